@@ -1,0 +1,60 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+
+// The engine's one error type; its message is English and has already
+// passed through the message-text hook.
+class EReportError : public std::runtime_error {
+public:
+    explicit EReportError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Ends a job silently: it unwinds to the caller of the job, which shows
+// nothing.
+class EAbort : public std::runtime_error {
+public:
+    EAbort() : std::runtime_error("Operation aborted") {}
+};
+
+// A text that should hold a number or a known word does not.
+class EConvertError : public std::runtime_error {
+public:
+    explicit EConvertError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Base of the stream errors: opening, locking, reading.
+class EStreamError : public std::runtime_error {
+public:
+    explicit EStreamError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A file could not be opened (missing, locked, unreadable).
+class EFOpenError : public EStreamError {
+public:
+    explicit EFOpenError(const std::string& message) : EStreamError(message) {}
+};
+
+// Reading went past the end of a stream.
+class EReadError : public EStreamError {
+public:
+    EReadError() : EStreamError("Stream read error") {}
+    explicit EReadError(const std::string& message) : EStreamError(message) {}
+};
+
+// An object is not of the class an operation requires.
+class EInvalidCast : public std::runtime_error {
+public:
+    EInvalidCast() : std::runtime_error("Invalid class typecast") {}
+};
+
+// Image data that cannot be decoded or that is refused by our checks.
+class EInvalidGraphic : public std::runtime_error {
+public:
+    explicit EInvalidGraphic(const std::string& message) : std::runtime_error(message) {}
+};
+
+// An abstract operation was called on a class that does not provide it.
+class EAbstractError : public std::runtime_error {
+public:
+    EAbstractError() : std::runtime_error("Abstract Error") {}
+};

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <limits>
+#include <unistd.h>
+#include <csignal>
+#include <sys/wait.h>
+
+#include "platform/exceptions.h"
+#include "platform/file_stream.h"
+#include "platform/memory_stream.h"
+#include "platform/rounding.h"
+
+TEST(Rounding, HalvesGoToEvenAndExtremesSaturate)
+{
+    struct Case { double in; int32_t out; };
+    const Case cases[] = {
+        {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {12.5, 12}, {37.5, 38},
+        {0.49999, 0}, {-2.6, -3}, {1e300, std::numeric_limits<int32_t>::max()},
+        {-1e300, std::numeric_limits<int32_t>::min()},
+        {std::numeric_limits<double>::infinity(), std::numeric_limits<int32_t>::max()},
+        {std::nan(""), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Round(c.in), c.out) << c.in;
+}
+
+TEST(MemoryStream, ReadPastTheEndRaises)
+{
+    TMemoryStream s({1, 2, 3});
+    uint8_t b[2];
+    s.ReadBuffer(b, 2);
+    EXPECT_EQ(b[1], 2);
+    EXPECT_THROW(s.ReadBuffer(b, 2), EReadError);
+    s.Seek(100);
+    EXPECT_EQ(s.Remaining(), 0);
+    EXPECT_EQ(s.Read(b, 1), 0u);
+}
+
+namespace {
+std::string WriteTemp(const std::vector<uint8_t>& bytes)
+{
+    char path[] = "/tmp/orvel-stream-XXXXXX";
+    int fd = mkstemp(path);
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+    return path;
+}
+} // namespace
+
+TEST(FileStream, ReadsAcrossBufferBoundariesAndSeeks)
+{
+    std::vector<uint8_t> bytes(200000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7);
+    std::string path = WriteTemp(bytes);
+    TFileStream s(path);
+    EXPECT_EQ(s.Size(), 200000);
+    std::vector<uint8_t> got(100000);
+    s.Seek(60000);
+    s.ReadBuffer(got.data(), got.size());
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + 60000));
+    s.Seek(5);
+    uint8_t b;
+    s.ReadBuffer(&b, 1);
+    EXPECT_EQ(b, bytes[5]);
+    s.Seek(199999);
+    uint8_t two[2];
+    EXPECT_THROW(s.ReadBuffer(two, 2), EReadError);
+    unlink(path.c_str());
+}
+
+TEST(FileStream, SharedReadersAllowedWritersRefused)
+{
+    std::string path = WriteTemp({1, 2, 3});
+    TFileStream first(path);
+    EXPECT_NO_THROW(TFileStream second(path));
+
+    // A program holding a write lock keeps us out.
+    std::string locked = WriteTemp({4});
+    int fd = open(locked.c_str(), O_RDWR);
+    pid_t child = fork();
+    if (child == 0) {
+        struct flock l {};
+        l.l_type = F_WRLCK;
+        l.l_whence = SEEK_SET;
+        fcntl(fd, F_SETLK, &l);
+        sleep(2);
+        _exit(0);
+    }
+    usleep(300000);
+    EXPECT_THROW(TFileStream s(locked), EFOpenError);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(fd);
+    EXPECT_THROW(TFileStream s("/nonexistent/orvel.rel"), EFOpenError);
+    unlink(path.c_str());
+    unlink(locked.c_str());
+}
