@@ -1,0 +1,119 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "devices/base_device.h"
+#include "devices/context_kind.h"
+#include "devices/dev_mode.h"
+#include "devices/print_dialog_options.h"
+
+class TBitmap;
+
+// The device that stands for the machine's printers; the process-wide
+// shared device is always one of these. Printers are not reached yet:
+// the printer list is empty, so the device answers as it does on a
+// machine without printers (no settings record, 100 pixels per inch,
+// zero sizes and margins) while keeping the selection, context and
+// document state of a real printer device.
+class TRPPrinterDevice : public TRPBaseDevice {
+public:
+    TRPPrinterDevice();
+    ~TRPPrinterDevice() override;
+
+    int32_t GetDpiX() override;
+    int32_t GetDpiY() override;
+    TRect GetMarginsPx() override;
+    const TDeviceList* GetBinList() override;
+    const TDeviceList* GetPaperList() override;
+    const TDeviceList* GetFontList() override;
+    const TDeviceList* GetPrinterList() override;
+    TPageOrientation GetOrientation() override;
+    void PutOrientation(TPageOrientation orientation) override;
+    int32_t GetMaxCopies() override;
+    void PutCopies(int32_t copies) override;
+    int32_t GetCopies() override;
+    void PutDuplex(TRPDuplex duplex) override;
+    TRPDuplex GetDuplex() override;
+    void PutCollate(bool collate) override;
+    bool GetCollate() override;
+    int32_t GetPageHeightPx() override;
+    int32_t GetPageWidthPx() override;
+    // Never 0: an empty text, or one the printer cannot measure, gives 1.
+    int32_t GetTextWidthPx(const std::string& text) override;
+    void SendRaw(const uint8_t* bytes, int32_t count) override;
+    void OpenDocAndPage() override;
+    void OpenDoc() override;
+    void CloseDoc() override;
+    void CancelDoc() override;
+    void NextSheet() override;
+    void StartSheet(bool output) override;
+    bool PickBin(const std::string& name, bool exact) override;
+    bool PickPaper(const std::string& name, bool exact) override;
+    void GetPaperLimits(TPoint& smallest, TPoint& largest) override;
+    bool PutPaperSize(int32_t code, int32_t width, int32_t length) override;
+    bool HasBin(int32_t code) override;
+    bool HasPaper(int32_t code) override;
+    bool CanOrient() override;
+    bool CanDuplex() override;
+    bool CanCollate() override;
+
+    // True when no printer is installed or none could be chosen.
+    bool NoPrinters();
+    // Chooses the default printer if none is chosen; the selected index,
+    // negative when there is none.
+    int32_t EnsurePrinterChosen();
+    // n < 0 chooses the system's default printer.
+    void SelectPrinterIndex(int32_t n);
+    bool SelectPrinterByName(const std::string& name, bool exact);
+    int32_t FindPrinterItem(const std::string& device, const std::string& driver, const std::string& port);
+    // The settings record in use; nullptr when there are no printers.
+    TDevMode* CurrentSettings();
+    std::string SelDeviceName() const;
+    std::string SelDriverName() const;
+    std::string SelPortName() const;
+    void RequireContext(TRPContextKind kind);
+    TRPContextKind ContextKind() const { return FContextKind; }
+    // Resets the context with the settings record when forced, or when
+    // the record changed while only an information context exists.
+    void ApplySettings(bool force);
+    // Runs the system print dialog; true when the user confirmed.
+    bool RunPrintDialog(TRPPrintDialogOptions& options);
+    // Set (or, with an empty name, clear) the print-to-file destination.
+    void PutOutputFile(const std::string& name);
+    const std::optional<std::string>& OutputFile() const { return FOutputFile; }
+    bool PageOpen() const { return FPageOpen; }
+    bool SettingsDirty() const { return FSettingsDirty; }
+
+    // Both raise EReportError: with a document open, and without one.
+    void RequireNoDoc();
+    void RequireDocOpen();
+
+    // Called while a document is being spooled: lets pending events run
+    // and answers whether to go on, i.e. whether the shared printer device
+    // is not abandoning its document.
+    static bool JobAbortProc();
+
+private:
+    void LoadPrinter(int32_t n);
+    void ReleasePrinter();
+    void DropPrinterLists();
+    void WriteSetting(int16_t TDevMode::*member, uint32_t bit, int16_t value);
+    bool SettingPresent(uint32_t bit);
+
+    std::optional<std::string> FSelDevice;
+    std::optional<std::string> FSelDriver;
+    std::optional<std::string> FSelPort;
+    std::unique_ptr<TDevMode> FSettings;
+    TRPContextKind FContextKind = ckNone;
+    std::unique_ptr<TDeviceList> FFontNames;
+    std::unique_ptr<TDeviceList> FPrinterItems;
+    std::unique_ptr<TDeviceList> FBinItems;
+    std::unique_ptr<TDeviceList> FPaperItems;
+    int32_t FSelIndex = -2;
+    std::optional<std::string> FOutputFile;
+    bool FSettingsDirty = false;
+    bool FPageOpen = false;
+    bool FKeepSettings = false;
+    bool FNoPrintersCache = false;
+};
