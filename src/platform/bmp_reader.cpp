@@ -396,6 +396,7 @@ TDibImage DecodeDib(std::span<const uint8_t> dib, const TDibOptions& options)
     const TLayout layout = PlaceTable(dib, h, options);
     TDibImage result;
     result.BitCount = h.BitCount;
+    result.TopDown = h.TopDown;
     QList<QRgb> palette;
     if (h.BitCount <= 8)
         palette = ReadPalette(dib, h, layout.PaletteEntries);

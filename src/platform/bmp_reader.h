@@ -22,6 +22,7 @@ QImage ReadBmpImage(TStream& stream);
 struct TDibImage {
     QImage Image;
     int BitCount = 0;
+    bool TopDown = false;
     // Offset within the DIB just past the pixel rows (an icon's AND mask
     // starts there).
     size_t PixelEnd = 0;

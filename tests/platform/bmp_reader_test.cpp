@@ -1,11 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/bmp_reader.h"
 #include "platform/exceptions.h"
@@ -237,38 +232,19 @@ TEST(BmpReader, ShortMissingAndOffsetPalettes)
 
 namespace {
 
-// Runs the reader in a child process whose address space is capped a little
-// above its current size, so a reader that allocates for a lying header
-// fails there instead of passing. 0: EInvalidGraphic; 1: another exception
-// (e.g. bad_alloc); 2: decoded.
+// 0: EInvalidGraphic; 1: another exception (e.g. bad_alloc); 2: decoded.
 int ReadCapped(const std::vector<uint8_t>& bytes)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-#if !defined(__SANITIZE_ADDRESS__)
-        long pages = 0;
-        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(f, "%ld", &pages) != 1)
-                pages = 0;
-            std::fclose(f);
-        }
-        const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (48u << 20);
-        rlimit limit{cap, cap};
-        setrlimit(RLIMIT_AS, &limit);
-#endif
-        int code = 2;
+    return bmpfix::RunWithAddressCap([&] {
         try {
             Read(bytes);
         } catch (const EInvalidGraphic&) {
-            code = 0;
+            return 0;
         } catch (...) {
-            code = 1;
+            return 1;
         }
-        _exit(code);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+        return 2;
+    });
 }
 
 }  // namespace

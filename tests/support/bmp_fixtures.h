@@ -4,8 +4,14 @@
 // so that tests can also write images that lie.
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 struct TBmpSpec {
     int32_t Width = 0;
@@ -126,6 +132,39 @@ inline std::vector<uint8_t> PackRows(const std::vector<std::vector<uint32_t>>& r
         out.insert(out.end(), bytes.begin(), bytes.end());
     }
     return out;
+}
+
+// Runs body in a child process whose address space is capped a little
+// above its current size, so that code which allocates for a lying header
+// fails there instead of passing quietly. Returns the child's exit code
+// (what body returns), or 100 when it died. Without the cap under
+// AddressSanitizer, whose shadow memory needs the address space.
+inline int RunWithAddressCap(const std::function<int()>& body, size_t headroom = size_t(48) << 20)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
+        long pages = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(f);
+        }
+        const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroom;
+        rlimit limit{cap, cap};
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+        int code = 100;
+        try {
+            code = body();
+        } catch (...) {
+            code = 101;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
 }
 
 }  // namespace bmpfix
