@@ -1,0 +1,137 @@
+#include "devices/font_manager.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "devices/font_measurement.h"
+#include "devices/non_proportional_font_handler.h"
+#include "devices/true_type_font_handler.h"
+#include "platform/font.h"
+
+// The lock is defined before the manager so that it exists whenever the
+// manager does.
+std::mutex GFontLock;
+TRPFontManager GFontManager;
+
+namespace {
+
+// Hands the parts of a font's key, in order, to put.
+template <class Put>
+void WriteKey(const TFont& font, Put&& put)
+{
+    put(font.Name());
+    put("|");
+    std::array<char, 4> digits{};
+    int n = font.Charset();
+    size_t length = 0;
+    do {
+        digits[length++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    std::reverse(digits.begin(), digits.begin() + static_cast<long>(length));
+    put(std::string_view(digits.data(), length));
+    if (font.Bold())
+        put("|B");
+    if (font.Italic())
+        put("|I");
+    if (font.Pitch() == fpVariable)
+        put("|V");
+    else if (font.Pitch() == fpFixed)
+        put("|F");
+}
+
+// Builds a key in place for the cached path, so that a lookup does not
+// allocate; a face name too long for the buffer falls back to a string.
+class TKeyBuffer {
+public:
+    explicit TKeyBuffer(const TFont& font)
+    {
+        if (font.Name().size() + Reserve > FData.size()) {
+            FLong = TRPFontManager::FontKey(font);
+            FView = FLong;
+            return;
+        }
+        size_t length = 0;
+        WriteKey(font, [&](std::string_view part) {
+            std::copy(part.begin(), part.end(), FData.begin() + static_cast<long>(length));
+            length += part.size();
+        });
+        FView = std::string_view(FData.data(), length);
+    }
+    std::string_view View() const { return FView; }
+
+private:
+    // Room for "|255|B|I|V".
+    static constexpr size_t Reserve = 16;
+    std::array<char, 128> FData{};
+    std::string FLong;
+    std::string_view FView;
+};
+
+unsigned char Lower(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
+std::unique_ptr<TRPBaseFontHandler> MakeHandler(const TFont& font)
+{
+    if (IsVariablePitch(font))
+        return std::make_unique<TRPTrueTypeFontHandler>(font);
+    return std::make_unique<TRPNonProportionalFontHandler>(font);
+}
+
+} // namespace
+
+bool TRPFontManager::TKeyLess::operator()(std::string_view a, std::string_view b) const
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return Lower(x) < Lower(y); });
+}
+
+std::string TRPFontManager::FontKey(const TFont& font)
+{
+    std::string key;
+    WriteKey(font, [&](std::string_view part) { key.append(part); });
+    return key;
+}
+
+const TRPBaseFontHandler* TRPFontManager::Find(std::string_view key) const
+{
+    const auto it = FHandlers.find(key);
+    return it == FHandlers.end() ? nullptr : it->second.get();
+}
+
+const TRPBaseFontHandler& TRPFontManager::HandlerFor(const TFont& font)
+{
+    const TKeyBuffer key(font);
+    {
+        const std::lock_guard<std::mutex> lock(GFontLock);
+        if (const TRPBaseFontHandler* found = Find(key.View()))
+            return *found;
+    }
+    // Measuring runs without the lock; inserting takes it again, and when
+    // another caller stored the same key meanwhile, its handler is kept.
+    std::unique_ptr<TRPBaseFontHandler> handler = MakeHandler(font);
+    const std::lock_guard<std::mutex> lock(GFontLock);
+    const auto [it, inserted] = FHandlers.try_emplace(std::string(key.View()), std::move(handler));
+    return *it->second;
+}
+
+int32_t TRPFontManager::MeasureWidth(const TFont& font, std::string_view text)
+{
+    const int32_t ppi = font.PixelsPerInch();
+    const TRPBaseFontHandler& handler = HandlerFor(font);
+    // The integer |height| x 72 (64-bit: no overflow for any height) over
+    // the resolution in floating point is the point size.
+    const int64_t points72 = std::llabs(static_cast<int64_t>(font.Height())) * 72;
+    const double size = static_cast<double>(points72) / ppi;
+    return handler.ScaledWidth(text, ppi, size);
+}
+
+size_t TRPFontManager::HandlerCount() const
+{
+    const std::lock_guard<std::mutex> lock(GFontLock);
+    return FHandlers.size();
+}
