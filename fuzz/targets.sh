@@ -1,0 +1,19 @@
+# Sourced by the fuzz scripts: configures and builds the clang fuzz build and
+# sets FUZZ_TARGETS (the targets that exist) and fuzz_max_len.
+FUZZ_BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
+
+fuzz_build() {
+  CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DORVEL_FUZZ=ON -DORVEL_BENCH=OFF >/dev/null
+  cmake --build "$FUZZ_BUILD" --target fuzz_all --parallel "$(nproc)"
+  bash fuzz/prepare-corpus "$FUZZ_BUILD"
+  mapfile -t FUZZ_TARGETS < "$FUZZ_BUILD/fuzz/targets.txt"
+}
+
+# Largest input worth trying per target: a page or a picture, not a library.
+fuzz_max_len() {
+  case "$1" in
+    metafile) echo 131072 ;;
+    *) echo 65536 ;;
+  esac
+}
