@@ -1,0 +1,387 @@
+// Font state: the setters that act on the canvas font, synchronisation
+// back into CurrentFont, realising fonts through the cache, text width and
+// the cursor advance after text.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "devices/base_device.h"
+#include "devices/printer_device.h"
+#include "devices/shared_device.h"
+#include "engine/base_report.h"
+#include "platform/canvas.h"
+#include "platform/font_face.h"
+#include "platform/realized_font.h"
+#include "platform/rounding.h"
+#include "platform/system_colors.h"
+
+namespace {
+
+constexpr double SuperSubscriptShrink = 1.667;
+
+// The charset a face is created in when the description asks for the
+// default one: the single charset the face is offered in, or the default
+// when it is offered in several (or none).
+uint8_t ProbeCharset(const std::string& faceName)
+{
+    const std::vector<uint8_t> charsets = FaceCharsets(faceName);
+    uint8_t probe = DEFAULT_CHARSET;
+    for (uint8_t charset : charsets) {
+        if (probe == DEFAULT_CHARSET) {
+            probe = charset;
+        } else if (probe != charset) {
+            probe = DEFAULT_CHARSET;
+            break;
+        }
+    }
+    return probe;
+}
+
+// Whether two descriptions realise the same font; colour, average width
+// and anchor do not enter the realised font.
+bool SameRealization(const TFontSpec& a, const TFontSpec& b)
+{
+    return a.Name == b.Name && a.Pitch == b.Pitch && a.HeightInches == b.HeightInches &&
+           a.Bold == b.Bold && a.Underline == b.Underline && a.Italic == b.Italic &&
+           a.StrikeOut == b.StrikeOut && a.Rotation == b.Rotation &&
+           a.Superscript == b.Superscript && a.Subscript == b.Subscript &&
+           a.Charset == b.Charset;
+}
+
+} // namespace
+
+// ---- setters ----
+
+void TBaseReport::SetBold(bool on)
+{
+    GetCanvas().Font.SetStyleFlag(fsBold, on);
+    SyncFontFromCanvas(this);
+}
+
+void TBaseReport::SetUnderline(bool on)
+{
+    GetCanvas().Font.SetStyleFlag(fsUnderline, on);
+    SyncFontFromCanvas(this);
+}
+
+void TBaseReport::SetItalic(bool on)
+{
+    GetCanvas().Font.SetStyleFlag(fsItalic, on);
+    SyncFontFromCanvas(this);
+}
+
+void TBaseReport::SetStrikeOut(bool on)
+{
+    GetCanvas().Font.SetStyleFlag(fsStrikeOut, on);
+    SyncFontFromCanvas(this);
+}
+
+void TBaseReport::SetSuperscript(bool on)
+{
+    if (on)
+        CurrentFont.Subscript = 0;
+    CurrentFont.Superscript = on;
+    FontDirty = 1;
+    SyncFontFromCanvas(this);
+}
+
+void TBaseReport::SetSubscript(bool on)
+{
+    if (on)
+        CurrentFont.Superscript = 0;
+    CurrentFont.Subscript = on;
+    FontDirty = 1;
+    SyncFontFromCanvas(this);
+}
+
+void TBaseReport::SetRotation(int32_t degrees)
+{
+    // Truncating remainder: the sign follows the argument.
+    CurrentFont.Rotation = static_cast<int16_t>(degrees % 360);
+    FontDirty = 1;
+    SyncFontFromCanvas(this);
+}
+
+void TBaseReport::SetFontColor(TColor color)
+{
+    GetCanvas().Font.SetColor(color);
+    SyncFontFromCanvas(this);
+}
+
+void TBaseReport::SetFontName(const std::string& name)
+{
+    GetCanvas().Font.SetName(name);
+    SyncFontFromCanvas(this);
+}
+
+void TBaseReport::SetFontHeight(double height)
+{
+    // A positive height: the canvas font takes it as the cell height.
+    int32_t pixels = Round(UnitToInchY(height) * PixelsPerInchY * ScaleY * ZoomPercent / 10000.0);
+    if (pixels <= 0)
+        pixels = 1;
+    GetCanvas().Font.SetHeight(pixels);
+    SyncFontFromCanvas(this);
+}
+
+void TBaseReport::SetFontPitch(uint8_t pitch)
+{
+    GetCanvas().Font.SetPitch(static_cast<TFontPitch>(pitch));
+    SyncFontFromCanvas(this);
+}
+
+void TBaseReport::SetFontCharset(uint8_t charset)
+{
+    GetCanvas().Font.SetCharset(charset);
+    CurrentFont.Charset = charset;
+    FontDirty = 1;
+    SyncFontFromCanvas(this);
+}
+
+void TBaseReport::SetVerticalAnchor(TVerticalAnchor anchor)
+{
+    CurrentFont.VerticalAnchor = anchor;
+    SyncFontFromCanvas(this);
+}
+
+double TBaseReport::GetFontHeight() const
+{
+    return InchToUnitY(CurrentFont.HeightInches);
+}
+
+// ---- synchronisation and font records ----
+
+void TBaseReport::SyncFontFromCanvas(TRPComponent* /*sender*/)
+{
+    if (FontSyncLocked)
+        return;
+    const TFont& f = GetCanvas().Font;
+    if (f.Name() != CurrentFont.Name) {
+        FontDirty = 1;
+        CurrentFont.Name = f.Name().substr(0, MaxFontNameLength);
+    }
+    if (f.Color() != CurrentFont.Color) {
+        FontDirty = 1;
+        CurrentFont.Color = f.Color();
+    }
+    if (f.Charset() != CurrentFont.Charset) {
+        FontDirty = 1;
+        CurrentFont.Charset = f.Charset();
+    }
+    if (f.Pitch() != CurrentFont.Pitch) {
+        FontDirty = 1;
+        CurrentFont.Pitch = f.Pitch();
+    }
+    // The height passes through whole device pixels.
+    const int64_t height = std::llabs(static_cast<int64_t>(f.Height()));
+    if (height != Round(PixelsPerInchY * CurrentFont.HeightInches * ZoomPercent / 100.0)) {
+        FontDirty = 1;
+        CurrentFont.HeightInches = height * 100.0 / (PixelsPerInchY * ZoomPercent);
+        CurrentFont.SizePoints = CurrentFont.HeightInches * 72.0;
+    }
+    const auto syncFlag = [this](uint8_t& field, bool value) {
+        if (field != static_cast<uint8_t>(value)) {
+            FontDirty = 1;
+            field = value;
+        }
+    };
+    syncFlag(CurrentFont.Bold, f.Bold());
+    syncFlag(CurrentFont.Italic, f.Italic());
+    syncFlag(CurrentFont.Underline, f.Underline());
+    syncFlag(CurrentFont.StrikeOut, f.StrikeOut());
+}
+
+void TBaseReport::ApplyFontSpec(const TFontSpec& spec)
+{
+    FontSyncLocked = 1;
+    try {
+        SetFontName(spec.Name);
+        SetFontColor(spec.Color);
+        SetFontPitch(spec.Pitch);
+        SetFontCharset(spec.Charset);
+        SetFontHeight(InchToUnitY(spec.HeightInches));
+        SetBold(spec.Bold);
+        SetUnderline(spec.Underline);
+        SetItalic(spec.Italic);
+        SetStrikeOut(spec.StrikeOut);
+    } catch (...) {
+        FontSyncLocked = 0;
+        throw;
+    }
+    FontSyncLocked = 0;
+    SetSubscript(spec.Subscript);
+    SetSuperscript(spec.Superscript);
+    SetRotation(spec.Rotation);
+    SetVerticalAnchor(spec.VerticalAnchor);
+    FontDirty = 1;
+    SyncFontFromCanvas(this);
+}
+
+bool TBaseReport::PushFont()
+{
+    FontStack.push_back(CurrentFont);
+    return true;
+}
+
+bool TBaseReport::PopFont()
+{
+    if (FontStack.empty())
+        return false;
+    const TFontSpec spec = FontStack.back();
+    ApplyFontSpec(spec);
+    FontStack.pop_back();
+    return true;
+}
+
+// ---- realising fonts ----
+
+TFontHandle TBaseReport::CreateFontHandle()
+{
+    double height = CurrentFont.HeightInches;
+    const bool shrunk = CurrentFont.Superscript || CurrentFont.Subscript;
+    if (shrunk)
+        height /= SuperSubscriptShrink;
+    TLogFont logFont;
+    logFont.Height = -Round(height * PixelsPerInchY * ZoomPercent / 100.0);
+    logFont.Width = Round(PixelsPerInchX * CurrentFont.CharWidth * ZoomPercent / 100.0);
+    logFont.Escapement = CurrentFont.Rotation * 10;
+    logFont.Orientation = 0;
+    logFont.Weight = CurrentFont.Bold ? 700 : 400;
+    logFont.Italic = CurrentFont.Italic;
+    logFont.Underline = CurrentFont.Underline;
+    logFont.StrikeOut = CurrentFont.StrikeOut;
+    logFont.FaceName = CurrentFont.Name;
+    logFont.Charset =
+        CurrentFont.Charset == DEFAULT_CHARSET ? ProbeCharset(CurrentFont.Name) : CurrentFont.Charset;
+    logFont.Pitch = CurrentFont.Pitch == 1   ? fpVariable
+                    : CurrentFont.Pitch == 2 ? fpFixed
+                                             : fpDefault;
+    return TRealizedFont::Create(logFont);
+}
+
+void TBaseReport::SelectFont()
+{
+    if (FontDirty) {
+        CurrentFont.Handle.reset();
+        FontDirty = 0;
+    }
+    TCanvas& canvas = GetCanvas();
+    if (!CurrentFont.Handle) {
+        const auto match = std::find_if(FontCache.begin(), FontCache.end(), [this](const TFontSpec& entry) {
+            return SameRealization(entry, CurrentFont);
+        });
+        if (match != FontCache.end()) {
+            CurrentFont.Handle = match->Handle;
+            CurrentFont.Ascent = match->Ascent;
+            CurrentFont.Descent = match->Descent;
+            CurrentFont.InternalLeading = match->InternalLeading;
+            std::rotate(FontCache.begin(), match, match + 1);
+        }
+    }
+    if (!CurrentFont.Handle) {
+        CurrentFont.Handle = CreateFontHandle();
+        PreviousFontHandle = canvas.SelectFont(CurrentFont.Handle);
+        const TTextMetrics metrics = canvas.GetTextMetrics();
+        const double perInch = PixelsPerInchY * ScaleY * ZoomPercent;
+        const double factor = CurrentFont.Superscript || CurrentFont.Subscript ? 0.5 : 1.0;
+        CurrentFont.Ascent = metrics.Ascent * 10000.0 / perInch * factor;
+        CurrentFont.Descent = metrics.Descent * 10000.0 / perInch * factor;
+        CurrentFont.InternalLeading = metrics.InternalLeading * 10000.0 / perInch * factor;
+        FontCache.insert(FontCache.begin(), CurrentFont);
+    } else {
+        PreviousFontHandle = canvas.SelectFont(CurrentFont.Handle);
+    }
+    ApplyTextColor();
+}
+
+// A two-colour printer prints every coloured text black (white stays
+// white, as paper); elsewhere the text keeps its colour.
+void TBaseReport::ApplyTextColor()
+{
+    TCanvas& canvas = GetCanvas();
+    if (DeviceHasTwoColours() && OutputKind() == okPrinter && CurrentFont.Color != 16777215)
+        canvas.SetTextColor(clBlack);
+    else
+        canvas.SetTextColor(static_cast<TColor>(ColorToRGB(CurrentFont.Color)));
+}
+
+void TBaseReport::DeselectFont()
+{
+    TCanvas& canvas = GetCanvas();
+    canvas.SelectFont(PreviousFontHandle);
+    canvas.SetTextColor(static_cast<TColor>(ColorToRGB(canvas.Font.Color())));
+}
+
+void TBaseReport::RefreshFontMetrics()
+{
+    if (FontDirty) {
+        SelectFont();
+        DeselectFont();
+    }
+}
+
+void TBaseReport::ClearFontCache()
+{
+    CurrentFont.Handle.reset();
+    FontCache.clear();
+}
+
+// ---- measuring and the cursor ----
+
+void TBaseReport::MeasureText(const std::string& s, TPoint& size)
+{
+    if (s.empty()) {
+        size = TPoint{0, 0};
+        return;
+    }
+    const TSize extent = GetCanvas().TextExtent(s);
+    size = TPoint{extent.cx, extent.cy};
+}
+
+double TBaseReport::TextWidth(const std::string& s)
+{
+    CheckPrinting();
+    double pixels = 1;
+    if (s.find('\x01') != std::string::npos) {
+        pixels = FormattedTextWidth(s);
+    } else if (!s.empty()) {
+        SelectFont();
+        pixels = CurrentDevice().GetTextWidthPx(s);
+        DeselectFont();
+    }
+    return InchToUnitX(pixels * ScaleX / (PixelsPerInchX * 100.0));
+}
+
+void TBaseReport::AdvanceCursorX(double width)
+{
+    const double inches = UnitToInchX(width);
+    if (CurrentFont.Rotation == 0) {
+        CursorX += inches * 10000.0 / (ScaleX * ZoomPercent);
+        return;
+    }
+    // Rotated text leaves the cursor at its end along the baseline.
+    const double theta = CurrentFont.Rotation * std::numbers::pi / 180.0;
+    CursorX += std::cos(theta) * inches * 10000.0 / (ScaleX * ZoomPercent);
+    CursorY -= std::sin(theta) * inches * 10000.0 / (ScaleY * ZoomPercent);
+}
+
+double TBaseReport::TextTopY() const
+{
+    return InchToUnitY(CursorY - LineAscent);
+}
+
+double TBaseReport::BaselineY() const
+{
+    return InchToUnitY(CursorY);
+}
+
+double TBaseReport::TextBottomY() const
+{
+    return InchToUnitY(CursorY + LineDescent);
+}
+
+double TBaseReport::LineTopY() const
+{
+    return TextBottomY() - InchToUnitY(LineSpacing);
+}
