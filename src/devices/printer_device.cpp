@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "devices/printer_canvas.h"
 #include "devices/shared_device.h"
 #include "platform/exceptions.h"
 #include "platform/message_hook.h"
@@ -64,6 +65,13 @@ TRPPrinterDevice::TRPPrinterDevice()
 }
 
 TRPPrinterDevice::~TRPPrinterDevice() = default;
+
+TCanvas* TRPPrinterDevice::GetDrawCanvas()
+{
+    if (!FPrinterCanvas)
+        FPrinterCanvas = std::make_unique<TRPPrinterCanvas>(*this);
+    return FPrinterCanvas.get();
+}
 
 // ---- printers ------------------------------------------------------------
 

@@ -8,7 +8,7 @@
 #include "devices/dev_mode.h"
 #include "devices/print_dialog_options.h"
 
-class TBitmap;
+class TRPPrinterCanvas;
 
 // The device that stands for the machine's printers; the process-wide
 // shared device is always one of these. Printers are not reached yet:
@@ -21,6 +21,8 @@ public:
     TRPPrinterDevice();
     ~TRPPrinterDevice() override;
 
+    // The printer canvas, made on the first call and kept with the device.
+    TCanvas* GetDrawCanvas() override;
     int32_t GetDpiX() override;
     int32_t GetDpiY() override;
     TRect GetMarginsPx() override;
@@ -112,6 +114,7 @@ private:
     std::unique_ptr<TDeviceList> FPaperItems;
     int32_t FSelIndex = -2;
     std::optional<std::string> FOutputFile;
+    std::unique_ptr<TRPPrinterCanvas> FPrinterCanvas;
     bool FSettingsDirty = false;
     bool FPageOpen = false;
     bool FKeepSettings = false;
