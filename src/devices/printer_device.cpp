@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "devices/printer_canvas.h"
 #include "devices/shared_device.h"
@@ -329,7 +330,8 @@ void TRPPrinterDevice::PutCopies(int32_t copies)
 {
     RequireNoDoc();
     // A request equal to the driver's maximum is ignored too.
-    if (!CurrentSettings() || copies <= 0 || copies >= GetMaxCopies())
+    // The record holds 16 bits: a larger count cannot be stored.
+    if (!CurrentSettings() || copies <= 0 || copies >= GetMaxCopies() || copies > INT16_MAX)
         return;
     WriteSetting(&TDevMode::dmCopies, DM_COPIES, static_cast<int16_t>(copies));
 }
@@ -408,6 +410,10 @@ bool TRPPrinterDevice::PutPaperSize(int32_t code, int32_t width, int32_t length)
         TPoint smallest, largest;
         GetPaperLimits(smallest, largest);
         if (width < smallest.X || width > largest.X || length < smallest.Y || length > largest.Y)
+            return false;
+        // Limits are unsigned 16-bit, the record's members signed: a size
+        // beyond 32767 cannot be stored.
+        if (width > INT16_MAX || length > INT16_MAX)
             return false;
         settings->dmPaperSize = DMPAPER_USER;
         settings->dmPaperWidth = static_cast<int16_t>(width);
