@@ -1,0 +1,498 @@
+#include "engine/canvas_report.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "devices/base_device.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/rounding.h"
+#include "platform/stream.h"
+
+namespace {
+
+// Pixel arithmetic on converted coordinates, which may already be
+// saturated: compute wide and clamp back into int32.
+int32_t Clamp32(int64_t v)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+int32_t AddPx(int32_t a, int64_t b) { return Clamp32(static_cast<int64_t>(a) + b); }
+
+constexpr char FormatBlockStart = 1;
+
+bool IsFormatted(const std::string& text)
+{
+    return text.find(FormatBlockStart) != std::string::npos;
+}
+
+// More spaces than this never fit on a page; the bound keeps a damaged
+// width from asking for an enormous run of spaces.
+constexpr double MaxGapSpaces = 65536;
+
+// Counts the spaces between the first and the last non-space character.
+int32_t InteriorSpaces(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return 0;
+    const auto last = text.find_last_not_of(' ');
+    return static_cast<int32_t>(std::count(text.begin() + first, text.begin() + last, ' '));
+}
+
+// Letter-spaces a text without interior spaces: a space between every two
+// neighbouring non-space characters. Returns the number inserted.
+int32_t LetterSpace(std::string& text)
+{
+    std::string spaced;
+    spaced.reserve(text.size() * 2);
+    int32_t inserted = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        spaced += text[i];
+        if (i + 1 < text.size() && text[i] != ' ' && text[i + 1] != ' ') {
+            spaced += ' ';
+            ++inserted;
+        }
+    }
+    text = std::move(spaced);
+    return inserted;
+}
+
+// Splits off leading spaces (returning their count) from rest.
+int32_t TakeSpaces(std::string& rest)
+{
+    const auto n = std::min(rest.find_first_not_of(' '), rest.size());
+    rest.erase(0, n);
+    return static_cast<int32_t>(n);
+}
+
+// Splits off everything up to the first space that follows a non-space
+// character; leading spaces stay with the word.
+std::string TakeWord(std::string& rest)
+{
+    const auto start = std::min(rest.find_first_not_of(' '), rest.size());
+    const auto end = std::min(rest.find(' ', start), rest.size());
+    std::string word = rest.substr(0, end);
+    rest.erase(0, end);
+    return word;
+}
+
+} // namespace
+
+bool TCanvasReport::BeginOutput()
+{
+    CheckPrinting();
+    return !OutputSuppressed();
+}
+
+// ---------------------------------------------------------------- shapes
+
+void TCanvasReport::ShadeRect(double x1, double y1, double x2, double y2)
+{
+    if (!BeginOutput())
+        return;
+    GetCanvas().Rectangle(UnitToPixelX(x1), UnitToPixelY(y1), AddPx(UnitToPixelX(x2), 1),
+                          AddPx(UnitToPixelY(y2), 1));
+}
+
+void TCanvasReport::Arc(double x1, double y1, double x2, double y2, double x3, double y3,
+                        double x4, double y4)
+{
+    if (!BeginOutput())
+        return;
+    GetCanvas().Arc(UnitToPixelX(x1), UnitToPixelY(y1), UnitToPixelX(x2), UnitToPixelY(y2),
+                    UnitToPixelX(x3), UnitToPixelY(y3), UnitToPixelX(x4), UnitToPixelY(y4));
+}
+
+void TCanvasReport::BrushCopy(const TRect& dest, TBitmap& bitmap, const TRect& source,
+                              TColor color)
+{
+    if (!BeginOutput())
+        return;
+    GetCanvas().BrushCopy(dest, bitmap, source, color);
+}
+
+void TCanvasReport::Chord(double x1, double y1, double x2, double y2, double x3, double y3,
+                          double x4, double y4)
+{
+    if (!BeginOutput())
+        return;
+    GetCanvas().Chord(UnitToPixelX(x1), UnitToPixelY(y1), UnitToPixelX(x2), UnitToPixelY(y2),
+                      UnitToPixelX(x3), UnitToPixelY(y3), UnitToPixelX(x4), UnitToPixelY(y4));
+}
+
+void TCanvasReport::CopyRect(const TRect& dest, TCanvas& canvas, const TRect& source)
+{
+    if (!BeginOutput())
+        return;
+    // The copy happens inside the given canvas, not onto the report's.
+    canvas.CopyRect(dest, canvas, source);
+}
+
+void TCanvasReport::Draw(double x, double y, TGraphic& graphic)
+{
+    if (!BeginOutput())
+        return;
+    GetCanvas().Draw(UnitToPixelX(x), UnitToPixelY(y), graphic);
+}
+
+void TCanvasReport::DrawFocusRect(const TRect& rect)
+{
+    if (!BeginOutput())
+        return;
+    GetCanvas().DrawFocusRect(rect);
+}
+
+TRect TCanvasReport::FramedBox(double x1, double y1, double x2, double y2)
+{
+    if (x1 > x2)
+        std::swap(x1, x2);
+    if (y1 > y2)
+        std::swap(y1, y2);
+    const TPen& pen = GetCanvas().Pen;
+    const int64_t p = pen.Width;
+    int64_t a = 0;
+    int64_t b = 0;
+    if (pen.Style == psClear) {
+        a = 0;
+        b = 0;
+    } else if (pen.Style == psInsideFrame || FrameMode == fmInside) {
+        a = 0;
+        b = 1;
+    } else if (FrameMode == fmCentered) {
+        a = p / 2;
+        b = p - a;
+    } else {
+        a = -(p / 2);
+        b = a - p;
+    }
+    return TRect{AddPx(UnitToPixelX(x1), a), AddPx(UnitToPixelY(y1), a),
+                 AddPx(UnitToPixelX(x2), 2 - b), AddPx(UnitToPixelY(y2), 2 - b)};
+}
+
+void TCanvasReport::Ellipse(double x1, double y1, double x2, double y2)
+{
+    if (!BeginOutput())
+        return;
+    GetCanvas().Ellipse(FramedBox(x1, y1, x2, y2));
+}
+
+void TCanvasReport::FillRect(const TRect& rect)
+{
+    if (!BeginOutput())
+        return;
+    GetCanvas().FillRect(rect);
+}
+
+void TCanvasReport::FloodFill(double x, double y, TColor color, int32_t fillStyle)
+{
+    if (!BeginOutput())
+        return;
+    GetCanvas().FloodFill(UnitToPixelX(x), UnitToPixelY(y), color,
+                          fillStyle == 0 ? fsSurface : fsBorder);
+}
+
+void TCanvasReport::FrameRect(const TRect& rect)
+{
+    if (!BeginOutput())
+        return;
+    GetCanvas().FrameRect(rect);
+}
+
+void TCanvasReport::LineTo(double x, double y)
+{
+    if (!BeginOutput())
+        return;
+    GetCanvas().LineTo(UnitToPixelX(x), UnitToPixelY(y));
+}
+
+void TCanvasReport::MoveTo(double x, double y)
+{
+    if (!BeginOutput())
+        return;
+    GetCanvas().MoveTo(UnitToPixelX(x), UnitToPixelY(y));
+}
+
+void TCanvasReport::Pie(double x1, double y1, double x2, double y2, double x3, double y3,
+                        double x4, double y4)
+{
+    if (!BeginOutput())
+        return;
+    GetCanvas().Pie(UnitToPixelX(x1), UnitToPixelY(y1), UnitToPixelX(x2), UnitToPixelY(y2),
+                    UnitToPixelX(x3), UnitToPixelY(y3), UnitToPixelX(x4), UnitToPixelY(y4));
+}
+
+namespace {
+
+// Points[0..lastIndex], never more than the buffer holds.
+std::span<const TPoint> PointRange(const std::vector<TPoint>& points, int32_t lastIndex)
+{
+    const int64_t count = std::clamp<int64_t>(static_cast<int64_t>(lastIndex) + 1, 0,
+                                              static_cast<int64_t>(points.size()));
+    return std::span<const TPoint>(points.data(), static_cast<std::size_t>(count));
+}
+
+} // namespace
+
+void TCanvasReport::Polygon(const std::vector<TPoint>& points, int32_t lastIndex)
+{
+    if (!BeginOutput())
+        return;
+    GetCanvas().Polygon(PointRange(points, lastIndex));
+}
+
+void TCanvasReport::Polyline(const std::vector<TPoint>& points, int32_t lastIndex)
+{
+    if (!BeginOutput())
+        return;
+    GetCanvas().Polyline(PointRange(points, lastIndex));
+}
+
+void TCanvasReport::Rectangle(double x1, double y1, double x2, double y2)
+{
+    if (!BeginOutput())
+        return;
+    GetCanvas().Rectangle(FramedBox(x1, y1, x2, y2));
+}
+
+void TCanvasReport::RoundRect(double x1, double y1, double x2, double y2, double x3, double y3)
+{
+    if (!BeginOutput())
+        return;
+    // The corner ellipse is a size: no origin, strip or device offset.
+    const int32_t w = Round(UnitToInchX(x3) * ScaleX * ZoomPercent / 10000 * PixelsPerInchX);
+    const int32_t h = Round(UnitToInchY(y3) * ScaleY * ZoomPercent / 10000 * PixelsPerInchY);
+    GetCanvas().RoundRect(UnitToPixelX(x1), UnitToPixelY(y1), UnitToPixelX(x2), UnitToPixelY(y2),
+                          w, h);
+}
+
+// ---------------------------------------------------------------- images
+
+void TCanvasReport::StretchBitmap(TBitmap& bitmap, int32_t x, int32_t y, int32_t width,
+                                  int32_t height)
+{
+    if (bitmap.Empty())
+        return;
+    const TRect dest{x, y, AddPx(x, width), AddPx(y, height)};
+    const TRect source{0, 0, bitmap.Width(), bitmap.Height()};
+    GetCanvas().StretchDib(dest, bitmap.Image(), source, TransparentImages != 0 ? SRCAND : SRCCOPY);
+}
+
+void TCanvasReport::DrawBitmapScaled(double x, double y, double factorX, double factorY,
+                                     TBitmap& bitmap)
+{
+    if (!BeginOutput())
+        return;
+    // The factors are device pixels per bitmap pixel, whatever the zoom.
+    StretchBitmap(bitmap, UnitToPixelX(x), UnitToPixelY(y), Round(bitmap.Width() * factorX),
+                  Round(bitmap.Height() * factorY));
+}
+
+void TCanvasReport::DrawBitmapRect(double x1, double y1, double x2, double y2, TBitmap& bitmap)
+{
+    if (!BeginOutput())
+        return;
+    const int32_t left = UnitToPixelX(x1);
+    const int32_t top = UnitToPixelY(y1);
+    StretchBitmap(bitmap, left, top,
+                  Clamp32(static_cast<int64_t>(UnitToPixelX(x2)) - left),
+                  Clamp32(static_cast<int64_t>(UnitToPixelY(y2)) - top));
+}
+
+void TCanvasReport::DrawImageRect(double x1, double y1, double x2, double y2,
+                                  TStream& imageStream, const std::string& imageType)
+{
+    // Without a decoder the data is simply not drawn; the job is not even
+    // checked, because nothing is output.
+    if (!OnDecodeImage)
+        return;
+    TBitmap bitmap;
+    OnDecodeImage(this, imageStream, imageType, bitmap);
+    DrawBitmapRect(x1, y1, x2, y2, bitmap);
+}
+
+void TCanvasReport::StretchDraw(const TRect& rect, TGraphic& graphic)
+{
+    if (!BeginOutput())
+        return;
+    GetCanvas().StretchDraw(rect, graphic);
+}
+
+// ---------------------------------------------------------------- raw data
+
+void TCanvasReport::SendDeviceText(const std::string& text)
+{
+    if (!BeginOutput())
+        return;
+    if (text.empty())
+        return;
+    CurrentDevice().SendRaw(reinterpret_cast<const uint8_t*>(text.data()),
+                            static_cast<int32_t>(text.size()));
+}
+
+void TCanvasReport::SendDeviceData(TStream& stream, int64_t size)
+{
+    if (!BeginOutput())
+        return;
+    if (size == 0)
+        size = stream.Remaining();
+    // One buffer serves every piece; a short stream raises the read error.
+    std::array<uint8_t, RawPieceSize> buffer;
+    while (size > 0) {
+        const int64_t piece = std::min(size, RawPieceSize);
+        stream.ReadBuffer(buffer.data(), static_cast<std::size_t>(piece));
+        CurrentDevice().SendRaw(buffer.data(), static_cast<int32_t>(piece));
+        size -= piece;
+    }
+}
+
+// ---------------------------------------------------------------- text
+
+void TCanvasReport::DrawTextAt(const std::string& text, TTextRunAlign align, double x)
+{
+    TCanvas& canvas = GetCanvas();
+    const TBkMode previousMode = canvas.BkMode();
+    if (TextBackMode == 0)
+        canvas.SetBkMode(bkTransparent);
+    else if (TextBackMode == 1)
+        canvas.SetBkMode(bkOpaque);
+    SelectFont();
+
+    int32_t y = 0;
+    uint32_t vertical = TA_BASELINE;
+    if (CurrentFont.Superscript != 0) {
+        y = InchToPixelY(UnitToInchY((TextTopY() + LineTopY()) / 2));
+        vertical = TA_TOP;
+    } else if (CurrentFont.Subscript != 0) {
+        y = AddPx(UnitToPixelY(TextBottomY()), 1);
+        vertical = TA_BOTTOM;
+    } else if (CurrentFont.VerticalAnchor == vaBaseline) {
+        y = AddPx(UnitToPixelY(BaselineY()), 1);
+        vertical = TA_BASELINE;
+    } else if (CurrentFont.VerticalAnchor == vaTop) {
+        y = InchToPixelY(UnitToInchY(TextTopY()) - CurrentFont.InternalLeading);
+        vertical = TA_TOP;
+    } else {
+        y = AddPx(UnitToPixelY(TextBottomY()), 1);
+        vertical = TA_BOTTOM;
+    }
+    const uint32_t horizontal =
+        align == traRight ? TA_RIGHT : (align == traCenter ? TA_CENTER : TA_LEFT);
+    canvas.SetTextAlign(horizontal | vertical);
+    if (!text.empty())
+        canvas.TextOut(InchToPixelX(x), y, text);
+    DeselectFont();
+    canvas.SetBkMode(previousMode);
+
+    CursorX = x;
+    if (align == traLeft)
+        AdvanceCursorX(TextWidth(text));
+    else if (align == traCenter)
+        AdvanceCursorX(TextWidth(text) / 2);
+}
+
+void TCanvasReport::DrawTextLeft(const std::string& text, double x)
+{
+    if (!BeginOutput())
+        return;
+    if (!IsFormatted(text)) {
+        DrawTextAt(text, traLeft, x);
+        return;
+    }
+    // Run after run, each in the font its formatting block leaves.
+    std::size_t pos = 1;
+    std::string run;
+    while (pos <= text.size()) {
+        NextFormattedRun(text, pos, run);
+        DrawTextAt(run, traLeft, x);
+        x += UnitToInchX(TextWidth(run)) * 100 / ZoomPercent;
+    }
+}
+
+void TCanvasReport::DrawTextCentered(const std::string& text, double x)
+{
+    if (!BeginOutput())
+        return;
+    if (!IsFormatted(text)) {
+        DrawTextAt(text, traCenter, x);
+        return;
+    }
+    const double width = FormattedTextWidth(text);
+    DrawTextLeft(text, x - width / (ZoomPercent / 100 * PixelsPerInchX * 2));
+}
+
+void TCanvasReport::DrawTextRight(const std::string& text, double x)
+{
+    if (!BeginOutput())
+        return;
+    if (!IsFormatted(text)) {
+        DrawTextAt(text, traRight, x);
+        return;
+    }
+    const double width = FormattedTextWidth(text);
+    DrawTextLeft(text, x - width / PixelsPerInchX * 100 / ZoomPercent);
+}
+
+void TCanvasReport::DrawTextJustified(const std::string& text, double x, double width)
+{
+    if (!BeginOutput())
+        return;
+    std::string rest = text;
+    int32_t gaps = InteriorSpaces(rest);
+    if (gaps == 0)
+        gaps = LetterSpace(rest);
+    if (gaps == 0)
+        gaps = 1;
+    const double extra =
+        (InchToUnitX(width) * ScaleX * ZoomPercent / 10000 - TextWidth(rest)) / gaps;
+    const double spaceStep = extra + TextWidth(" ");
+
+    DrawTextAt(TakeWord(rest), traLeft, x);
+    while (!rest.empty()) {
+        const int32_t spaces = TakeSpaces(rest);
+        const std::string word = TakeWord(rest);
+        PrintWordAfterGap(word, TextWidth(word) + spaces * spaceStep);
+    }
+}
+
+void TCanvasReport::PrintWordAfterGap(const std::string& word, double advance)
+{
+    PushPosition();
+    const double gap = advance - TextWidth(word);
+    const double space = TextWidth(" ");
+    double count = space > 0 ? std::trunc(gap / space) : 0;
+    if (!(count > 0))
+        count = 0;
+    count = std::min(count, MaxGapSpaces);
+    if (count > 0) {
+        // Whole spaces from the start of the gap, so that underline,
+        // strike-out and an opaque background run through it.
+        PushPosition();
+        DrawTextAt(std::string(static_cast<std::size_t>(count), ' '), traLeft, CursorX);
+        PopPosition();
+    }
+    AdvanceCursorX(gap);
+    DrawTextAt(" ", traRight, CursorX);
+    PopPosition();
+    AdvanceCursorX(advance);
+    DrawTextAt(word, traRight, CursorX);
+}
+
+void TCanvasReport::TextRect(const TRect& rect, double x, double y, const std::string& text)
+{
+    if (!BeginOutput())
+        return;
+    if (text.empty())
+        return;
+    TCanvas& canvas = GetCanvas();
+    SelectFont();
+    canvas.SetTextAlign(TA_LEFT | TA_BASELINE);
+    const uint32_t options = ETO_CLIPPED | (canvas.Brush.Style != bsClear ? ETO_OPAQUE : 0);
+    canvas.ExtTextOut(UnitToPixelX(x), UnitToPixelY(y), options, &rect, text);
+    DeselectFont();
+}
