@@ -1,0 +1,194 @@
+#include "report/command_table.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+using K = TOperandKind;
+
+constexpr TOperandSpec kFourPoints[] = {
+    {"X1", K::Float}, {"Y1", K::Float}, {"X2", K::Float}, {"Y2", K::Float},
+    {"X3", K::Float}, {"Y3", K::Float}, {"X4", K::Float}, {"Y4", K::Float},
+};
+constexpr TOperandSpec kThreePoints[] = {
+    {"X1", K::Float}, {"Y1", K::Float}, {"X2", K::Float},
+    {"Y2", K::Float}, {"X3", K::Float}, {"Y3", K::Float},
+};
+constexpr TOperandSpec kTwoPoints[] = {
+    {"X1", K::Float}, {"Y1", K::Float}, {"X2", K::Float}, {"Y2", K::Float},
+};
+constexpr TOperandSpec kPoint[] = {{"X", K::Float}, {"Y", K::Float}};
+constexpr TOperandSpec kRect[] = {{"R", K::Rect}};
+constexpr TOperandSpec kBrushCopy[] = {
+    {"Bitmap", K::Graphic}, {"Dest", K::Rect}, {"Source", K::Rect}, {"Color", K::Color}};
+constexpr TOperandSpec kCopyRect[] = {
+    {"Dest", K::Rect}, {"SourceCanvas", K::Int32}, {"Source", K::Rect}};
+constexpr TOperandSpec kDraw[] = {{"Graphic", K::Graphic}, {"X", K::Float}, {"Y", K::Float}};
+constexpr TOperandSpec kFloodFill[] = {
+    {"X", K::Float}, {"Y", K::Float}, {"Color", K::Color}, {"FillStyle", K::Int32}};
+constexpr TOperandSpec kPoly[] = {{"LastIndex", K::Int16}, {"Points", K::Points}};
+constexpr TOperandSpec kBitmapScaled[] = {{"Bitmap", K::Graphic}, {"X", K::Float},
+                                          {"Y", K::Float},        {"FactorX", K::Float},
+                                          {"FactorY", K::Float}};
+constexpr TOperandSpec kBitmapRect[] = {{"Bitmap", K::Graphic}, {"X1", K::Float},
+                                        {"Y1", K::Float},       {"X2", K::Float},
+                                        {"Y2", K::Float}};
+constexpr TOperandSpec kStretchDraw[] = {{"Graphic", K::Graphic}, {"R", K::Rect}};
+constexpr TOperandSpec kTextRect[] = {
+    {"R", K::Rect}, {"X", K::Float}, {"Y", K::Float}, {"Text", K::Text}};
+constexpr TOperandSpec kTextAt[] = {{"Y", K::Float}, {"Text", K::Text}, {"X", K::Float}};
+constexpr TOperandSpec kTextJustified[] = {
+    {"Y", K::Float}, {"Text", K::Text}, {"X", K::Float}, {"Width", K::Float}};
+constexpr TOperandSpec kMode[] = {{"Mode", K::Byte}};
+constexpr TOperandSpec kColor[] = {{"Color", K::Color}};
+constexpr TOperandSpec kUnusedFloat[] = {{"Value", K::Float}};
+constexpr TOperandSpec kText[] = {{"Text", K::Text}};
+constexpr TOperandSpec kDeviceData[] = {{"Size", K::Int32}, {"Data", K::Data}};
+constexpr TOperandSpec kFlag[] = {{"Flag", K::Byte}};
+constexpr TOperandSpec kImageRect[] = {
+    {"Size", K::Int32}, {"Data", K::Data}, {"ImageType", K::Text}, {"X1", K::Float},
+    {"Y1", K::Float},   {"X2", K::Float},  {"Y2", K::Float}};
+constexpr TOperandSpec kNamedValue[] = {{"Name", K::Text}, {"Value", K::ValueText}};
+constexpr TOperandSpec kBrush[] = {
+    {"Color", K::Color}, {"Style", K::Byte}, {"HasBitmap", K::Byte}, {"Pattern", K::Pattern}};
+constexpr TOperandSpec kStyle[] = {{"Style", K::Byte}};
+constexpr TOperandSpec kBrushPattern[] = {{"HasBitmap", K::Byte}, {"Pattern", K::Pattern}};
+constexpr TOperandSpec kFont[] = {
+    {"Name", K::Text},         {"Color", K::Color},     {"Pitch", K::Byte},
+    {"Charset", K::Byte, 2018}, {"Height", K::Float},    {"Bold", K::Byte},
+    {"Italic", K::Byte},       {"Underline", K::Byte},  {"StrikeOut", K::Byte},
+    {"Rotation", K::Int16, 2000}};
+constexpr TOperandSpec kName[] = {{"Name", K::Text}};
+constexpr TOperandSpec kPitch[] = {{"Pitch", K::Byte}};
+constexpr TOperandSpec kFontHeight[] = {{"Height", K::Float}, {"FitWidth", K::Float, 2000}};
+constexpr TOperandSpec kOn[] = {{"On", K::Byte}};
+constexpr TOperandSpec kDegrees[] = {{"Degrees", K::Int16}};
+constexpr TOperandSpec kAnchor[] = {{"Anchor", K::Byte}};
+constexpr TOperandSpec kCharset[] = {{"Charset", K::Byte}};
+constexpr TOperandSpec kPen[] = {
+    {"Color", K::Color}, {"Mode", K::Byte}, {"Style", K::Byte}, {"Width", K::Float}};
+constexpr TOperandSpec kWidth[] = {{"Width", K::Float}};
+constexpr TOperandSpec kLineMetrics[] = {
+    {"Ascent", K::Float}, {"Descent", K::Float}, {"Spacing", K::Float}};
+constexpr TOperandSpec kOrientation[] = {{"Orientation", K::Byte}};
+
+constexpr TCommandSpec kCommands[] = {
+    {1, "Arc", kFourPoints},
+    {2, "BrushCopy", kBrushCopy},
+    {3, "Chord", kFourPoints},
+    {4, "CopyRect", kCopyRect},
+    {5, "Draw", kDraw},
+    {6, "DrawFocusRect", kRect},
+    {7, "Ellipse", kTwoPoints},
+    {8, "FillRect", kRect},
+    {9, "FloodFill", kFloodFill},
+    {10, "FrameRect", kRect},
+    {11, "LineTo", kPoint},
+    {12, "MoveTo", kPoint},
+    {13, "Pie", kFourPoints},
+    {14, "Polygon", kPoly},
+    {15, "Polyline", kPoly},
+    {16, "DrawBitmapScaled", kBitmapScaled},
+    {17, "DrawBitmapRect", kBitmapRect},
+    {18, "Rectangle", kTwoPoints},
+    {19, "ShadeRect", kTwoPoints},
+    {20, "RoundRect", kThreePoints},
+    {21, "StretchDraw", kStretchDraw},
+    {22, "TextRect", kTextRect},
+    {23, "DrawTextCentered", kTextAt},
+    {24, "DrawTextLeft", kTextAt},
+    {25, "DrawTextRight", kTextAt},
+    {26, "TextBackMode", kMode},
+    {27, "TextBackColor", kColor},
+    {28, "Unused28", kUnusedFloat},
+    {29, "Unused29", kUnusedFloat},
+    {30, "SendDeviceText", kText},
+    {31, "DeviceData", kDeviceData},
+    {32, "DrawTextJustified", kTextJustified},
+    {33, "DrawTextJustified2", kTextJustified},
+    {34, "TransparentImages", kFlag},
+    {35, "FrameMode", kMode},
+    {36, "DrawImageRect", kImageRect},
+    {37, "NamedValue", kNamedValue},
+    {40, "Brush", kBrush},
+    {41, "BrushColor", kColor},
+    {42, "BrushStyle", kStyle},
+    {43, "BrushPattern", kBrushPattern},
+    {50, "Font", kFont},
+    {51, "FontName", kName},
+    {52, "FontColor", kColor},
+    {53, "FontPitch", kPitch},
+    {54, "FontHeight", kFontHeight},
+    {55, "Bold", kOn},
+    {56, "Underline", kOn},
+    {57, "Italic", kOn},
+    {58, "StrikeOut", kOn},
+    {59, "Superscript", kOn},
+    {60, "Subscript", kOn},
+    {61, "Rotation", kDegrees},
+    {62, "VerticalAnchor", kAnchor},
+    {63, "FontCharset", kCharset},
+    {70, "Pen", kPen},
+    {71, "PenColor", kColor},
+    {72, "PenMode", kMode},
+    {73, "PenStyle", kStyle},
+    {74, "PenWidth", kWidth},
+    {82, "EndPage", {}},
+    {83, "LineMetrics", kLineMetrics},
+    {84, "PreviewOnly", {}},
+    {85, "PrinterOnly", {}},
+    {86, "AllOutputs", {}},
+    {87, "PageOrientation", kOrientation},
+    {88, "PaperSource", kName},
+};
+
+constexpr bool SortedByCode()
+{
+    for (std::size_t i = 1; i < std::size(kCommands); ++i)
+        if (kCommands[i - 1].Code >= kCommands[i].Code)
+            return false;
+    return true;
+}
+static_assert(SortedByCode(), "the command table must be sorted by code");
+
+} // namespace
+
+std::span<const TCommandSpec> CommandTable()
+{
+    return kCommands;
+}
+
+const TCommandSpec* FindCommand(uint8_t code)
+{
+    auto it = std::lower_bound(std::begin(kCommands), std::end(kCommands), code,
+                               [](const TCommandSpec& c, uint8_t v) { return c.Code < v; });
+    return it != std::end(kCommands) && it->Code == code ? &*it : nullptr;
+}
+
+const TCommandSpec* FindCommand(std::string_view name)
+{
+    for (const TCommandSpec& c : kCommands)
+        if (c.Name == name)
+            return &c;
+    return nullptr;
+}
+
+std::string_view OperandKindName(TOperandKind kind)
+{
+    switch (kind) {
+    case K::Byte: return "byte";
+    case K::Int16: return "int16";
+    case K::Int32: return "int32";
+    case K::Float: return "float";
+    case K::Color: return "color";
+    case K::Text: return "text";
+    case K::ValueText: return "valuetext";
+    case K::Graphic: return "graphic";
+    case K::Rect: return "rect";
+    case K::Points: return "points";
+    case K::Data: return "data";
+    case K::Pattern: return "pattern";
+    }
+    return "?";
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+// The command set of a report file page, written down once: every code
+// with its name and its operands in file order. The writer, the assembler
+// and the dump tool read and write commands from this table, and the
+// replay can be checked against it.
+
+// How one operand is stored in the file.
+enum class TOperandKind : uint8_t {
+    Byte,      // unsigned 8-bit
+    Int16,     // signed 16-bit
+    Int32,     // signed 32-bit
+    Float,     // IEEE single, inches unless the command says otherwise
+    Color,     // int32 colour value
+    Text,      // length-prefixed text (one- or two-byte length by version)
+    ValueText, // fixed-capacity text, possibly a back reference
+    Graphic,   // graphic block (kind byte, size, data; or kind byte, position)
+    Rect,      // four floats: left, top, right, bottom
+    Points,    // (previous Int16 operand + 1) pairs of floats X, Y
+    Data,      // (previous Int32 operand) raw bytes
+    Pattern,   // graphic block read as a bitmap; present only when the
+               // previous Byte operand is not 0
+};
+
+struct TOperandSpec {
+    std::string_view Name;
+    TOperandKind Kind;
+    // The operand is present only in files of this version or higher.
+    int32_t MinVersion = 0;
+};
+
+struct TCommandSpec {
+    uint8_t Code;
+    std::string_view Name;
+    std::span<const TOperandSpec> Operands;
+};
+
+// Code of the page record that starts every page.
+constexpr uint8_t PageRecordCode = 80;
+// Code of the command that ends a page's command stream.
+constexpr uint8_t EndPageCode = 82;
+
+// All commands, sorted by code.
+std::span<const TCommandSpec> CommandTable();
+// The command of a code, or nullptr for a code outside the table.
+const TCommandSpec* FindCommand(uint8_t code);
+// The command of a name (compared exactly), or nullptr.
+const TCommandSpec* FindCommand(std::string_view name);
+// Whether an operand is stored in a file of the given version.
+inline bool OperandPresent(const TOperandSpec& operand, int32_t version)
+{
+    return version >= operand.MinVersion;
+}
+// Name of an operand kind as the assembler and dump write it.
+std::string_view OperandKindName(TOperandKind kind);

@@ -1,0 +1,556 @@
+#include "report/file_printer.h"
+
+#include <cstring>
+#include <limits>
+
+#include "devices/dev_mode.h"
+#include "platform/bitmap.h"
+#include "platform/exceptions.h"
+#include "platform/file_stream.h"
+#include "platform/icon.h"
+#include "platform/memory_stream.h"
+#include "platform/message_hook.h"
+#include "platform/ui_services.h"
+#if __has_include("platform/metafile.h")
+#include "platform/metafile.h"
+#define ORVEL_HAVE_METAFILE 1
+#endif
+
+namespace {
+
+// Bytes of the smallest page record: code, two links, page number and the
+// filler byte of old files (newer records are larger).
+constexpr int64_t MinPageRecordSize = 12;
+// Bytes of the smallest value text that refers on: capacity, length and
+// the four bytes of the position.
+constexpr int64_t MinValueReferenceSize = 6;
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<char>(y - 'a' + 'A');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+int32_t Int32At(const uint8_t* p)
+{
+    uint32_t u = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<int32_t>(u);
+}
+
+// Clears a flag on every way out of a scope.
+class TFlagReset {
+public:
+    explicit TFlagReset(bool& flag) : FFlag(flag) {}
+    ~TFlagReset() { FFlag = false; }
+    TFlagReset(const TFlagReset&) = delete;
+    TFlagReset& operator=(const TFlagReset&) = delete;
+
+private:
+    bool& FFlag;
+};
+
+} // namespace
+
+TFilePrinter::TFilePrinter()
+{
+    StreamMode = smMemory;
+    FileName.clear();
+    SetUnitsPerInch(1);
+    NoLineMerge = 1;
+}
+
+TFilePrinter::~TFilePrinter()
+{
+    ClearNamedValues();
+    FreeStream();
+}
+
+// ---- job operations ----
+
+void TFilePrinter::Start()
+{
+    PrintRange(0, 0, 0);
+}
+
+void TFilePrinter::Finish()
+{
+}
+
+void TFilePrinter::Execute()
+{
+    PrintRange(0, 0, 0);
+}
+
+void TFilePrinter::PrintRange(int32_t /*first*/, int32_t /*last*/, int32_t /*copies*/)
+{
+    // Printing a report file is not part of the reader; until the print
+    // job exists, say so rather than pretend to print.
+    RaiseError("Printing report files is not available yet.");
+}
+
+// ---- stream ----
+
+TStream& TFilePrinter::Input()
+{
+    if (Stream == nullptr)
+        RaiseError("StreamMode is smUser but Stream is nil");
+    return *Stream;
+}
+
+void TFilePrinter::FreeStream()
+{
+    if (StreamMode != smUser || Stream == FOwnedStream.get())
+        FOwnedStream.reset();
+    Stream = nullptr;
+}
+
+bool TFilePrinter::OpenInputStream()
+{
+    if (Stream != nullptr) {
+        Stream->Seek(0);
+        return true;
+    }
+    try {
+        switch (StreamMode) {
+        case smMemory: {
+            auto memory = std::make_unique<TMemoryStream>();
+            memory->LoadFromFile(FileName);
+            FOwnedStream = std::move(memory);
+            break;
+        }
+        case smFile:
+        case smTempFile:
+            FOwnedStream = std::make_unique<TFileStream>(FileName);
+            break;
+        case smUser:
+        default:
+            RaiseError("StreamMode is smUser but Stream is nil");
+        }
+    } catch (const EStreamError&) {
+        FOwnedStream.reset();
+        UI().MessageBox(TransText("Error initializing input stream \"" + FileName + "\""),
+                        TransText("Error"), TMsgIcon::Error, TMsgButtons::Ok);
+        return false;
+    }
+    Stream = FOwnedStream.get();
+    return true;
+}
+
+void TFilePrinter::SetStreamMode(TStreamMode mode)
+{
+    CheckNotPrinting();
+    if (mode == StreamMode)
+        return;
+    FreeStream();
+    StreamMode = mode;
+    HeaderLoaded = false;
+}
+
+// ---- header ----
+
+void TFilePrinter::LoadHeader()
+{
+    if (HeaderLoaded || !OpenInputStream())
+        return;
+    TStream& in = Input();
+    const int64_t remembered = in.Position();
+    in.Seek(0);
+
+    const uint8_t code = ReadByte();
+    if (code == 'Q')
+        FileVersion = 1101;
+    else if (code == 'Y')
+        FileVersion = 2009;
+    else if (code == 'Z')
+        FileVersion = ReadInt16();
+    else
+        RaiseError("Unexpected header code found in report file.");
+
+    if (FileVersion >= 2010)
+        Title = ReadText();
+    PageCount = ReadInt16(); // a negative count is kept as read
+    ReadInt16();
+    ReadInt16();
+    PageWidth = ReadFloat();
+    PageHeight = ReadFloat();
+    for (int i = 0; i < 4; ++i)
+        ReadFloat();
+
+    if (IsRenderOutput())
+        SkipPrinterSettings();
+    else
+        ReadPrinterSettings();
+
+    const std::string outputFile = ReadText();
+    if (!outputFile.empty() && !IsRenderOutput())
+        ConfirmOutputFile(outputFile);
+
+    if (remembered > 0)
+        in.Seek(remembered);
+    HeaderLoaded = true;
+}
+
+void TFilePrinter::SkipPrinterSettings()
+{
+    ReadByte();
+    if (FileVersion >= 2000) {
+        ReadInt16();
+        ReadByte();
+        ReadByte();
+    }
+    for (int i = 0; i < 4; ++i)
+        ReadInt16();
+}
+
+void TFilePrinter::ReadPrinterSettings()
+{
+    SetOrientation(static_cast<TPageOrientation>(ReadByte()));
+    ApplyOrientation();
+    if (FileVersion >= 2000) {
+        const int16_t source = ReadInt16();
+        if (TDevMode* devMode = GetPrinterDevMode())
+            devMode->dmDefaultSource = source;
+        SetCollate(ReadByte() != 0);
+        SetDuplexMode(static_cast<TRPDuplex>(ReadByte()));
+    }
+    const int16_t copies = ReadInt16();
+    const int16_t paperSize = ReadInt16();
+    const int16_t paperWidth = ReadInt16();
+    const int16_t paperLength = ReadInt16();
+    if (TDevMode* devMode = GetPrinterDevMode()) {
+        devMode->dmCopies = copies;
+        devMode->dmPaperSize = paperSize;
+        devMode->dmPaperWidth = paperWidth;
+        devMode->dmPaperLength = paperLength;
+    }
+}
+
+void TFilePrinter::ConfirmOutputFile(const std::string& name)
+{
+    const std::string question =
+        TransText("The report is to be printed into the file \"" + name + "\". Print into this file?");
+    if (UI().MessageBox(question, TransText("Confirm"), TMsgIcon::Question, TMsgButtons::YesNo) ==
+        TMsgResult::Yes)
+        SetOutputFile(name);
+}
+
+int32_t TFilePrinter::GetPageCount()
+{
+    LoadHeader();
+    return PageCount;
+}
+
+// ---- pages ----
+
+void TFilePrinter::ReadPageRecord()
+{
+    PagePos = static_cast<int32_t>(Input().Position());
+    ExpectCode(80);
+    PrevPagePos = ReadInt32();
+    NextPagePos = ReadInt32();
+    CurrentPage = ReadInt16();
+    if (FileVersion < 2000) {
+        ReadByte();
+    } else {
+        PageWidth = ReadFloat();
+        PageHeight = ReadFloat();
+    }
+}
+
+void TFilePrinter::StartNavigation()
+{
+    LoadHeader();
+    CurrentPage = 0;
+    PrevPagePos = 0;
+    PagePos = 0;
+    NextPagePos = Stream != nullptr ? static_cast<int32_t>(Stream->Position()) : 0;
+}
+
+int64_t TFilePrinter::MaxLinkSteps() const
+{
+    // Distinct records cannot outnumber what fits into the file; a walk
+    // that takes more steps has met a link back to a record it passed.
+    return (Stream != nullptr ? Stream->Size() : 0) / MinPageRecordSize + 1;
+}
+
+bool TFilePrinter::FollowLink(int32_t link, int64_t& stepsLeft)
+{
+    if (link <= 0)
+        return false;
+    if (--stepsLeft < 0)
+        RaiseError("Page links in report file form a loop.");
+    Input().Seek(link);
+    ReadPageRecord();
+    return true;
+}
+
+void TFilePrinter::GotoPage(uint16_t n)
+{
+    const int32_t count = GetPageCount();
+    // A file without pages, or with a negative count, has nothing to go to.
+    if (count <= 0)
+        return;
+    if (count < n)
+        n = static_cast<uint16_t>(count);
+
+    TStream& in = Input();
+    if (n == CurrentPage) {
+        in.Seek(PagePos);
+        ReadPageRecord();
+        return;
+    }
+    int64_t stepsLeft = MaxLinkSteps();
+    while (n < CurrentPage) {
+        if (!FollowLink(PrevPagePos, stepsLeft)) {
+            in.Seek(PagePos);
+            ReadPageRecord();
+            return;
+        }
+    }
+    while (n > CurrentPage) {
+        if (!FollowLink(NextPagePos, stepsLeft)) {
+            in.Seek(PagePos);
+            ReadPageRecord();
+            return;
+        }
+    }
+}
+
+
+// ---- named values ----
+
+void TFilePrinter::SetNamedValue(const std::string& name, const std::string& value)
+{
+    for (auto& [entryName, object] : NamedValues) {
+        if (SameNameIgnoringCase(entryName, name)) {
+            object->Value = value;
+            return;
+        }
+    }
+    NamedValues.emplace_back(name, std::make_unique<TRPStringObject>(value));
+}
+
+void TFilePrinter::LookupNamedValue(const std::string& name, std::string& value)
+{
+    for (const auto& [entryName, object] : NamedValues) {
+        if (SameNameIgnoringCase(entryName, name)) {
+            value = object->Value;
+            return;
+        }
+    }
+    value.clear();
+}
+
+std::string TFilePrinter::LookupNamedValue(const std::string& name)
+{
+    std::string value;
+    LookupNamedValue(name, value);
+    return value;
+}
+
+void TFilePrinter::ClearNamedValues()
+{
+    NamedValues.clear();
+}
+
+// ---- readers ----
+
+void TFilePrinter::ReadBuffer(void* buffer, size_t count)
+{
+    Input().ReadBuffer(buffer, count);
+}
+
+std::vector<uint8_t> TFilePrinter::ReadBytes(int64_t count)
+{
+    TStream& in = Input();
+    if (count < 0 || count > in.Remaining()) {
+        in.Seek(in.Size());
+        throw EReadError();
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(count));
+    in.ReadBuffer(bytes.data(), bytes.size());
+    return bytes;
+}
+
+uint8_t TFilePrinter::ReadByte()
+{
+    uint8_t b;
+    Input().ReadBuffer(&b, 1);
+    return b;
+}
+
+int16_t TFilePrinter::ReadInt16()
+{
+    uint8_t b[2];
+    Input().ReadBuffer(b, 2);
+    return static_cast<int16_t>(static_cast<uint16_t>(b[0] | b[1] << 8));
+}
+
+int32_t TFilePrinter::ReadInt32()
+{
+    uint8_t b[4];
+    Input().ReadBuffer(b, 4);
+    return Int32At(b);
+}
+
+double TFilePrinter::ReadFloat()
+{
+    const uint32_t u = static_cast<uint32_t>(ReadInt32());
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+
+std::string TFilePrinter::ReadRawText()
+{
+    const uint8_t b = ReadByte();
+    size_t length = b;
+    if (FileVersion >= 2016 && b >= 192)
+        length = static_cast<size_t>(b - 192) * 256 + ReadByte();
+    const std::vector<uint8_t> bytes = ReadBytes(static_cast<int64_t>(length));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string TFilePrinter::ReadText()
+{
+    std::string text = ReadRawText();
+    ExpandMacros(text);
+    return text;
+}
+
+std::string TFilePrinter::ReadValueText()
+{
+    TStream& in = Input();
+    uint8_t capacity = ReadByte();
+    uint8_t length = ReadByte();
+    std::vector<uint8_t> payload = ReadBytes(capacity);
+    if (length < 254) // a length beyond the capacity holds only the payload
+        return std::string(payload.begin(), payload.begin() + std::min(length, capacity));
+
+    // Follow the references without recursion; every value text in the
+    // chain lies at its own position, so a chain longer than the file could
+    // hold has come back to one it passed.
+    const int64_t resume = in.Position();
+    int64_t stepsLeft = in.Size() / MinValueReferenceSize + 1;
+    while (length >= 254) {
+        if (capacity < 4)
+            RaiseError("Invalid value text reference in report file.");
+        if (--stepsLeft < 0)
+            RaiseError("Value text references in report file form a loop.");
+        const int64_t target = Int32At(payload.data());
+        in.Seek(target < 0 ? -target : target);
+        capacity = ReadByte();
+        length = ReadByte();
+        payload = ReadBytes(capacity);
+    }
+    in.Seek(resume);
+    return std::string(payload.begin(), payload.begin() + std::min(length, capacity));
+}
+
+std::vector<uint8_t> TFilePrinter::ReadGraphicData()
+{
+    TFlagReset reset(GraphicElsewhere);
+    TStream& in = Input();
+    int64_t resume = -1;
+    if (GraphicElsewhere) {
+        const int32_t position = ReadInt32();
+        resume = in.Position();
+        if (position < 0)
+            RaiseError("Invalid graphic position in report file.");
+        in.Seek(position);
+    }
+    const int32_t size = ReadInt32();
+    if (size < 0)
+        RaiseError("Negative graphic size in report file.");
+    std::vector<uint8_t> data = ReadBytes(size);
+    if (resume >= 0)
+        in.Seek(resume);
+    return data;
+}
+
+void TFilePrinter::LoadGraphic(TGraphic& graphic, const std::vector<uint8_t>& data)
+{
+    TMemoryStream buffer(data);
+    graphic.LoadFromStream(buffer);
+}
+
+std::unique_ptr<TGraphic> TFilePrinter::ReadGraphic()
+{
+    const uint8_t k = ReadByte();
+    GraphicElsewhere = k > 128;
+    std::unique_ptr<TGraphic> graphic;
+    switch (k & 127) {
+    case 1:
+        graphic = std::make_unique<TBitmap>();
+        break;
+#ifdef ORVEL_HAVE_METAFILE
+    case 2:
+        graphic = std::make_unique<TMetafile>();
+        break;
+#endif
+    case 3:
+        graphic = std::make_unique<TIcon>();
+        break;
+    default:
+        GraphicElsewhere = false;
+        RaiseError("Unknown graphic kind " + std::to_string(k & 127) + " in report file.");
+    }
+    LoadGraphic(*graphic, ReadGraphicData());
+    return graphic;
+}
+
+void TFilePrinter::ReadBitmapInto(TBitmap& bitmap)
+{
+    GraphicElsewhere = ReadByte() > 128;
+    LoadGraphic(bitmap, ReadGraphicData());
+}
+
+TGraphicBlock TFilePrinter::ReadGraphicBlock()
+{
+    TGraphicBlock block;
+    block.KindByte = ReadByte();
+    GraphicElsewhere = block.Elsewhere();
+    if (block.Elsewhere()) {
+        // Peek at the position for the caller; ReadGraphicData reads it again.
+        TStream& in = Input();
+        const int64_t here = in.Position();
+        block.Position = ReadInt32();
+        in.Seek(here);
+    }
+    block.Data = ReadGraphicData();
+    return block;
+}
+
+TPoint TFilePrinter::ReadPoint()
+{
+    const double x = ReadFloat();
+    const double y = ReadFloat();
+    return TPoint{InchToPixelX(x), InchToPixelY(y)};
+}
+
+TRect TFilePrinter::ReadRect()
+{
+    const TPoint topLeft = ReadPoint();
+    const TPoint bottomRight = ReadPoint();
+    return TRect{topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y};
+}
+
+void TFilePrinter::ExpectCode(uint8_t code)
+{
+    if (ReadByte() != code) {
+        if (Printing)
+            AbortJob();
+        RaiseError("Unexpected code found in report file.");
+    }
+}

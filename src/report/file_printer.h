@@ -1,0 +1,116 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "devices/page_orientation.h"
+#include "engine/canvas_report.h"
+#include "report/graphic_block.h"
+#include "report/rp_string_object.h"
+#include "report/stream_mode.h"
+
+class TBitmap;
+class TGraphic;
+class TStream;
+
+// The report object that reads a report file: it opens the file by its
+// stream mode, reads the header once per opened stream, moves between
+// pages through the page records' links, keeps the file's named values,
+// and offers the primitive readers with which pages are replayed and
+// printed. Every byte it reads comes from outside: sizes are checked
+// against what the stream still holds before anything is allocated, and
+// link and reference chains are bounded by what the file could hold.
+class TFilePrinter : public TCanvasReport {
+public:
+    TFilePrinter();
+    ~TFilePrinter() override;
+
+    // ---- virtual operations, in slot order ----
+    void Start() override;
+    void Finish() override;
+    void Execute() override;
+    void SetNamedValue(const std::string& name, const std::string& value) override;
+    void LookupNamedValue(const std::string& name, std::string& value) override;
+    // Positions Stream at the first command of page n (a number above the
+    // page count means the last page).
+    virtual void GotoPage(uint16_t n);
+    // Replays one page onto the current device.
+    virtual void PrintPage(uint16_t n);
+
+    // Prints pages first..last with the given copies as one print job.
+    void PrintRange(int32_t first, int32_t last, int32_t copies);
+
+    // Loads the header if needed and returns the header's page count (the
+    // engine's initial count until a header has been read).
+    int32_t GetPageCount();
+    void SetStreamMode(TStreamMode mode);
+    TStreamMode GetStreamMode() const { return StreamMode; }
+    std::string LookupNamedValue(const std::string& name);
+
+    // ---- steps of reading ----
+    bool OpenInputStream();
+    void LoadHeader();
+    void ReadPageRecord();
+    // Sets the navigation start state: page 1 is reached through the
+    // forward link of an imaginary page 0 just after the header.
+    void StartNavigation();
+    // Frees the stream (only forgets it in smUser mode).
+    void FreeStream();
+    void ClearNamedValues();
+
+    // ---- readers at the current position of Stream ----
+    uint8_t ReadByte();
+    int16_t ReadInt16();
+    int32_t ReadInt32();
+    double ReadFloat();
+    // A text, after macro expansion.
+    std::string ReadText();
+    // A text exactly as stored.
+    std::string ReadRawText();
+    // A value text, following back references; no macro expansion.
+    std::string ReadValueText();
+    // A new bitmap, metafile or icon filled from a graphic block.
+    std::unique_ptr<TGraphic> ReadGraphic();
+    // Fills the bitmap from a graphic block whatever its kind.
+    void ReadBitmapInto(TBitmap& bitmap);
+    // A graphic block's kind and bytes, not decoded.
+    TGraphicBlock ReadGraphicBlock();
+    TPoint ReadPoint();
+    TRect ReadRect();
+    void ReadBuffer(void* buffer, size_t count);
+    // Reads count bytes, refusing a count larger than what the stream holds.
+    std::vector<uint8_t> ReadBytes(int64_t count);
+    void ExpectCode(uint8_t code);
+
+    // ---- fields ----
+    TStream* Stream = nullptr; // owned through FOwnedStream except in smUser mode
+    TStreamMode StreamMode = smMemory;
+    std::string FileName;
+    int32_t PrevPagePos = 0;
+    int32_t PagePos = 0;
+    int32_t NextPagePos = 0;
+    double PageWidth = 0;
+    double PageHeight = 0;
+    int32_t FileVersion = 0;
+    bool GraphicElsewhere = false;
+    TPageOrientation PendingOrientation = orDefault;
+    // Named values in order of first definition.
+    std::vector<std::pair<std::string, std::unique_ptr<TRPStringObject>>> NamedValues;
+    bool HeaderLoaded = false;
+
+private:
+    void ReadPrinterSettings();
+    void SkipPrinterSettings();
+    void ConfirmOutputFile(const std::string& name);
+    // Size and data of a graphic block, inline or at its position.
+    std::vector<uint8_t> ReadGraphicData();
+    void LoadGraphic(TGraphic& graphic, const std::vector<uint8_t>& data);
+    // Moves to the record at link; false when there is no link.
+    bool FollowLink(int32_t link, int64_t& stepsLeft);
+    int64_t MaxLinkSteps() const;
+    TStream& Input();
+
+    std::unique_ptr<TStream> FOwnedStream;
+};

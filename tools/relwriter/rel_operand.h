@@ -1,0 +1,41 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "relwriter/rel_ref.h"
+
+// A graphic block: inline (kind byte up to 128, then size and data) or
+// stored elsewhere (kind byte above 128, then the position of a size and
+// data written with TRelBuffer::GraphicData).
+struct TRelGraphic {
+    uint8_t KindByte = 1;
+    std::vector<uint8_t> Data;
+    std::optional<TRelRef> Elsewhere;
+    // Size written before inline data; by default the data's length.
+    std::optional<int32_t> Size;
+};
+
+// A value text: a plain value, or a back reference to another value text.
+struct TRelValueText {
+    std::string Text;
+    std::optional<TRelRef> Ref;
+    int Capacity = -1;   // payload bytes; -1: the text's length (4 for a reference)
+    int LengthByte = -1; // -1: the text's length (254 for a reference)
+};
+
+using TRelRectValue = std::array<double, 4>; // left, top, right, bottom
+using TRelPoints = std::vector<std::pair<double, double>>;
+using TRelBytes = std::vector<uint8_t>;
+
+// The value of one command operand; which alternatives fit which operand
+// kind is checked when the command is written.
+using TRelOperand = std::variant<int64_t, double, std::string, TRelValueText, TRelGraphic,
+                                 TRelRectValue, TRelPoints, TRelBytes>;
+
+// Operands by name, in any order.
+using TRelOperands = std::vector<std::pair<std::string, TRelOperand>>;
