@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Turns the 8-bit text of a report into Unicode through a Windows
+// character set. Single-byte code pages go through a 256-entry table made
+// once with iconv; the double-byte ones (932, 936, 949, 950) through iconv
+// per text. Bytes that the code page does not define become U+FFFD.
+class TCodePage {
+public:
+    // The code page of a character set: ANSI (0) → 1252, default (1) → the
+    // system ANSI code page, symbol (2) → 0 (byte b maps to U+F000 + b),
+    // the others to their Windows code pages.
+    static int ForCharset(uint8_t charset);
+
+    // The system ANSI code page, from the locale (LC_ALL, LC_CTYPE, LANG)
+    // as Windows derives it; 1252 when nothing else fits.
+    static int SystemAnsi();
+    // Overrides the system ANSI code page (tests); 0 restores the locale's.
+    static void SetSystemAnsiOverride(int codePage);
+    // Derives the ANSI code page from a locale name such as "pt_BR.UTF-8".
+    static int AnsiForLocale(std::string_view locale);
+
+    // The shared converter of a code page (0 = symbol).
+    static const TCodePage& Get(int codePage);
+
+    int Number() const { return FNumber; }
+    bool DoubleByte() const { return FDoubleByte; }
+
+    // Unicode of a single byte (for double-byte pages: of a byte alone).
+    char32_t Decode(uint8_t byte) const { return FTable[byte]; }
+
+    // One decoded character and the index of its first byte.
+    struct TChar {
+        char32_t Code;
+        uint32_t ByteIndex;
+    };
+    // Decodes a whole text; a double-byte character gets the index of its
+    // lead byte.
+    std::vector<TChar> DecodeText(std::string_view text) const;
+    // The text as UTF-16.
+    std::u16string ToUtf16(std::string_view text) const;
+
+    explicit TCodePage(int number);
+
+private:
+    bool IsLeadByte(uint8_t byte) const;
+
+    int FNumber;
+    bool FDoubleByte = false;
+    char32_t FTable[256] = {};
+    bool FLead[256] = {};
+};

@@ -1,0 +1,35 @@
+#pragma once
+#include <QByteArray>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/font.h"
+
+// Where the glyphs of a face come from: a font file chosen by fontconfig
+// for a face name, weight, slant and pitch. Windows face names missing on
+// this system are substituted (Arial → Liberation Sans, Times New Roman →
+// Liberation Serif, Courier New → Liberation Mono, through fontconfig's
+// metric aliases).
+struct TFontFace {
+    std::string Path;
+    int Index = 0;        // face index within the file
+    std::string Family;   // the family fontconfig chose
+    bool Bold = false;    // the file itself is bold (no emboldening needed)
+    bool Italic = false;  // the file itself is italic or oblique
+    bool Symbol = false;  // the face has a symbol character map
+
+    // The file's bytes, read once per path and shared.
+    std::shared_ptr<const QByteArray> Data() const;
+};
+
+// The face for a description; the result is cached per request. Raises
+// EInvalidGraphic when fontconfig knows no font at all.
+const TFontFace& FindFontFace(const std::string& name, int32_t weight, bool italic,
+                              TFontPitch pitch);
+
+// The Windows character sets that a face covers, asked from fontconfig's
+// language coverage, in ascending code order (what a family enumeration
+// over all character sets would offer). A symbol face covers only 2.
+std::vector<uint8_t> FaceCharsets(const std::string& name);

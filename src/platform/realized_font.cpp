@@ -1,0 +1,313 @@
+#include "platform/realized_font.h"
+
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "platform/code_page.h"
+#include "platform/font_face.h"
+#include "platform/rounding.h"
+
+namespace {
+
+// Largest em height we realise; stored heights beyond it are drawn this
+// size rather than making the rasteriser work on absurd glyphs.
+constexpr double kMaxEmPixels = 16384;
+constexpr int32_t kDefaultHeight = -16;
+
+uint16_t U16(const QByteArray& t, int offset)
+{
+    if (offset < 0 || offset + 2 > t.size())
+        return 0;
+    return uint16_t((uint8_t(t[offset]) << 8) | uint8_t(t[offset + 1]));
+}
+
+int16_t S16(const QByteArray& t, int offset)
+{
+    return int16_t(U16(t, offset));
+}
+
+uint32_t U32(const QByteArray& t, int offset)
+{
+    return (uint32_t(U16(t, offset)) << 16) | U16(t, offset + 2);
+}
+
+// Rounds a scaled metric half away from zero, as the font system does.
+int32_t Scale(double units, double em, double upem)
+{
+    const double v = units * em / upem;
+    return Round(v >= 0 ? std::floor(v + 0.5) : std::ceil(v - 0.5));
+}
+
+uint8_t CharsetOfCodePage(int codePage)
+{
+    switch (codePage) {
+    case 0: return 2;
+    case 932: return 128;
+    case 949: return 129;
+    case 1361: return 130;
+    case 936: return 134;
+    case 950: return 136;
+    case 1253: return 161;
+    case 1254: return 162;
+    case 1258: return 163;
+    case 1255: return 177;
+    case 1256: return 178;
+    case 1257: return 186;
+    case 1251: return 204;
+    case 874: return 222;
+    case 1250: return 238;
+    case 437: return 255;
+    default: return 0;
+    }
+}
+
+std::string KeyOf(const TLogFont& f)
+{
+    std::string key = f.FaceName;
+    for (char& c : key)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    key += '|' + std::to_string(f.Height) + '|' + std::to_string(f.Width) + '|' +
+           std::to_string(f.Escapement) + '|' + std::to_string(f.Orientation) + '|' +
+           std::to_string(f.Weight) + '|' + std::to_string(int(f.Italic)) +
+           std::to_string(int(f.Underline)) + std::to_string(int(f.StrikeOut)) + '|' +
+           std::to_string(int(f.Charset)) + '|' + std::to_string(int(f.Pitch));
+    return key;
+}
+
+}  // namespace
+
+TLogFont LogFontOf(const TFont& font)
+{
+    TLogFont f;
+    f.Height = font.Height();
+    f.Width = font.Width();
+    f.Escapement = font.Escapement();
+    f.Orientation = font.Orientation();
+    f.Weight = font.Weight();
+    f.Italic = font.Italic();
+    f.Underline = font.Underline();
+    f.StrikeOut = font.StrikeOut();
+    f.Charset = font.Charset();
+    f.Pitch = font.Pitch();
+    f.FaceName = font.Name();
+    return f;
+}
+
+std::shared_ptr<const TRealizedFont> TRealizedFont::Create(const TLogFont& logFont)
+{
+    static std::mutex lock;
+    static std::map<std::string, std::weak_ptr<const TRealizedFont>> fonts;
+    const std::string key = KeyOf(logFont);
+    {
+        std::lock_guard guard(lock);
+        auto found = fonts.find(key);
+        if (found != fonts.end())
+            if (auto alive = found->second.lock())
+                return alive;
+    }
+    auto made = std::make_shared<const TRealizedFont>(logFont);
+    std::lock_guard guard(lock);
+    // Drop entries of fonts nobody holds any more, so the map stays small.
+    for (auto it = fonts.begin(); it != fonts.end();)
+        it = it->second.expired() ? fonts.erase(it) : std::next(it);
+    fonts[key] = made;
+    return made;
+}
+
+TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
+{
+    if (FLogFont.Height == 0)
+        FLogFont.Height = kDefaultHeight;
+    const int32_t weight = FLogFont.Weight <= 0 ? 400 : std::min(FLogFont.Weight, 1000);
+    const TFontFace& face =
+        FindFontFace(FLogFont.FaceName, weight, FLogFont.Italic, FLogFont.Pitch);
+    FFamily = face.Family;
+    FSyntheticBold = weight >= 600 && !face.Bold;
+    FSyntheticItalic = FLogFont.Italic && !face.Italic;
+    FRawFont.loadFromData(*face.Data(), 64, QFont::PreferNoHinting);
+
+    int codePage = TCodePage::ForCharset(FLogFont.Charset);
+    if (FLogFont.Charset == DEFAULT_CHARSET && face.Symbol)
+        codePage = 0;
+    FCodePage = &TCodePage::Get(codePage);
+    FMetrics.CharSet = CharsetOfCodePage(codePage);
+    FMetrics.Weight = weight;
+    FMetrics.Italic = FLogFont.Italic;
+    FMetrics.Underlined = FLogFont.Underline;
+    FMetrics.StruckOut = FLogFont.StrikeOut;
+    ReadMetrics();
+    FillByteTables();
+}
+
+void TRealizedFont::ReadMetrics()
+{
+    const QByteArray os2 = FRawFont.isValid() ? FRawFont.fontTable("OS/2") : QByteArray();
+    const QByteArray hhea = FRawFont.isValid() ? FRawFont.fontTable("hhea") : QByteArray();
+    const QByteArray post = FRawFont.isValid() ? FRawFont.fontTable("post") : QByteArray();
+    double upem = FRawFont.isValid() ? FRawFont.unitsPerEm() : 2048;
+    if (!(upem > 0))
+        upem = 2048;
+    double winAscent = U16(os2, 74);
+    double winDescent = U16(os2, 76);
+    if (winAscent + winDescent <= 0) {
+        winAscent = std::max<int>(S16(hhea, 4), 1);
+        winDescent = std::abs(S16(hhea, 6));
+    }
+    const double cellUnits = winAscent + winDescent;
+
+    // A negative height is the em; a positive one the cell (ascent + descent).
+    const double asked = std::min(std::abs(double(FLogFont.Height)), kMaxEmPixels);
+    FEmPixels = FLogFont.Height < 0 ? asked : asked * upem / cellUnits;
+    FEmPixels = std::clamp(FEmPixels, 1.0, kMaxEmPixels);
+    if (FRawFont.isValid())
+        FRawFont.setPixelSize(FEmPixels);
+
+    FMetrics.Ascent = Scale(winAscent, FEmPixels, upem);
+    FMetrics.Descent = FLogFont.Height > 0 ? Round(asked) - FMetrics.Ascent
+                                           : Scale(winDescent, FEmPixels, upem);
+    FMetrics.Height = FMetrics.Ascent + FMetrics.Descent;
+    FMetrics.InternalLeading = std::max(0, FMetrics.Height - Round(FEmPixels));
+    const double hheaSpan = double(S16(hhea, 4)) - S16(hhea, 6);
+    const double lineGap = S16(hhea, 8);
+    FMetrics.ExternalLeading =
+        std::max(0, Scale(std::max(0.0, lineGap - (cellUnits - hheaSpan)), FEmPixels, upem));
+    FMetrics.AveCharWidth = Scale(S16(os2, 2), FEmPixels, upem);
+    FMetrics.MaxCharWidth = Scale(U16(hhea, 10), FEmPixels, upem);
+
+    const bool fixed = U32(post, 12) != 0 || (os2.size() > 35 && uint8_t(os2[35]) == 9);
+    const uint8_t serif = os2.size() > 33 ? uint8_t(os2[33]) : 0;
+    uint8_t family = 0x20;  // sans serif
+    if (fixed)
+        family = 0x30;
+    else if (serif >= 2 && serif <= 10)
+        family = 0x10;
+    FMetrics.PitchAndFamily = uint8_t(family | TMPF_TRUETYPE | TMPF_VECTOR |
+                                      (fixed ? 0 : TMPF_FIXED_PITCH));
+    FMetrics.Overhang = 0;
+
+    if (post.size() >= 12) {
+        FUnderlineOffset = std::max(1, -Scale(S16(post, 8), FEmPixels, upem));
+        FUnderlineThickness = std::max(1, Scale(S16(post, 10), FEmPixels, upem));
+    } else {
+        FUnderlineOffset = std::max(1, FMetrics.Descent / 2);
+        FUnderlineThickness = std::max(1, Round(FEmPixels / 14));
+    }
+    if (os2.size() >= 30) {
+        FStrikeOutThickness = std::max(1, Scale(S16(os2, 26), FEmPixels, upem));
+        FStrikeOutOffset = -Scale(S16(os2, 28), FEmPixels, upem);
+    } else {
+        FStrikeOutThickness = FUnderlineThickness;
+        FStrikeOutOffset = -FMetrics.Ascent / 3;
+    }
+}
+
+void TRealizedFont::FillByteTables()
+{
+    QChar chars[256];
+    for (int b = 0; b < 256; ++b) {
+        char32_t code = FCodePage->Decode(uint8_t(b));
+        FChars[b] = code;
+        chars[b] = QChar(code < 0x10000 ? char16_t(code) : char16_t(0xFFFD));
+    }
+    if (!FRawFont.isValid())
+        return;
+    int count = 256;
+    quint32 glyphs[256] = {};
+    FRawFont.glyphIndexesForChars(chars, 256, glyphs, &count);
+    // A symbol face keeps its glyphs at U+F000 + b, a text face at b: try
+    // the other place when a character is missing.
+    for (int b = 0; b < 256; ++b) {
+        if (glyphs[b] != 0)
+            continue;
+        const char32_t code = FChars[b];
+        char16_t other = 0;
+        if (code >= 0xF000 && code <= 0xF0FF)
+            other = char16_t(code - 0xF000);
+        else if (code < 0x100)
+            other = char16_t(0xF000 + code);
+        if (other) {
+            QChar alt(other);
+            quint32 g = 0;
+            int n = 1;
+            FRawFont.glyphIndexesForChars(&alt, 1, &g, &n);
+            glyphs[b] = g;
+        }
+    }
+    QPointF advances[256];
+    FRawFont.advancesForGlyphIndexes(glyphs, advances, 256,
+                                     QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
+    for (int b = 0; b < 256; ++b) {
+        FGlyphs[b] = glyphs[b];
+        FAdvances[b] = Round(advances[b].x());
+    }
+}
+
+void TRealizedFont::Layout(std::string_view text, TLayout& out) const
+{
+    out.Glyphs.clear();
+    out.GlyphByte.clear();
+    out.ByteAdvances.assign(text.size(), 0);
+    out.Width = 0;
+    if (!FCodePage->DoubleByte()) {
+        out.Glyphs.resize(text.size());
+        out.GlyphByte.resize(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            const uint8_t b = uint8_t(text[i]);
+            out.Glyphs[i] = FGlyphs[b];
+            out.GlyphByte[i] = int32_t(i);
+            out.ByteAdvances[i] = FAdvances[b];
+            out.Width += FAdvances[b];
+        }
+        return;
+    }
+    for (const TCodePage::TChar& c : FCodePage->DecodeText(text)) {
+        quint32 glyph = 0;
+        int n = 1;
+        QChar ch[2];
+        int length = 1;
+        if (c.Code >= 0x10000) {
+            ch[0] = QChar(char16_t(0xD800 + ((c.Code - 0x10000) >> 10)));
+            ch[1] = QChar(char16_t(0xDC00 + ((c.Code - 0x10000) & 0x3FF)));
+            length = 2;
+        } else {
+            ch[0] = QChar(char16_t(c.Code));
+        }
+        quint32 glyphs[2] = {};
+        n = 2;
+        if (FRawFont.isValid())
+            FRawFont.glyphIndexesForChars(ch, length, glyphs, &n);
+        glyph = glyphs[0];
+        QPointF advance;
+        if (FRawFont.isValid())
+            FRawFont.advancesForGlyphIndexes(&glyph, &advance, 1,
+                                             QRawFont::SeparateAdvances |
+                                                 QRawFont::UseDesignMetrics);
+        const int32_t a = Round(advance.x());
+        out.Glyphs.push_back(glyph);
+        out.GlyphByte.push_back(int32_t(c.ByteIndex));
+        out.ByteAdvances[c.ByteIndex] = a;
+        out.Width += a;
+    }
+}
+
+int64_t TRealizedFont::TextWidth(std::string_view text) const
+{
+    if (!FCodePage->DoubleByte()) {
+        int64_t width = 0;
+        for (char c : text)
+            width += FAdvances[uint8_t(c)];
+        return width;
+    }
+    TLayout layout;
+    Layout(text, layout);
+    return layout.Width;
+}
+
+TSize TRealizedFont::TextExtent(std::string_view text) const
+{
+    const int64_t w = TextWidth(text);
+    return TSize{int32_t(std::clamp<int64_t>(w, INT32_MIN, INT32_MAX)), FMetrics.Height};
+}

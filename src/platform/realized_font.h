@@ -1,0 +1,110 @@
+#pragma once
+#include <QRawFont>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/text_metrics.h"
+
+class TCodePage;
+
+// What a font is created from: the fields of a logical font.
+struct TLogFont {
+    int32_t Height = 0;  // negative: em height, positive: cell height, 0: default (-16)
+    int32_t Width = 0;   // average width; 0 = the face's own
+    int32_t Escapement = 0;   // tenths of a degree, counter-clockwise
+    int32_t Orientation = 0;  // tenths of a degree (not used for drawing)
+    int32_t Weight = 400;     // 0 = 400
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+    uint8_t Charset = DEFAULT_CHARSET;
+    TFontPitch Pitch = fpDefault;
+    std::string FaceName = "Arial";
+
+    friend bool operator==(const TLogFont&, const TLogFont&) = default;
+};
+
+// The logical font that a canvas font describes.
+TLogFont LogFontOf(const TFont& font);
+
+// A realised font (a "font handle"): the glyphs of the chosen face at the
+// pixel size, unhinted, with the text metrics and an integer advance for
+// every byte value. Text is measured and drawn with the same integer
+// advances, so a measured width is the drawn width.
+class TRealizedFont {
+public:
+    // A shared realised font for a logical font; equal descriptions give
+    // the same object while it is alive.
+    static std::shared_ptr<const TRealizedFont> Create(const TLogFont& logFont);
+    static std::shared_ptr<const TRealizedFont> Create(const TFont& font)
+    {
+        return Create(LogFontOf(font));
+    }
+
+    explicit TRealizedFont(const TLogFont& logFont);
+
+    const TLogFont& LogFont() const { return FLogFont; }
+    const TTextMetrics& Metrics() const { return FMetrics; }
+    const QRawFont& RawFont() const { return FRawFont; }
+    // Em height in pixels.
+    double EmPixels() const { return FEmPixels; }
+    // The resolved character set (never DEFAULT_CHARSET once realised).
+    uint8_t Charset() const { return FMetrics.CharSet; }
+    const TCodePage& CodePage() const { return *FCodePage; }
+    const std::string& Family() const { return FFamily; }
+    // Whether glyphs are emboldened by drawing (no bold file for the face).
+    bool SyntheticBold() const { return FSyntheticBold; }
+    bool SyntheticItalic() const { return FSyntheticItalic; }
+
+    // Unicode, glyph and integer advance of a byte (single-byte code pages).
+    char32_t CharOf(uint8_t byte) const { return FChars[byte]; }
+    uint32_t GlyphOf(uint8_t byte) const { return FGlyphs[byte]; }
+    int32_t AdvanceOf(uint8_t byte) const { return FAdvances[byte]; }
+
+    // Glyphs and per-byte advances of a text: for a double-byte code page a
+    // character's advance lands on its lead byte and 0 on its trail byte.
+    struct TLayout {
+        std::vector<uint32_t> Glyphs;
+        std::vector<int32_t> GlyphByte;  // index of each glyph's first byte
+        std::vector<int32_t> ByteAdvances;
+        int64_t Width = 0;
+    };
+    void Layout(std::string_view text, TLayout& out) const;
+
+    // Width of a text in pixels: the sum of its integer advances.
+    int64_t TextWidth(std::string_view text) const;
+    // Text extent: (width, ascent + descent).
+    TSize TextExtent(std::string_view text) const;
+
+    // Underline and strike-out: offset of the line's top from the baseline
+    // (positive = below) and its thickness, in pixels.
+    int32_t UnderlineOffset() const { return FUnderlineOffset; }
+    int32_t UnderlineThickness() const { return FUnderlineThickness; }
+    int32_t StrikeOutOffset() const { return FStrikeOutOffset; }
+    int32_t StrikeOutThickness() const { return FStrikeOutThickness; }
+
+private:
+    void ReadMetrics();
+    void FillByteTables();
+
+    TLogFont FLogFont;
+    QRawFont FRawFont;
+    std::string FFamily;
+    const TCodePage* FCodePage = nullptr;
+    double FEmPixels = 0;
+    bool FSyntheticBold = false;
+    bool FSyntheticItalic = false;
+    TTextMetrics FMetrics;
+    std::array<char32_t, 256> FChars{};
+    std::array<uint32_t, 256> FGlyphs{};
+    std::array<int32_t, 256> FAdvances{};
+    int32_t FUnderlineOffset = 1;
+    int32_t FUnderlineThickness = 1;
+    int32_t FStrikeOutOffset = -3;
+    int32_t FStrikeOutThickness = 1;
+};
