@@ -1,0 +1,134 @@
+#include "orvel_rel/cli_command.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "devices/base_device.h"
+#include "platform/scripted_ui.h"
+#include "report/file_printer.h"
+
+namespace {
+
+std::vector<TCliCommand>& Registry()
+{
+    static std::vector<TCliCommand> commands;
+    return commands;
+}
+
+// Characters 0x80 to 0x9F of the Windows Western code page; the rest of
+// the upper half is Latin-1. Unassigned bytes keep their own value.
+constexpr char16_t kWestern80[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+} // namespace
+
+TCliRegistration::TCliRegistration(const TCliCommand& command)
+{
+    Registry().push_back(command);
+}
+
+std::vector<TCliCommand> CliCommands()
+{
+    std::vector<TCliCommand> sorted = Registry();
+    std::sort(sorted.begin(), sorted.end(),
+              [](const TCliCommand& a, const TCliCommand& b) { return a.Name < b.Name; });
+    return sorted;
+}
+
+const TCliCommand* FindCliCommand(std::string_view name)
+{
+    for (const TCliCommand& c : Registry())
+        if (c.Name == name)
+            return &c;
+    return nullptr;
+}
+
+TScriptedUI& CliUI()
+{
+    static TScriptedUI* installed = [] {
+        auto ui = std::make_unique<TScriptedUI>();
+        TScriptedUI* raw = ui.get();
+        InstallUI(std::move(ui));
+        return raw;
+    }();
+    return *installed;
+}
+
+TOpenedReport OpenReport(const std::string& fileName)
+{
+    TScriptedUI& ui = CliUI();
+    TOpenedReport opened;
+    // A device of our own makes the header read as for render output.
+    opened.Device = std::make_unique<TRPBaseDevice>();
+    opened.Report = std::make_unique<TFilePrinter>();
+    opened.Report->RenderDevice = opened.Device.get();
+    opened.Report->SetStreamMode(smFile);
+    opened.Report->FileName = fileName;
+    const size_t shown = ui.Messages.size();
+    opened.Report->LoadHeader();
+    if (!opened.Report->HeaderLoaded) {
+        std::string message = ui.Messages.size() > shown ? ui.Messages.back().text
+                                                          : "cannot read \"" + fileName + "\"";
+        throw std::runtime_error(message);
+    }
+    return opened;
+}
+
+std::string FormatFloat(double value)
+{
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
+    char buffer[64];
+    const float f = static_cast<float>(value);
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, f);
+    return std::string(buffer, r.ptr);
+}
+
+std::string QuoteText(std::string_view bytes)
+{
+    std::string out = "\"";
+    for (unsigned char c : bytes) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        default:
+            if (c < 0x20 || c >= 0x7F) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                out += hex;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string JsonText(std::string_view bytes)
+{
+    std::string out = "\"";
+    for (unsigned char c : bytes) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            char16_t u = c >= 0x80 && c < 0xA0 ? kWestern80[c - 0x80] : c;
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned>(u));
+            out += hex;
+        }
+    }
+    return out + "\"";
+}

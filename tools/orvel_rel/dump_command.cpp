@@ -1,0 +1,281 @@
+// orvel-rel dump FILE [--page N] [--json]: the header and each page's
+// commands with their operands, read with the command table. Texts appear
+// as the reader returns them (macros expanded), and named values are
+// defined as the pages are read in order, so later texts can show them.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "orvel_rel/cli_command.h"
+#include "platform/exceptions.h"
+#include "platform/stream.h"
+#include "report/command_table.h"
+#include "report/file_printer.h"
+
+namespace {
+
+struct TDumpOptions {
+    std::string FileName;
+    int32_t Page = 0; // 0 = every page
+    bool Json = false;
+};
+
+// Writes one operand in the text form (name=value) or as JSON.
+class TOperandWriter {
+public:
+    TOperandWriter(std::ostream& out, bool json) : FOut(out), FJson(json) {}
+
+    void Name(std::string_view name)
+    {
+        if (FJson)
+            FOut << (FFirst ? "" : ",") << '"' << name << "\":";
+        else
+            FOut << ' ' << name << '=';
+        FFirst = false;
+    }
+    void Integer(int64_t v) { FOut << v; }
+    void Color(int32_t v)
+    {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%08X", static_cast<uint32_t>(v));
+        if (FJson)
+            FOut << static_cast<uint32_t>(v);
+        else
+            FOut << hex;
+    }
+    void Float(double v)
+    {
+        if (FJson && !std::isfinite(v))
+            FOut << "null";
+        else
+            FOut << FormatFloat(v);
+    }
+    void Text(const std::string& s) { FOut << (FJson ? JsonText(s) : QuoteText(s)); }
+    void Floats(const std::vector<double>& values, bool pairs)
+    {
+        FOut << (pairs ? "[" : (FJson ? "[" : "("));
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (pairs && i % 2 == 0)
+                FOut << (i > 0 ? (FJson ? "," : " ") : "") << (FJson ? "[" : "(");
+            else if (i > 0)
+                FOut << ", ";
+            Float(values[i]);
+            if (pairs && i % 2 == 1)
+                FOut << (FJson ? "]" : ")");
+        }
+        FOut << (pairs ? "]" : (FJson ? "]" : ")"));
+    }
+    void Graphic(const TGraphicBlock& g)
+    {
+        if (FJson) {
+            FOut << "{\"kind\":" << int(g.Kind()) << ",\"elsewhere\":" << (g.Elsewhere() ? "true" : "false");
+            if (g.Elsewhere())
+                FOut << ",\"position\":" << g.Position;
+            FOut << ",\"size\":" << g.Data.size() << "}";
+        } else {
+            FOut << "{kind=" << int(g.Elsewhere() ? g.Kind() : g.KindByte);
+            if (g.Elsewhere())
+                FOut << " at=" << g.Position;
+            FOut << " size=" << g.Data.size() << "}";
+        }
+    }
+    void DataSize(size_t size)
+    {
+        if (FJson)
+            FOut << "{\"size\":" << size << "}";
+        else
+            FOut << "{size=" << size << "}";
+    }
+
+private:
+    std::ostream& FOut;
+    bool FJson;
+    bool FFirst = true;
+};
+
+std::vector<double> ReadFloats(TFilePrinter& r, int64_t count)
+{
+    // Each float takes four bytes: refuse a count the stream cannot hold.
+    if (count > r.Stream->Remaining() / 4)
+        throw EReadError();
+    std::vector<double> values;
+    values.reserve(static_cast<size_t>(count));
+    for (int64_t i = 0; i < count; ++i)
+        values.push_back(r.ReadFloat());
+    return values;
+}
+
+// Reads one command's operands and writes them; returns false after the
+// end-of-page command.
+bool DumpCommand(TFilePrinter& r, std::ostream& out, bool json, bool firstCommand)
+{
+    const uint8_t code = r.ReadByte();
+    const TCommandSpec* command = FindCommand(code);
+    if (command == nullptr || code == PageRecordCode)
+        throw EReportError("Unexpected code found in report file.");
+    if (json)
+        out << (firstCommand ? "" : ",") << "{\"code\":" << int(code) << ",\"name\":\""
+            << command->Name << "\",\"operands\":{";
+    else
+        out << "  " << command->Name;
+    TOperandWriter w(out, json);
+    int64_t previous = 0;
+    std::string namedValueName;
+    for (const TOperandSpec& op : command->Operands) {
+        if (!OperandPresent(op, r.FileVersion))
+            continue;
+        if (op.Kind == TOperandKind::Pattern && previous == 0)
+            continue;
+        w.Name(op.Name);
+        switch (op.Kind) {
+        case TOperandKind::Byte: w.Integer(previous = r.ReadByte()); break;
+        case TOperandKind::Int16: w.Integer(previous = r.ReadInt16()); break;
+        case TOperandKind::Int32: w.Integer(previous = r.ReadInt32()); break;
+        case TOperandKind::Color: w.Color(r.ReadInt32()); break;
+        case TOperandKind::Float: w.Float(r.ReadFloat()); break;
+        case TOperandKind::Text: {
+            std::string text = r.ReadText();
+            if (command->Code == 37)
+                namedValueName = text;
+            w.Text(text);
+            break;
+        }
+        case TOperandKind::ValueText: {
+            std::string value = r.ReadValueText();
+            r.SetNamedValue(namedValueName, value);
+            w.Text(value);
+            break;
+        }
+        case TOperandKind::Graphic:
+        case TOperandKind::Pattern: w.Graphic(r.ReadGraphicBlock()); break;
+        case TOperandKind::Rect: w.Floats(ReadFloats(r, 4), false); break;
+        case TOperandKind::Points:
+            if (previous < -1)
+                throw EReportError("Invalid point count in report file.");
+            w.Floats(ReadFloats(r, 2 * (previous + 1)), true);
+            break;
+        case TOperandKind::Data:
+            if (previous < 0)
+                throw EReportError("Negative data size in report file.");
+            w.DataSize(r.ReadBytes(previous).size());
+            break;
+        }
+    }
+    out << (json ? "}}" : "\n");
+    return code != EndPageCode;
+}
+
+void DumpHeaderFields(TFilePrinter& r, std::ostream& out)
+{
+    // The reader skips the printer settings while it reads as a preview
+    // does; read them here as they are stored, then go back.
+    TStream& in = *r.Stream;
+    const int64_t back = in.Position();
+    in.Seek(0);
+    if (r.ReadByte() == 'Z')
+        r.ReadInt16();
+    if (r.FileVersion >= 2010)
+        r.ReadRawText();
+    const int16_t pageCount = r.ReadInt16();
+    const int16_t reserved1 = r.ReadInt16();
+    const int16_t reserved2 = r.ReadInt16();
+    for (int i = 0; i < 6; ++i)
+        r.ReadFloat();
+    out << "header PageCount=" << pageCount << " Reserved1=" << reserved1
+        << " Reserved2=" << reserved2 << " Orientation=" << int(r.ReadByte());
+    if (r.FileVersion >= 2000) {
+        out << " PaperSource=" << r.ReadInt16();
+        out << " Collate=" << int(r.ReadByte());
+        out << " Duplex=" << int(r.ReadByte());
+    }
+    out << " Copies=" << r.ReadInt16();
+    out << " PaperSize=" << r.ReadInt16();
+    out << " PaperWidth=" << r.ReadInt16();
+    out << " PaperLength=" << r.ReadInt16();
+    out << " OutputFile=" << QuoteText(r.ReadRawText()) << "\n";
+    in.Seek(back);
+}
+
+TDumpOptions ParseOptions(const std::vector<std::string>& args)
+{
+    TDumpOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--json") {
+            o.Json = true;
+        } else if (args[i] == "--page" && i + 1 < args.size()) {
+            char* end = nullptr;
+            long n = std::strtol(args[++i].c_str(), &end, 10);
+            if (*end != '\0' || n < 1 || n > 65535)
+                throw std::runtime_error("--page needs a number from 1 to 65535");
+            o.Page = static_cast<int32_t>(n);
+        } else if (o.FileName.empty() && args[i].rfind("--", 0) != 0) {
+            o.FileName = args[i];
+        } else {
+            throw std::runtime_error("usage: orvel-rel dump FILE [--page N] [--json]");
+        }
+    }
+    if (o.FileName.empty())
+        throw std::runtime_error("usage: orvel-rel dump FILE [--page N] [--json]");
+    return o;
+}
+
+int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    const TDumpOptions o = ParseOptions(args);
+    TOpenedReport opened = OpenReport(o.FileName);
+    TFilePrinter& r = *opened.Report;
+    const int32_t count = r.PageCount;
+    if (o.Page > 0 && o.Page > count)
+        throw std::runtime_error("page " + std::to_string(o.Page) + " does not exist; the file has " +
+                                 std::to_string(count) + " pages");
+
+    // Everything goes into a buffer first, so that a damaged file gives an
+    // error and no half document.
+    std::ostringstream doc;
+    if (o.Json) {
+        doc << "{\"version\":" << r.FileVersion << ",\"title\":" << JsonText(r.Title) << ",\"pages\":[";
+    } else {
+        doc << "version: " << r.FileVersion << "\ntitle: " << r.Title << "\npages: " << count
+            << "\npage-size: " << FormatFloat(r.PageWidth) << " x " << FormatFloat(r.PageHeight) << "\n";
+        DumpHeaderFields(r, doc);
+    }
+    r.StartNavigation();
+    bool firstPage = true;
+    const int32_t last = o.Page > 0 ? o.Page : count;
+    for (int32_t p = 1; p <= last; ++p) {
+        r.GotoPage(static_cast<uint16_t>(p));
+        if (r.CurrentPage != p) {
+            err << "orvel-rel dump: page " << p << " cannot be reached; the links end at page "
+                << r.CurrentPage << "\n";
+            break;
+        }
+        const bool shown = o.Page == 0 || p == o.Page;
+        std::ostringstream discard;
+        std::ostream& pageOut = shown ? static_cast<std::ostream&>(doc) : discard;
+        if (o.Json)
+            pageOut << (firstPage ? "" : ",") << "{\"number\":" << r.CurrentPage
+                    << ",\"width\":" << FormatFloat(r.PageWidth) << ",\"height\":"
+                    << FormatFloat(r.PageHeight) << ",\"commands\":[";
+        else
+            pageOut << "page Number=" << r.CurrentPage << " Width=" << FormatFloat(r.PageWidth)
+                    << " Height=" << FormatFloat(r.PageHeight) << "\n";
+        bool firstCommand = true;
+        while (DumpCommand(r, pageOut, o.Json, firstCommand))
+            firstCommand = false;
+        if (o.Json)
+            pageOut << "]}";
+        if (shown)
+            firstPage = false;
+    }
+    if (o.Json)
+        doc << "]}\n";
+    out << doc.str();
+    return 0;
+}
+
+const TCliRegistration reg({"dump", "dump FILE [--page N] [--json]", RunDump});
+
+} // namespace
