@@ -84,6 +84,9 @@ std::string TakeWord(std::string& rest)
 
 } // namespace
 
+TCanvasReport::TCanvasReport() = default;
+TCanvasReport::~TCanvasReport() = default;
+
 bool TCanvasReport::BeginOutput()
 {
     CheckPrinting();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ enum TTextRunAlign : uint8_t {
 // switched off).
 class TCanvasReport : public TBaseReport {
 public:
-    TCanvasReport() = default;
+    TCanvasReport();
+    ~TCanvasReport() override;
 
     // ---- text on the current line (X in inches) ----
     void DrawTextCentered(const std::string& text, double x) override;
@@ -80,6 +82,10 @@ public:
     // Decodes typed image data (DrawImageRect); unassigned, such data is
     // not drawn.
     TDecodeImageEvent OnDecodeImage;
+
+    // The pattern bitmap that the page commands put into the canvas
+    // brush. The brush only points at it; the report owns it.
+    std::unique_ptr<TBitmap> BrushPattern;
 
     // Largest piece of raw data handed to the device at once.
     static constexpr int64_t RawPieceSize = 4096;
