@@ -1,0 +1,16 @@
+#pragma once
+#include <QImage>
+#include <cstdint>
+#include <span>
+
+// A device-independent bitmap taken out of a metafile record.
+struct TMfDib {
+    QImage Image;  // null when the DIB is malformed or beyond our limits
+    bool TopDown = false;
+};
+
+// Decodes a DIB whose info header (with colour table) and pixels lie apart
+// within a record. Never raises: a bad DIB gives a null image.
+TMfDib DecodeMetafileDib(std::span<const uint8_t> info, std::span<const uint8_t> bits);
+// Decodes a packed DIB (info header, colour table and pixels in a row).
+TMfDib DecodePackedDib(std::span<const uint8_t> dib);

@@ -1,0 +1,781 @@
+#include "platform/metafile_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/rounding.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// A path keeps at most this many points; later figures are dropped.
+constexpr size_t kMaxPathPoints = size_t(1) << 22;
+
+double Clamp(double v, double limit)
+{
+    if (std::isnan(v))
+        return 0;
+    return std::clamp(v, -limit, limit);
+}
+
+TRect Normalized(TPoint a, TPoint b)
+{
+    return TRect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+}
+
+TRect Intersect(const TRect& a, const TRect& b)
+{
+    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
+    if (r.Right < r.Left)
+        r.Right = r.Left;
+    if (r.Bottom < r.Top)
+        r.Bottom = r.Top;
+    return r;
+}
+
+// Segments for a whole turn of an ellipse whose larger device radius is r.
+int SegmentsPerTurn(double r)
+{
+    if (!std::isfinite(r))
+        return 360;
+    return static_cast<int>(std::clamp(r, 16.0, 360.0));
+}
+
+}  // namespace
+
+TMetafilePlayer::TMetafilePlayer(TMetafileOutput& output) : FOutput(output) {}
+
+TMfTransform TMetafilePlayer::DeviceTransform() const
+{
+    return FState.World.Then(PageTransform());
+}
+
+TMfPoint TMetafilePlayer::ToDeviceD(double x, double y) const
+{
+    double ox, oy;
+    DeviceTransform().Apply(x, y, ox, oy);
+    return TMfPoint{Clamp(ox, kCoordLimit), Clamp(oy, kCoordLimit)};
+}
+
+TPoint TMetafilePlayer::RoundPoint(const TMfPoint& p)
+{
+    return TPoint{Round(p.X), Round(p.Y)};
+}
+
+TPoint TMetafilePlayer::ToDevice(double x, double y) const
+{
+    return RoundPoint(ToDeviceD(x, y));
+}
+
+TRect TMetafilePlayer::DeviceBox(double l, double t, double r, double b) const
+{
+    TMfPoint c[4] = {ToDeviceD(l, t), ToDeviceD(r, t), ToDeviceD(r, b), ToDeviceD(l, b)};
+    double minX = c[0].X, maxX = c[0].X, minY = c[0].Y, maxY = c[0].Y;
+    for (const TMfPoint& p : c) {
+        minX = std::min(minX, p.X);
+        maxX = std::max(maxX, p.X);
+        minY = std::min(minY, p.Y);
+        maxY = std::max(maxY, p.Y);
+    }
+    return TRect{Round(minX), Round(minY), Round(maxX), Round(maxY)};
+}
+
+// ---- objects ----
+
+void TMetafilePlayer::ResizeObjects(size_t count)
+{
+    FObjects.assign(std::min(count, kMaxObjects), TMfObject{});
+}
+
+int TMetafilePlayer::FreeSlot()
+{
+    for (size_t i = 0; i < FObjects.size(); ++i)
+        if (FObjects[i].Kind == TMfObject::TKind::None)
+            return static_cast<int>(i);
+    if (FObjects.size() >= kMaxObjects)
+        return -1;
+    FObjects.emplace_back();
+    return static_cast<int>(FObjects.size() - 1);
+}
+
+void TMetafilePlayer::StoreObject(int index, TMfObject object)
+{
+    if (index < 0)
+        return;
+    size_t i = static_cast<size_t>(index);
+    if (i >= kMaxObjects)
+        return;
+    if (i >= FObjects.size())
+        FObjects.resize(i + 1);
+    FObjects[i] = std::move(object);
+}
+
+void TMetafilePlayer::DeleteObject(int index)
+{
+    // The selected copy stays in use, as a device context keeps drawing
+    // with an object until another is selected.
+    if (index >= 0 && static_cast<size_t>(index) < FObjects.size())
+        FObjects[static_cast<size_t>(index)] = TMfObject{};
+}
+
+void TMetafilePlayer::SelectSlot(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= FObjects.size())
+        return;
+    const TMfObject& o = FObjects[static_cast<size_t>(index)];
+    switch (o.Kind) {
+    case TMfObject::TKind::Pen: FState.Pen = o.Pen; break;
+    case TMfObject::TKind::Brush: FState.Brush = o.Brush; break;
+    case TMfObject::TKind::Font: FState.Font = o.Font; break;
+    default: break;
+    }
+}
+
+// ---- state ----
+
+void TMetafilePlayer::SaveDC()
+{
+    if (FSaved.size() < kMaxSaveDepth)
+        FSaved.push_back(FState);
+}
+
+void TMetafilePlayer::RestoreDC(int relative)
+{
+    size_t depth = FSaved.size();
+    size_t keep;
+    if (relative < 0) {
+        uint64_t back = static_cast<uint64_t>(-static_cast<int64_t>(relative));
+        if (back > depth)
+            return;
+        keep = depth - static_cast<size_t>(back);
+    } else if (relative > 0 && static_cast<size_t>(relative) <= depth) {
+        keep = static_cast<size_t>(relative) - 1;
+    } else {
+        return;
+    }
+    FState = FSaved[keep];
+    FSaved.resize(keep);
+    FOutput.SetClip(FState.Clip);
+    FOutput.SetRop2(FState.Rop2);
+}
+
+void TMetafilePlayer::SetMapMode(int mode)
+{
+    if (mode < kMmText || mode > kMmAnisotropic)
+        return;
+    FState.MapMode = mode;
+    ApplyMapModeExtents();
+}
+
+void TMetafilePlayer::SetClip(const std::optional<TRect>& clip)
+{
+    FState.Clip = clip;
+    FOutput.SetClip(clip);
+}
+
+void TMetafilePlayer::IntersectClip(const TRect& r)
+{
+    SetClip(FState.Clip ? Intersect(*FState.Clip, r) : r);
+}
+
+void TMetafilePlayer::ExcludeClip(const TRect& ex)
+{
+    // Only a cut that leaves a rectangle can be kept exactly; other
+    // exclusions are ignored (the clip stays larger than asked).
+    if (!FState.Clip)
+        return;
+    TRect c = *FState.Clip;
+    bool coversX = ex.Left <= c.Left && ex.Right >= c.Right;
+    bool coversY = ex.Top <= c.Top && ex.Bottom >= c.Bottom;
+    if (coversX && coversY)
+        c.Right = c.Left;
+    else if (coversX && ex.Top <= c.Top && ex.Bottom > c.Top)
+        c.Top = std::min(ex.Bottom, c.Bottom);
+    else if (coversX && ex.Bottom >= c.Bottom && ex.Top < c.Bottom)
+        c.Bottom = std::max(ex.Top, c.Top);
+    else if (coversY && ex.Left <= c.Left && ex.Right > c.Left)
+        c.Left = std::min(ex.Right, c.Right);
+    else if (coversY && ex.Right >= c.Right && ex.Left < c.Right)
+        c.Right = std::max(ex.Left, c.Left);
+    else
+        return;
+    SetClip(c);
+}
+
+void TMetafilePlayer::SetRop2(int rop2)
+{
+    if (rop2 < 1 || rop2 > 16)
+        return;
+    FState.Rop2 = rop2;
+    FOutput.SetRop2(rop2);
+}
+
+// ---- resolved objects ----
+
+TMfDevicePen TMetafilePlayer::DevicePen() const
+{
+    TMfDevicePen pen;
+    pen.Style = FState.Pen.Style;
+    pen.Color = FState.Pen.Color;
+    double w = FState.Pen.Width;
+    if (w > 1 || (FState.Pen.Geometric && w > 0)) {
+        double scale = std::sqrt(std::fabs(DeviceTransform().Determinant()));
+        pen.Width = std::max(1, Round(std::min(w * scale, 1e6)));
+    }
+    return pen;
+}
+
+TMfDeviceBrush TMetafilePlayer::DeviceBrush() const
+{
+    TMfDeviceBrush brush;
+    brush.Style = FState.Brush.Style;
+    brush.Color = FState.Brush.Color;
+    brush.Hatch = FState.Brush.Hatch;
+    brush.Pattern = FState.Brush.Pattern;
+    if (FState.Brush.Monochrome && !brush.Pattern.isNull()) {
+        // A monochrome pattern draws its set bits in the text colour and
+        // the others in the background colour.
+        QImage img = brush.Pattern.convertToFormat(QImage::Format_RGB32);
+        auto rgb = [](TColor c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+        QRgb fg = rgb(FState.TextColor), bg = rgb(FState.BkColor);
+        for (int y = 0; y < img.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                line[x] = qGray(line[x]) < 128 ? fg : bg;
+        }
+        brush.Pattern = img;
+    }
+    return brush;
+}
+
+TMfDeviceFont TMetafilePlayer::DeviceFont() const
+{
+    const TMfLogFont& f = FState.Font;
+    TMfTransform t = DeviceTransform();
+    TMfDeviceFont font;
+    font.Height = Round(std::clamp(f.Height * t.ScaleY(), -1e5, 1e5));
+    font.Width = Round(std::clamp(std::fabs(f.Width) * t.ScaleX(), 0.0, 1e5));
+    double rotation = std::atan2(-t.M12, t.M11) * 1800 / kPi;
+    if (t.Determinant() < 0)
+        rotation = -rotation;
+    double esc = std::fmod(f.Escapement + (std::isfinite(rotation) ? rotation : 0), 3600);
+    font.Escapement = Round(esc < 0 ? esc + 3600 : esc);
+    font.Weight = f.Weight;
+    font.Italic = f.Italic;
+    font.Underline = f.Underline;
+    font.StrikeOut = f.StrikeOut;
+    font.CharSet = f.CharSet;
+    font.FaceName = f.FaceName;
+    return font;
+}
+
+// ---- drawing in device space ----
+
+void TMetafilePlayer::DrawPolygonsDevice(const std::vector<std::vector<TMfPoint>>& polygons,
+                                         bool fill, bool stroke)
+{
+    std::vector<std::vector<TPoint>> polys;
+    polys.reserve(polygons.size());
+    for (const auto& poly : polygons) {
+        if (poly.size() < 2)
+            continue;
+        std::vector<TPoint> pts;
+        pts.reserve(poly.size());
+        for (const TMfPoint& p : poly)
+            pts.push_back(RoundPoint(p));
+        polys.push_back(std::move(pts));
+    }
+    if (polys.empty())
+        return;
+    TMfDevicePen pen = stroke ? DevicePen() : TMfDevicePen{kPsNull, 0, clBlack};
+    TMfDeviceBrush brush;
+    if (fill)
+        brush = DeviceBrush();
+    else
+        brush.Style = kBsNull;
+    FOutput.Polygons(polys, FState.Winding, pen, brush);
+}
+
+void TMetafilePlayer::DrawPolylineDevice(const std::vector<TMfPoint>& points)
+{
+    if (points.size() < 2)
+        return;
+    std::vector<TPoint> pts;
+    pts.reserve(points.size());
+    for (const TMfPoint& p : points)
+        pts.push_back(RoundPoint(p));
+    FOutput.Polyline(pts, DevicePen());
+}
+
+void TMetafilePlayer::AddToPath(const std::vector<TMfPoint>& pts, bool closed, bool continueFigure)
+{
+    size_t total = 0;
+    for (const TFigure& f : FPath)
+        total += f.Points.size();
+    if (total + pts.size() > kMaxPathPoints)
+        return;
+    if (continueFigure && FFigureOpen && !FPath.empty()) {
+        auto& fig = FPath.back().Points;
+        fig.insert(fig.end(), pts.begin(), pts.end());
+    } else {
+        FPath.push_back(TFigure{pts, closed});
+        FFigureOpen = !closed;
+    }
+    if (closed) {
+        FPath.back().Closed = true;
+        FFigureOpen = false;
+    }
+}
+
+// ---- shapes ----
+
+void TMetafilePlayer::MoveTo(double x, double y)
+{
+    FState.CurX = x;
+    FState.CurY = y;
+    if (FInPath)
+        FFigureOpen = false;
+}
+
+void TMetafilePlayer::LineTo(double x, double y)
+{
+    PolylineTo({TMfPoint{x, y}});
+}
+
+void TMetafilePlayer::Polyline(const std::vector<TMfPoint>& points)
+{
+    std::vector<TMfPoint> dev;
+    dev.reserve(points.size());
+    for (const TMfPoint& p : points)
+        dev.push_back(ToDeviceD(p.X, p.Y));
+    if (FInPath)
+        AddToPath(dev, false, false);
+    else
+        DrawPolylineDevice(dev);
+}
+
+void TMetafilePlayer::PolylineTo(const std::vector<TMfPoint>& points)
+{
+    if (points.empty())
+        return;
+    std::vector<TMfPoint> dev;
+    dev.reserve(points.size() + 1);
+    bool startFigure = !(FInPath && FFigureOpen);
+    if (startFigure)
+        dev.push_back(ToDeviceD(FState.CurX, FState.CurY));
+    for (const TMfPoint& p : points)
+        dev.push_back(ToDeviceD(p.X, p.Y));
+    FState.CurX = points.back().X;
+    FState.CurY = points.back().Y;
+    if (FInPath)
+        AddToPath(dev, false, true);
+    else
+        DrawPolylineDevice(dev);
+}
+
+namespace {
+
+// Flattens one cubic Bézier segment (device units) onto out.
+void FlattenBezier(const TMfPoint& p0, const TMfPoint& p1, const TMfPoint& p2, const TMfPoint& p3,
+                   std::vector<TMfPoint>& out)
+{
+    double len = std::hypot(p1.X - p0.X, p1.Y - p0.Y) + std::hypot(p2.X - p1.X, p2.Y - p1.Y) +
+                 std::hypot(p3.X - p2.X, p3.Y - p2.Y);
+    int n = std::isfinite(len) ? static_cast<int>(std::clamp(len / 4, 2.0, 64.0)) : 64;
+    for (int i = 1; i <= n; ++i) {
+        double t = double(i) / n, u = 1 - t;
+        double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        out.push_back(TMfPoint{a * p0.X + b * p1.X + c * p2.X + d * p3.X,
+                               a * p0.Y + b * p1.Y + c * p2.Y + d * p3.Y});
+    }
+}
+
+}  // namespace
+
+void TMetafilePlayer::PolyBezier(const std::vector<TMfPoint>& points, bool fromCurrent)
+{
+    std::vector<TMfPoint> dev;
+    dev.reserve(points.size() + 1);
+    if (fromCurrent)
+        dev.push_back(ToDeviceD(FState.CurX, FState.CurY));
+    for (const TMfPoint& p : points)
+        dev.push_back(ToDeviceD(p.X, p.Y));
+    if (dev.empty())
+        return;
+    std::vector<TMfPoint> flat{dev.front()};
+    for (size_t i = 0; i + 3 < dev.size(); i += 3)
+        FlattenBezier(dev[i], dev[i + 1], dev[i + 2], dev[i + 3], flat);
+    if (fromCurrent) {
+        size_t used = (points.size() / 3) * 3;
+        if (used > 0) {
+            FState.CurX = points[used - 1].X;
+            FState.CurY = points[used - 1].Y;
+        }
+    }
+    if (FInPath)
+        AddToPath(flat, false, fromCurrent);
+    else
+        DrawPolylineDevice(flat);
+}
+
+void TMetafilePlayer::PolyDraw(const std::vector<TMfPoint>& points, std::span<const uint8_t> types)
+{
+    constexpr uint8_t kCloseFigure = 1, kLineTo = 2, kBezierTo = 4, kMoveTo = 6;
+    size_t n = std::min(points.size(), types.size());
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t type = types[i] & ~kCloseFigure;
+        if (type == kMoveTo) {
+            MoveTo(points[i].X, points[i].Y);
+        } else if (type == kLineTo) {
+            LineTo(points[i].X, points[i].Y);
+        } else if (type == kBezierTo && i + 2 < n) {
+            PolyBezier({points[i], points[i + 1], points[i + 2]}, true);
+            i += 2;
+        } else {
+            continue;
+        }
+        if ((types[i] & kCloseFigure) && FInPath)
+            CloseFigure();
+    }
+}
+
+void TMetafilePlayer::Polygons(const std::vector<std::vector<TMfPoint>>& polygons)
+{
+    std::vector<std::vector<TMfPoint>> dev;
+    dev.reserve(polygons.size());
+    for (const auto& poly : polygons) {
+        std::vector<TMfPoint> d;
+        d.reserve(poly.size());
+        for (const TMfPoint& p : poly)
+            d.push_back(ToDeviceD(p.X, p.Y));
+        dev.push_back(std::move(d));
+    }
+    if (FInPath) {
+        for (const auto& d : dev)
+            AddToPath(d, true, false);
+        return;
+    }
+    DrawPolygonsDevice(dev, true, true);
+}
+
+void TMetafilePlayer::Rectangle(double l, double t, double r, double b)
+{
+    if (!FInPath && DeviceTransform().AxisAligned()) {
+        FOutput.Rectangle(Normalized(ToDevice(l, t), ToDevice(r, b)), DevicePen(), DeviceBrush());
+        return;
+    }
+    Polygons({{TMfPoint{l, t}, TMfPoint{r, t}, TMfPoint{r, b}, TMfPoint{l, b}}});
+}
+
+std::vector<TMfPoint> TMetafilePlayer::EllipsePoints(double l, double t, double r, double b) const
+{
+    double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::fabs(r - l) / 2, ry = std::fabs(b - t) / 2;
+    TMfTransform m = DeviceTransform();
+    int n = SegmentsPerTurn(std::max(rx * m.ScaleX(), ry * m.ScaleY()));
+    std::vector<TMfPoint> pts;
+    pts.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * kPi * i / n;
+        pts.push_back(ToDeviceD(cx + rx * std::cos(a), cy - ry * std::sin(a)));
+    }
+    return pts;
+}
+
+void TMetafilePlayer::Ellipse(double l, double t, double r, double b)
+{
+    if (!FInPath && DeviceTransform().AxisAligned()) {
+        FOutput.Ellipse(Normalized(ToDevice(l, t), ToDevice(r, b)), DevicePen(), DeviceBrush());
+        return;
+    }
+    std::vector<TMfPoint> pts = EllipsePoints(l, t, r, b);
+    if (FInPath)
+        AddToPath(pts, true, false);
+    else
+        DrawPolygonsDevice({pts}, true, true);
+}
+
+void TMetafilePlayer::RoundRect(double l, double t, double r, double b, double w, double h)
+{
+    if (l > r)
+        std::swap(l, r);
+    if (t > b)
+        std::swap(t, b);
+    double rx = std::min(std::fabs(w) / 2, (r - l) / 2), ry = std::min(std::fabs(h) / 2, (b - t) / 2);
+    if (rx <= 0 || ry <= 0) {
+        Rectangle(l, t, r, b);
+        return;
+    }
+    TMfTransform m = DeviceTransform();
+    int quarter = std::max(2, SegmentsPerTurn(std::max(rx * m.ScaleX(), ry * m.ScaleY())) / 4);
+    struct Corner { double cx, cy, a0; };
+    const Corner corners[4] = {{r - rx, t + ry, 0}, {l + rx, t + ry, kPi / 2},
+                               {l + rx, b - ry, kPi}, {r - rx, b - ry, 3 * kPi / 2}};
+    std::vector<TMfPoint> pts;
+    for (const Corner& c : corners)
+        for (int i = 0; i <= quarter; ++i) {
+            double a = c.a0 + kPi / 2 * i / quarter;
+            pts.push_back(ToDeviceD(c.cx + rx * std::cos(a), c.cy - ry * std::sin(a)));
+        }
+    if (FInPath)
+        AddToPath(pts, true, false);
+    else
+        DrawPolygonsDevice({pts}, true, true);
+}
+
+std::vector<TMfPoint> TMetafilePlayer::ArcPoints(double l, double t, double r, double b, double xs,
+                                                 double ys, double xe, double ye) const
+{
+    double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::fabs(r - l) / 2, ry = std::fabs(b - t) / 2;
+    if (rx <= 0 || ry <= 0)
+        return {};
+    // Parameters of the rays through the start and end points, increasing
+    // anticlockwise as seen with y growing downwards.
+    double a0 = std::atan2(-(ys - cy) / ry, (xs - cx) / rx);
+    double a1 = std::atan2(-(ye - cy) / ry, (xe - cx) / rx);
+    TMfTransform m = DeviceTransform();
+    bool anticlockwise = !FState.Clockwise;
+    if (m.Determinant() < 0)
+        anticlockwise = !anticlockwise;
+    double sweep = anticlockwise ? a1 - a0 : a0 - a1;
+    if (!std::isfinite(sweep))
+        return {};
+    sweep = std::fmod(sweep, 2 * kPi);
+    if (sweep <= 1e-12)
+        sweep += 2 * kPi;
+    if (!anticlockwise)
+        sweep = -sweep;
+    int turn = SegmentsPerTurn(std::max(rx * m.ScaleX(), ry * m.ScaleY()));
+    int n = std::max(2, static_cast<int>(std::ceil(turn * std::fabs(sweep) / (2 * kPi))));
+    std::vector<TMfPoint> pts;
+    pts.reserve(static_cast<size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i) {
+        double a = a0 + sweep * i / n;
+        pts.push_back(ToDeviceD(cx + rx * std::cos(a), cy - ry * std::sin(a)));
+    }
+    return pts;
+}
+
+void TMetafilePlayer::ArcShape(TArcKind kind, double l, double t, double r, double b, double xs,
+                               double ys, double xe, double ye)
+{
+    std::vector<TMfPoint> pts = ArcPoints(l, t, r, b, xs, ys, xe, ye);
+    if (pts.empty())
+        return;
+    switch (kind) {
+    case TArcKind::Arc:
+        if (FInPath)
+            AddToPath(pts, false, false);
+        else
+            DrawPolylineDevice(pts);
+        break;
+    case TArcKind::ArcTo: {
+        pts.insert(pts.begin(), ToDeviceD(FState.CurX, FState.CurY));
+        // The current position moves to the arc's end point.
+        double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::fabs(r - l) / 2, ry = std::fabs(b - t) / 2;
+        double a1 = std::atan2(-(ye - cy) / ry, (xe - cx) / rx);
+        FState.CurX = cx + rx * std::cos(a1);
+        FState.CurY = cy - ry * std::sin(a1);
+        if (FInPath)
+            AddToPath(pts, false, true);
+        else
+            DrawPolylineDevice(pts);
+        break;
+    }
+    case TArcKind::Chord:
+    case TArcKind::Pie:
+        if (kind == TArcKind::Pie)
+            pts.push_back(ToDeviceD((l + r) / 2, (t + b) / 2));
+        if (FInPath)
+            AddToPath(pts, true, false);
+        else
+            DrawPolygonsDevice({pts}, true, true);
+        break;
+    }
+}
+
+void TMetafilePlayer::AngleArc(double x, double y, double radius, double start, double sweep)
+{
+    if (!std::isfinite(radius) || !std::isfinite(start) || !std::isfinite(sweep))
+        return;
+    sweep = std::clamp(sweep, -3600.0, 3600.0);
+    double rad = std::fabs(radius);
+    double a0 = start * kPi / 180, sw = sweep * kPi / 180;
+    TMfTransform m = DeviceTransform();
+    int turn = SegmentsPerTurn(rad * std::max(m.ScaleX(), m.ScaleY()));
+    int n = std::max(2, std::min(7200, static_cast<int>(std::ceil(turn * std::fabs(sw) / (2 * kPi)))));
+    std::vector<TMfPoint> pts;
+    for (int i = 0; i <= n; ++i) {
+        double a = a0 + sw * i / n;
+        pts.push_back(TMfPoint{x + rad * std::cos(a), y - rad * std::sin(a)});
+    }
+    PolylineTo(pts);
+}
+
+void TMetafilePlayer::SetPixel(double x, double y, TColor color)
+{
+    TPoint p = ToDevice(x, y);
+    TMfDeviceBrush brush;
+    brush.Color = color;
+    FOutput.Rectangle(TRect{p.X, p.Y, p.X + 1, p.Y + 1}, TMfDevicePen{kPsNull, 0, color}, brush);
+}
+
+// ---- text ----
+
+void TMetafilePlayer::TextOut(double x, double y, const std::u16string& text,
+                              const std::vector<double>& dx, uint32_t options,
+                              const std::optional<TMfPoint>& rectTopLeft,
+                              const std::optional<TMfPoint>& rectBottomRight)
+{
+    constexpr uint32_t kEtoOpaque = 2, kEtoClipped = 4;
+    if (FInPath)
+        return;  // glyph outlines in paths are not kept
+    bool useCp = (FState.TextAlign & kTaUpdateCp) != 0;
+    double ox = useCp ? FState.CurX : x, oy = useCp ? FState.CurY : y;
+    TMfDeviceText t;
+    t.Origin = ToDevice(ox, oy);
+    t.Text = text;
+    TMfTransform m = DeviceTransform();
+    double sx = m.ScaleX();
+    if (!dx.empty()) {
+        double cum = 0;
+        int prev = 0;
+        t.Dx.reserve(dx.size());
+        for (double d : dx) {
+            cum += d;
+            int pos = Round(std::clamp(cum * sx, -kCoordLimit, kCoordLimit));
+            t.Dx.push_back(pos - prev);
+            prev = pos;
+        }
+    }
+    t.Font = DeviceFont();
+    t.Align = FState.TextAlign & ~kTaUpdateCp;
+    t.Color = FState.TextColor;
+    t.Opaque = FState.BkOpaque;
+    t.BkColor = FState.BkColor;
+    if (rectTopLeft && rectBottomRight) {
+        TRect box = DeviceBox(rectTopLeft->X, rectTopLeft->Y, rectBottomRight->X, rectBottomRight->Y);
+        if (options & kEtoOpaque)
+            t.OpaqueRect = box;
+        if (options & kEtoClipped)
+            t.ClipRect = box;
+    }
+    if (text.empty() && !t.OpaqueRect)
+        return;
+    int advance = FOutput.Text(t);
+    if (useCp && sx > 0) {
+        int sign = (FState.TextAlign & kTaHorzMask) == kTaRight ? -1 : 1;
+        if ((FState.TextAlign & kTaHorzMask) != kTaCenter)
+            FState.CurX += sign * advance / sx;
+    }
+}
+
+// ---- pictures ----
+
+void TMetafilePlayer::DrawImage(double x, double y, double w, double h, const QImage& image,
+                                const TRect& src, uint32_t rop)
+{
+    if (image.isNull() || FInPath)
+        return;
+    TRect dest;
+    if (DeviceTransform().AxisAligned()) {
+        TPoint a = ToDevice(x, y), b = ToDevice(x + w, y + h);
+        dest = TRect{a.X, a.Y, b.X, b.Y};
+    } else {
+        dest = DeviceBox(x, y, x + w, y + h);
+    }
+    FOutput.Image(dest, image, src, rop);
+}
+
+void TMetafilePlayer::PatBlt(double x, double y, double w, double h, uint32_t rop)
+{
+    constexpr uint32_t kPatCopy = 0x00F00021, kBlackness = 0x00000042, kWhiteness = 0x00FF0062;
+    TMfDeviceBrush brush;
+    if (rop == kPatCopy)
+        brush = DeviceBrush();
+    else if (rop == kBlackness)
+        brush.Color = clBlack;
+    else if (rop == kWhiteness)
+        brush.Color = clWhite;
+    else
+        return;
+    if (brush.Null() || FInPath)
+        return;
+    TRect r = DeviceTransform().AxisAligned() ? Normalized(ToDevice(x, y), ToDevice(x + w, y + h))
+                                              : DeviceBox(x, y, x + w, y + h);
+    FOutput.Rectangle(r, TMfDevicePen{kPsNull, 0, clBlack}, brush);
+}
+
+// ---- paths ----
+
+void TMetafilePlayer::BeginPath()
+{
+    FPath.clear();
+    FInPath = true;
+    FFigureOpen = false;
+}
+
+void TMetafilePlayer::AbortPath()
+{
+    FPath.clear();
+    FInPath = false;
+    FFigureOpen = false;
+}
+
+void TMetafilePlayer::CloseFigure()
+{
+    if (!FPath.empty() && FFigureOpen) {
+        FPath.back().Closed = true;
+        FFigureOpen = false;
+    }
+}
+
+void TMetafilePlayer::FillPath(bool fill, bool stroke)
+{
+    if (FInPath) {
+        // A path still being defined is closed by its use.
+        FInPath = false;
+    }
+    if (fill) {
+        std::vector<std::vector<TMfPoint>> polys;
+        for (const TFigure& f : FPath)
+            polys.push_back(f.Points);
+        DrawPolygonsDevice(polys, true, false);
+    }
+    if (stroke) {
+        for (const TFigure& f : FPath) {
+            if (f.Closed && f.Points.size() > 2) {
+                DrawPolygonsDevice({f.Points}, false, true);
+            } else {
+                DrawPolylineDevice(f.Points);
+            }
+        }
+    }
+    FPath.clear();
+    FFigureOpen = false;
+}
+
+void TMetafilePlayer::SelectClipPath()
+{
+    // The clip becomes the path's bounding box.
+    bool any = false;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (const TFigure& f : FPath)
+        for (const TMfPoint& p : f.Points) {
+            if (!any) {
+                minX = maxX = p.X;
+                minY = maxY = p.Y;
+                any = true;
+            }
+            minX = std::min(minX, p.X);
+            maxX = std::max(maxX, p.X);
+            minY = std::min(minY, p.Y);
+            maxY = std::max(maxY, p.Y);
+        }
+    FInPath = false;
+    FPath.clear();
+    FFigureOpen = false;
+    if (any)
+        IntersectClip(TRect{Round(minX), Round(minY), Round(maxX), Round(maxY)});
+}
