@@ -1,0 +1,35 @@
+// Metafiles (EMF and WMF, placeable or not) loaded from their bytes and
+// played onto a raster canvas, stretched onto a fixed rectangle of a small
+// bitmap, as a report page draws a stored metafile.
+#include <QGuiApplication>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/metafile.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    try {
+        TMetafile metafile;
+        metafile.LoadFromBytes(std::vector<uint8_t>(data, data + size));
+        (void)metafile.Width();
+        (void)metafile.Height();
+        TBitmap page(200, 160);
+        metafile.Draw(page.Canvas(), Rect(10, 10, 190, 150));
+    } catch (const std::exception&) {
+        // Data that is no metafile is refused with an exception: expected.
+    }
+    return 0;
+}
