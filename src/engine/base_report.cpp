@@ -1,5 +1,7 @@
 #include "engine/base_report.h"
 
+#include <limits>
+
 #include "devices/base_device.h"
 #include "devices/printer_device.h"
 #include "devices/shared_device.h"
@@ -82,18 +84,33 @@ TOutputKind TBaseReport::OutputKind() const
 
 // ---- units and pixel conversion ----
 
+namespace {
+
+// The device offset is added without overflowing at the ends of the range.
+int32_t OffsetPixel(int32_t pixel, int32_t offset)
+{
+    const int64_t sum = static_cast<int64_t>(pixel) + offset;
+    if (sum > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (sum < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(sum);
+}
+
+} // namespace
+
 int32_t TBaseReport::InchToPixelX(double x) const
 {
-    return Round(((x + OriginX) * (ScaleX * ZoomPercent / 10000.0) - UnprintableLeft) *
-                 PixelsPerInchX) +
-           DeviceOffsetX;
+    return OffsetPixel(
+        Round(((x + OriginX) * (ScaleX * ZoomPercent / 10000.0) - UnprintableLeft) * PixelsPerInchX),
+        DeviceOffsetX);
 }
 
 int32_t TBaseReport::InchToPixelY(double y) const
 {
-    return Round(((y + OriginY) * (ScaleY * ZoomPercent / 10000.0) - UnprintableTop) *
-                 PixelsPerInchY) +
-           DeviceOffsetY;
+    return OffsetPixel(
+        Round(((y + OriginY) * (ScaleY * ZoomPercent / 10000.0) - UnprintableTop) * PixelsPerInchY),
+        DeviceOffsetY);
 }
 
 void TBaseReport::SetOriginX(double v)
