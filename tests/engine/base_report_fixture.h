@@ -2,7 +2,6 @@
 // A concrete report and a configurable device for the engine-state tests.
 #include <QGuiApplication>
 
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>

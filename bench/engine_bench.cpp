@@ -1,0 +1,100 @@
+// Engine-state hot paths: the width of a plain text with the font cache
+// warm, and macro expansion of a text without markers (which must not
+// allocate).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "devices/render_device.h"
+#include "engine/base_report_fixture.h"
+
+namespace {
+
+std::atomic<long> GAllocations{0};
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    GAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+const std::string Plain80 =
+    "The quick brown fox jumps over the lazy dog while the report engine measures it.";
+
+// A preview-like job: the render device drawing on a recording canvas at
+// the screen's resolution.
+struct TPreviewJob {
+    TPreviewJob()
+    {
+        EnsureGuiApplication();
+        Device.SetTargetCanvas(&Canvas);
+        Report.StartRenderJob(Device, 96);
+        Report.SetFontName("Arial");
+        Report.SetFontHeight(10.0 / 72);
+    }
+    ~TPreviewJob() { Report.Printing = 0; }
+
+    TCanvas Canvas{std::make_unique<TRecordingSink>()};
+    TRPRenderDevice Device;
+    TTestReport Report;
+};
+
+void BM_TextWidthWarm(benchmark::State& state)
+{
+    TPreviewJob job;
+    benchmark::DoNotOptimize(job.Report.TextWidth(Plain80)); // fills the caches
+    const long before = GAllocations.load();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(job.Report.TextWidth(Plain80));
+    state.counters["allocs/iter"] = benchmark::Counter(
+        static_cast<double>(GAllocations.load() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TextWidthWarm);
+
+void BM_ExpandMacrosWithoutMarkers(benchmark::State& state)
+{
+    TTestReport report;
+    std::string text = Plain80;
+    const long before = GAllocations.load();
+    for (auto _ : state) {
+        report.ExpandMacros(text);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["allocs/iter"] = benchmark::Counter(
+        static_cast<double>(GAllocations.load() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ExpandMacrosWithoutMarkers);
+
+void BM_ExpandMacrosPageNumber(benchmark::State& state)
+{
+    TTestReport report;
+    report.CurrentPage = 12;
+    const std::string source = "Page \xFD$RPCM11 of \xFD$RPCM10";
+    for (auto _ : state) {
+        std::string text = source;
+        report.ExpandMacros(text);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_ExpandMacrosPageNumber);
+
+} // namespace
