@@ -14,16 +14,16 @@
 // data written with TRelBuffer::GraphicData).
 struct TRelGraphic {
     uint8_t KindByte = 1;
-    std::vector<uint8_t> Data;
-    std::optional<TRelRef> Elsewhere;
+    std::vector<uint8_t> Data = {};
+    std::optional<TRelRef> Elsewhere = std::nullopt;
     // Size written before inline data; by default the data's length.
-    std::optional<int32_t> Size;
+    std::optional<int32_t> Size = std::nullopt;
 };
 
 // A value text: a plain value, or a back reference to another value text.
 struct TRelValueText {
-    std::string Text;
-    std::optional<TRelRef> Ref;
+    std::string Text = {};
+    std::optional<TRelRef> Ref = std::nullopt;
     int Capacity = -1;   // payload bytes; -1: the text's length (4 for a reference)
     int LengthByte = -1; // -1: the text's length (254 for a reference)
 };

@@ -1,0 +1,58 @@
+#pragma once
+// Helpers for tests that need report files: build them with relwriter,
+// read them from memory or from a temporary file, and script the UI.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/memory_stream.h"
+#include "platform/scripted_ui.h"
+#include "relwriter/rel_file.h"
+#include "report/file_printer.h"
+
+// Installs a fresh TScriptedUI for the lifetime of the object and puts the
+// previous services back afterwards.
+class TScopedScriptedUI {
+public:
+    TScopedScriptedUI();
+    ~TScopedScriptedUI();
+    TScopedScriptedUI(const TScopedScriptedUI&) = delete;
+    TScopedScriptedUI& operator=(const TScopedScriptedUI&) = delete;
+
+    TScriptedUI* operator->() { return FUI; }
+    TScriptedUI& operator*() { return *FUI; }
+
+private:
+    TScriptedUI* FUI;
+    std::unique_ptr<TUIServices> FPrevious;
+};
+
+// A file under the temporary directory that is removed with the object.
+class TTempFile {
+public:
+    explicit TTempFile(const std::vector<uint8_t>& bytes, const std::string& suffix = ".rel");
+    explicit TTempFile(const TRelFile& file) : TTempFile(file.Build()) {}
+    ~TTempFile();
+    TTempFile(const TTempFile&) = delete;
+    TTempFile& operator=(const TTempFile&) = delete;
+
+    const std::string& Path() const { return FPath; }
+
+private:
+    std::string FPath;
+};
+
+// A report file of the given version with `pages` pages; page n is
+// numbered n and holds one left-aligned text "Page n" at (1, 1).
+TRelFile NumberedPages(int pages, int32_t version = 2018);
+
+// A reader over bytes held in memory, through the owner-supplied stream
+// mode. The stream outlives the reader.
+struct TBytesReader {
+    explicit TBytesReader(std::vector<uint8_t> bytes);
+    explicit TBytesReader(const TRelFile& file) : TBytesReader(file.Build()) {}
+
+    TMemoryStream Stream;
+    TFilePrinter Reader;
+};
