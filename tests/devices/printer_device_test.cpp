@@ -4,6 +4,8 @@
 #include <string>
 
 #include "devices/printer_device.h"
+#include "platform/canvas.h"
+#include "platform/invalid_operation.h"
 #include "devices/shared_device.h"
 #include "platform/exceptions.h"
 
@@ -161,4 +163,15 @@ TEST(SharedDevice, IsOnePrinterDeviceWithoutPrinters)
     EXPECT_EQ(SharedDevice(), first);
     EXPECT_EQ(GSharedDevice.get(), first);
     EXPECT_TRUE(first->NoPrinters());
+}
+
+TEST(PrinterDevice, CanvasIsKeptAndRefusesToDrawWithoutAPrinter)
+{
+    TRPPrinterDevice device;
+    TCanvas* canvas = device.GetDrawCanvas();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(device.GetDrawCanvas(), canvas);
+    // The canvas font measures at the printer's resolution.
+    EXPECT_EQ(canvas->Font.PixelsPerInch(), 100);
+    EXPECT_THROW(canvas->Rectangle(0, 0, 10, 10), EInvalidOperation);
 }
