@@ -150,3 +150,18 @@ TEST(FontManager, GlobalManagerMeasuresAndKeepsItsHandlers)
     EXPECT_EQ(GFontManager.MeasureWidth(font, "Relat\xF3rio"), width);
     EXPECT_EQ(&GFontManager.HandlerFor(font), &GFontManager.HandlerFor(MakeFont("times new roman", -99, fsBold)));
 }
+
+TEST(FontManager, BytesAreMeasuredThroughTheFontsCharacterSet)
+{
+    TRPFontManager manager;
+    const auto& western =
+        dynamic_cast<const TRPTrueTypeFontHandler&>(manager.HandlerFor(MakeFont("Arial", -13))).CharWidths();
+    const auto& cyrillic = dynamic_cast<const TRPTrueTypeFontHandler&>(
+                               manager.HandlerFor(MakeFont("Arial", -13, 0, fpDefault, RUSSIAN_CHARSET)))
+                               .CharWidths();
+    // 0xC9 is E-acute in code page 1252, as wide as E; in 1251 it is the
+    // Cyrillic short I, which is wider.
+    EXPECT_EQ(western[0xC9], western['E']);
+    EXPECT_GT(cyrillic[0xC9], western[0xC9]);
+    EXPECT_EQ(cyrillic['E'], western['E']);
+}
