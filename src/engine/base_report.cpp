@@ -65,11 +65,9 @@ TBaseReport::~TBaseReport()
 void TBaseReport::Notification(TRPComponent* component, TOperation operation)
 {
     TRPBaseComponent::Notification(component, operation);
-    if (operation == opRemove && component != nullptr && component == StatusControl) {
-        // The control is being destroyed: forget it without talking to it.
+    // The status control is being destroyed: forget it.
+    if (operation == opRemove && component != nullptr && component == StatusControl)
         StatusControl = nullptr;
-        SetStatusControl(nullptr);
-    }
 }
 
 void TBaseReport::RaiseError(const std::string& message) const

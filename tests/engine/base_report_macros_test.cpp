@@ -6,6 +6,7 @@
 
 #include "engine/base_report_fixture.h"
 #include "engine/date_time_format.h"
+#include "engine/str_convert.h"
 #include "platform/exceptions.h"
 
 namespace {
@@ -179,6 +180,34 @@ TEST_F(MacroTest, FormattedWidthAddsRunsAndRestoresTheFont)
     EXPECT_TRUE(Report.FontStack.empty());
     EXPECT_EQ(Report.FormattedTextWidth(Block("B1")), 1);
     EXPECT_EQ(Report.CurrentFont.Bold, 0);
+}
+
+TEST_F(MacroTest, TextWidthMeasuresFormattedTextRunByRun)
+{
+    Report.FakeCharWidth = 10;
+    Report.PixelsPerInchX = 100;
+    EXPECT_DOUBLE_EQ(Report.TextWidth("ab" + Block("B1") + "c"), 0.3);
+    EXPECT_DOUBLE_EQ(Report.TextWidth(Block("I1")), 0.01); // at least one pixel
+}
+
+TEST(NumberTextTest, IntegersAndDecimalNumbers)
+{
+    struct IntCase {
+        const char* text;
+        int32_t value;
+    };
+    for (const IntCase c : {IntCase{"255", 255}, IntCase{"-12", -12}, IntCase{"+7", 7},
+                            IntCase{"$FF", 255}, IntCase{"0x10", 16}, IntCase{"$FFFFFFFF", -1},
+                            IntCase{"2147483647", 2147483647}, IntCase{"-2147483648", -2147483647 - 1}})
+        EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
+    for (const char* bad : {"", "-", "12a", " 1", "2147483648", "$", "$1FFFFFFFF", "--1", "1.0"})
+        EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
+    EXPECT_DOUBLE_EQ(StrToFloat("12,5", ','), 12.5);
+    EXPECT_DOUBLE_EQ(StrToFloat("-.5", '.'), -0.5);
+    EXPECT_DOUBLE_EQ(StrToFloat("3.", '.'), 3);
+    EXPECT_DOUBLE_EQ(StrToFloat("1e2", '.'), 100);
+    for (const char* bad : {"", ".", "1e", "1,5", "nan", "inf", "1e400", "12 "})
+        EXPECT_THROW(StrToFloat(bad, '.'), EConvertError) << bad;
 }
 
 TEST_F(MacroTest, AConversionErrorWhileMeasuringLeavesTheFontStackBalanced)

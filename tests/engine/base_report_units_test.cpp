@@ -257,6 +257,19 @@ TEST(BrushTest, ANilBitmapKeepsThePattern)
     device.Canvas.Brush.Bitmap = nullptr;
 }
 
+TEST(TextBackgroundTest, TheColourIsSetUnchangedAndThePreviousReturned)
+{
+    EnsureGuiApplication();
+    TTestDevice device(600);
+    TTestReport report;
+    report.StartRenderJob(device);
+    device.Canvas.SetBkColor(clWhite);
+    EXPECT_EQ(report.SetTextBackColor(TColor(0x8000000F)), clWhite);
+    EXPECT_EQ(device.Canvas.BkColor(), TColor(0x8000000F)); // a system colour stays one
+    report.SetTextBackMode(1);
+    EXPECT_EQ(report.TextBackMode, 1);
+}
+
 TEST(CanvasTest, NoCanvasOutsideADeviceJob)
 {
     TTestDevice device(600);
