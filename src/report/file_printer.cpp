@@ -196,6 +196,7 @@ void TFilePrinter::LoadHeader()
     if (!outputFile.empty() && !IsRenderOutput())
         ConfirmOutputFile(outputFile);
 
+    FHeaderEnd = in.Position();
     if (remembered > 0)
         in.Seek(remembered);
     HeaderLoaded = true;
@@ -274,7 +275,8 @@ void TFilePrinter::StartNavigation()
     CurrentPage = 0;
     PrevPagePos = 0;
     PagePos = 0;
-    NextPagePos = Stream != nullptr ? static_cast<int32_t>(Stream->Position()) : 0;
+    // The first record follows the header, wherever the stream stands now.
+    NextPagePos = HeaderLoaded ? static_cast<int32_t>(FHeaderEnd) : 0;
 }
 
 int64_t TFilePrinter::MaxLinkSteps() const

@@ -113,4 +113,5 @@ private:
     TStream& Input();
 
     std::unique_ptr<TStream> FOwnedStream;
+    int64_t FHeaderEnd = 0; // position just after the header last read
 };

@@ -172,3 +172,18 @@ TEST(ReaderNavigation, LinkOutsideTheFileIsAReadError)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ReaderNavigation, StartStateAgainAfterWalkingBeginsAtPageOne)
+{
+    TBytesReader r(NumberedPages(3));
+    r.Reader.StartNavigation();
+    r.Reader.GotoPage(3);
+    r.Reader.StartNavigation(); // the header is loaded already
+    r.Reader.GotoPage(1);
+    EXPECT_EQ(r.Reader.CurrentPage, 1);
+    EXPECT_EQ(FirstText(r.Reader), "Page 1");
+}
+
+} // namespace
