@@ -1,7 +1,8 @@
 // Writes seed inputs for the fuzz targets into DIR/<target>/: report files
 // built with the damaged-file tests' byte writer in every format version,
-// and small valid pictures for the image loaders.
+// small valid pictures for the image loaders and JPEGs of each colour space.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "robustness/rel_bytes.h"
 #include "robustness/rel_fixtures.h"
+
+#include <jpeglib.h>
 
 namespace fs = std::filesystem;
 
@@ -47,6 +50,47 @@ void ImageSeeds(const fs::path& dir)
     Save(dir, "icon.bin", icon, {3});
 }
 
+// A small JPEG of the given colour space written by libjpeg itself.
+std::vector<uint8_t> Jpeg(J_COLOR_SPACE space, int components, bool progressive)
+{
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    c.image_width = 16;
+    c.image_height = 12;
+    c.input_components = components;
+    c.in_color_space = space;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 75, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(16 * components);
+    while (c.next_scanline < c.image_height) {
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = JSAMPLE((i * 37 + c.next_scanline * 11) & 0xFF);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::vector<uint8_t> bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
+void JpegSeeds(const fs::path& dir)
+{
+    Save(dir, "rgb.jpg", Jpeg(JCS_RGB, 3, false));
+    Save(dir, "progressive.jpg", Jpeg(JCS_RGB, 3, true));
+    Save(dir, "grey.jpg", Jpeg(JCS_GRAYSCALE, 1, false));
+    Save(dir, "cmyk.jpg", Jpeg(JCS_CMYK, 4, false));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -58,5 +102,6 @@ int main(int argc, char** argv)
     fs::path root = argv[1];
     ReportSeeds(root / "report");
     ImageSeeds(root / "images");
+    JpegSeeds(root / "jpeg");
     return 0;
 }

@@ -4,7 +4,7 @@ FUZZ_BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
 
 fuzz_build() {
   CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DORVEL_FUZZ=ON -DORVEL_BENCH=OFF >/dev/null
+    -DORVEL_FUZZ=ON -DORVEL_BENCH=ON >/dev/null
   cmake --build "$FUZZ_BUILD" --target fuzz_all --parallel "$(nproc)"
   bash fuzz/prepare-corpus "$FUZZ_BUILD"
   mapfile -t FUZZ_TARGETS < "$FUZZ_BUILD/fuzz/targets.txt"

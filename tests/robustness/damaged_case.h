@@ -20,9 +20,10 @@ struct DamagedCase {
     std::string Message;
     // Page given to render.
     int Page = 1;
-    // Set for a known fault in the code under test: the reason, with the
-    // file and function that fail.
-    std::string KnownFault;
+    // Set for a known fault in the code under test, for dump and for render:
+    // what fails, with the file and function.
+    std::string DumpFault;
+    std::string RenderFault;
 };
 
 // The whole table: truncations, lying codes, links and references, sizes,

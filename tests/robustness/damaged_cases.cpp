@@ -22,7 +22,7 @@ const char* const kBadCode = "Unexpected code found in report file.";
 DamagedCase Make(std::string name, const RelBytes& b, Outcome dump, Outcome render,
                  std::string message = "", int page = 1)
 {
-    return DamagedCase{std::move(name), b.Bytes(), dump, render, std::move(message), page, ""};
+    return DamagedCase{std::move(name), b.Bytes(), dump, render, std::move(message), page, "", ""};
 }
 
 std::vector<size_t> Offsets(const RelBytes& b, const std::string& name)
@@ -70,7 +70,7 @@ void Truncations(std::vector<DamagedCase>& cases, int version)
         DamagedCase c{"truncated_v" + std::to_string(version) + "_" + std::to_string(cut) + "_" +
                           where + field->second,
                       std::vector<uint8_t>(file.Bytes().begin(), file.Bytes().begin() + cut),
-                      Outcome::Error, Outcome::Error, kReadError, 1, ""};
+                      Outcome::Error, Outcome::Error, kReadError, 1, "", ""};
         cases.push_back(std::move(c));
     }
 }
@@ -86,9 +86,13 @@ void HeaderCodes(std::vector<DamagedCase>& cases)
     // Odd but consistent versions read as any other.
     for (int version : {0, -1, 1999, 32767}) {
         RelBytes b = relfix::RichFile(version, 1);
-        cases.push_back(Make("odd_version_" + std::to_string(version < 0 ? 0 : version) +
-                                 (version < 0 ? "_negative" : ""),
-                             b, Outcome::Success, Outcome::Success));
+        DamagedCase c = Make(version < 0 ? "odd_version_negative" : "odd_version_" + std::to_string(version),
+                             b, Outcome::Success, Outcome::Success);
+        if (version < 0)
+            c.DumpFault = c.RenderFault = "src/report/command_table.h OperandPresent: operands without a version gate "
+                           "(MinVersion 0) count as absent in a file of negative version, so the "
+                           "first command's operands are misread (\"Unexpected code found\")";
+        cases.push_back(std::move(c));
     }
 }
 
@@ -445,6 +449,30 @@ void NonFinite(std::vector<DamagedCase>& cases)
     }
 }
 
+// Inputs the fuzzers found, reduced to the command that shows the fault.
+void FuzzFindings(std::vector<DamagedCase>& cases)
+{
+    const std::string farLine =
+        "src/platform/raster_sink.cpp TRasterSinkWork::ThinLine: a line that starts far outside "
+        "the page bitmap and crosses it is walked pixel by pixel from its far end (here some "
+        "2^31 steps) before it reaches the visible box: a hang";
+    DamagedCase line = Make("far_line_crossing_the_page", OnePage([](RelBytes& b) {
+                                b.Byte(12), b.Float(1e8f), b.Float(1);
+                                b.Byte(11), b.Float(1), b.Float(1);
+                            }),
+                            Outcome::Success, Outcome::Success);
+    line.RenderFault = farLine;
+    cases.push_back(std::move(line));
+    DamagedCase polygon = Make("far_polygon_crossing_the_page", OnePage([](RelBytes& b) {
+                                   b.Byte(14), b.Int16(2);
+                                   b.Float(6.7e7f), b.Float(4), b.Float(2), b.Float(4);
+                                   b.Float(1.5f), b.Float(4.8f);
+                               }),
+                               Outcome::Success, Outcome::Success);
+    polygon.RenderFault = farLine;
+    cases.push_back(std::move(polygon));
+}
+
 }  // namespace
 
 std::vector<DamagedCase> DamagedCases()
@@ -460,6 +488,7 @@ std::vector<DamagedCase> DamagedCases()
     Refusals(cases);
     Extremes(cases);
     NonFinite(cases);
+    FuzzFindings(cases);
     for (DamagedCase& c : cases)
         for (char& ch : c.Name)
             if (!std::isalnum(static_cast<unsigned char>(ch)))

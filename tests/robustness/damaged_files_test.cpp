@@ -17,6 +17,12 @@
 
 namespace fs = std::filesystem;
 
+// gtest prints a case by its name, not its bytes.
+void PrintTo(const DamagedCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
 namespace {
 
 using Outcome = DamagedCase::Outcome;
@@ -148,8 +154,6 @@ class DamagedFile : public ::testing::TestWithParam<DamagedCase> {
 protected:
     void SetUp() override
     {
-        if (!GetParam().KnownFault.empty())
-            GTEST_SKIP() << "known fault: " << GetParam().KnownFault;
         if (CliPath().empty())
             GTEST_SKIP() << "orvel-rel is not built in " << ORVEL_BINARY_DIR;
     }
@@ -158,6 +162,8 @@ protected:
 TEST_P(DamagedFile, Dump)
 {
     const DamagedCase& c = GetParam();
+    if (!c.DumpFault.empty())
+        GTEST_SKIP() << "known fault: " << c.DumpFault;
     fs::path file = WriteFile(c.Name, c.Bytes);
     ExpectOutcome("dump", RunCli({"dump", file.string()}), c.Dump, c.Message);
     fs::remove(file);
@@ -166,6 +172,8 @@ TEST_P(DamagedFile, Dump)
 TEST_P(DamagedFile, Render)
 {
     const DamagedCase& c = GetParam();
+    if (!c.RenderFault.empty())
+        GTEST_SKIP() << "known fault: " << c.RenderFault;
     if (!RenderAvailable())
         GTEST_SKIP() << "orvel-rel has no render command yet";
     fs::path file = WriteFile(c.Name, c.Bytes);
