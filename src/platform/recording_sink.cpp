@@ -88,8 +88,9 @@ void TRecordingSink::Add(const TDrawState& state, std::string line, bool pen, bo
 {
     if (LogState) {
         if (pen)
-            line += " pen=" + Hex(state.Pen.Rgb) + "/" + Ints({state.Pen.Style, state.Pen.Mode,
-                                                             state.Pen.Width});
+            line += " pen=" + Hex(state.Pen.Rgb) + "/" + std::to_string(int(state.Pen.Style)) +
+                    "/" + std::to_string(int(state.Pen.Mode)) + "/" +
+                    std::to_string(state.Pen.Width);
         if (brush)
             line += " brush=" + Hex(state.Brush.Rgb) + "/" +
                     std::to_string(int(state.Brush.Style)) + (state.Brush.Pattern ? "/pattern" : "");
