@@ -10,11 +10,8 @@
 #include "platform/icon.h"
 #include "platform/memory_stream.h"
 #include "platform/message_hook.h"
-#include "platform/ui_services.h"
-#if __has_include("platform/metafile.h")
 #include "platform/metafile.h"
-#define ORVEL_HAVE_METAFILE 1
-#endif
+#include "platform/ui_services.h"
 
 namespace {
 
@@ -496,11 +493,9 @@ std::unique_ptr<TGraphic> TFilePrinter::ReadGraphic()
     case 1:
         graphic = std::make_unique<TBitmap>();
         break;
-#ifdef ORVEL_HAVE_METAFILE
     case 2:
         graphic = std::make_unique<TMetafile>();
         break;
-#endif
     case 3:
         graphic = std::make_unique<TIcon>();
         break;

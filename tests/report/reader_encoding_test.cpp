@@ -5,7 +5,9 @@
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/icon.h"
+#include "platform/metafile.h"
 #include "support/bmp_fixtures.h"
+#include "support/metafile_writer.h"
 #include "support/report_fixtures.h"
 
 namespace {
@@ -190,12 +192,16 @@ TEST(ReaderGraphic, KindSelectsTheGraphicClass)
     TRelBuffer b(2018);
     b.Graphic(TRelGraphic{0x03, SmallIcon()});
     b.Graphic(TRelGraphic{0x01, SmallBmp()});
+    b.Graphic(TRelGraphic{0x02, TMetafileWriter::Wmf(Rect(0, 0, 1440, 720)).Finish()});
     RawReader r(b.Resolve(), 2018);
     std::unique_ptr<TGraphic> icon = r.Reader.ReadGraphic();
     ASSERT_NE(dynamic_cast<TIcon*>(icon.get()), nullptr);
     EXPECT_EQ(icon->Width(), 1);
     std::unique_ptr<TGraphic> bitmap = r.Reader.ReadGraphic();
     EXPECT_NE(dynamic_cast<TBitmap*>(bitmap.get()), nullptr);
+    std::unique_ptr<TGraphic> metafile = r.Reader.ReadGraphic();
+    ASSERT_NE(dynamic_cast<TMetafile*>(metafile.get()), nullptr);
+    EXPECT_FALSE(metafile->Empty());
 }
 
 TEST(ReaderGraphic, BitmapIntoIgnoresTheKind)

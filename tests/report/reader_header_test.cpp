@@ -28,6 +28,8 @@ TEST(ReaderHeader, EachCodeAndVersionReadsItsFieldsAndEndsAtTheFirstPage)
         file.Header.Orientation = 1;
         file.Header.PaperSource = 7;
         file.Header.Copies = 3;
+        file.Header.Collate = 1;
+        file.Header.Duplex = 2;
         file.Header.OutputFile = "out.prn";
         TScopedScriptedUI ui;
         TBytesReader r(file);
@@ -41,7 +43,11 @@ TEST(ReaderHeader, EachCodeAndVersionReadsItsFieldsAndEndsAtTheFirstPage)
         EXPECT_DOUBLE_EQ(r.Reader.PageHeight, 8.5);
         EXPECT_EQ(r.Reader.Title == "Quarterly figures", c.hasTitle);
         EXPECT_TRUE(ui->Messages.empty()) << "a preview-style read asks nothing";
+        // Without a printer the settings block changes no printer setting.
         EXPECT_TRUE(r.Reader.OutputFile.empty());
+        EXPECT_EQ(r.Reader.RequestedOrientation, orPortrait);
+        EXPECT_EQ(r.Reader.Copies, 1);
+        EXPECT_EQ(r.Reader.GetPrinterDevMode(), nullptr);
         // The stream stands on the first page record.
         EXPECT_EQ(r.Reader.ReadByte(), 80);
     }
