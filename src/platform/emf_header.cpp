@@ -1,5 +1,6 @@
 #include "platform/emf_header.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/metafile_record.h"
@@ -54,9 +55,19 @@ std::optional<TEmfHeader> ReadEmfHeader(std::span<const uint8_t> data)
     h.MillimetersX = r.I32(80);
     h.MillimetersY = r.I32(84);
     // Later headers give the size in micrometres as well, which is finer.
-    if (size >= 108 && r.I32(100) > 0 && r.I32(104) > 0) {
-        h.MillimetersX = r.I32(100) / 1000.0;
-        h.MillimetersY = r.I32(104) / 1000.0;
+    // The fixed part ends where the description starts, if there is one.
+    uint32_t nDescription = r.U32(60), offDescription = r.U32(64);
+    uint32_t fixedSize = (nDescription == 0 || offDescription == 0) ? size : std::min(size, offDescription);
+    if (fixedSize >= 108) {
+        double umX = r.I32(100) / 1000.0, umY = r.I32(104) / 1000.0;
+        // Only a value that agrees with the millimetres is believed.
+        auto agrees = [](double fine, double coarse) {
+            return fine > 0 && (coarse <= 0 || std::fabs(fine - coarse) <= 1 + coarse * 0.01);
+        };
+        if (agrees(umX, h.MillimetersX) && agrees(umY, h.MillimetersY)) {
+            h.MillimetersX = umX;
+            h.MillimetersY = umY;
+        }
     }
     return h;
 }
