@@ -98,7 +98,7 @@ TSinkBrush TCanvas::ResolveBrush()
     if (bitmap && !bitmap->Empty()) {
         const QImage& source = bitmap->Image();
         const bool mono = bitmap->Monochrome() || source.depth() == 1;
-        const uint32_t text = ColorToQRgb(FTextColor), back = ColorToQRgb(FBkColor);
+        const uint32_t text = ColorToQRgb(TextColor()), back = ColorToQRgb(FBkColor);
         if (FPatternSource != bitmap || FPatternKey != source.cacheKey() ||
             FPatternText != text || FPatternBack != back) {
             FPatternCache = ColourPattern(source, mono, text, back);
@@ -112,6 +112,15 @@ TSinkBrush TCanvas::ResolveBrush()
     return brush;
 }
 
+TColor TCanvas::TextColor()
+{
+    if (FTextColorFontVersion != Font.Version()) {
+        FTextColor = Font.Color();
+        FTextColorFontVersion = Font.Version();
+    }
+    return FTextColor;
+}
+
 TDrawState TCanvas::Resolve()
 {
     TDrawState state;
@@ -122,7 +131,7 @@ TDrawState TCanvas::Resolve()
     state.Brush = ResolveBrush();
     state.BkMode = FBkMode;
     state.BkColor = ColorToQRgb(FBkColor);
-    state.TextColor = ColorToQRgb(FSelectedFont ? FTextColor : Font.Color());
+    state.TextColor = ColorToQRgb(TextColor());
     state.PolyFillMode = PolyFillMode;
     state.Clip = FClip ? &*FClip : nullptr;
     return state;
@@ -430,7 +439,8 @@ void TCanvas::SetPixel(int32_t x, int32_t y, TColor color)
 
 TCanvas::TState TCanvas::SaveState() const
 {
-    TState s{Pen, Brush, Font, FPenPos, FTextAlign, FBkMode, FBkColor, FTextColor,
+    const TColor text = FTextColorFontVersion != Font.Version() ? Font.Color() : FTextColor;
+    TState s{Pen, Brush, Font, FPenPos, FTextAlign, FBkMode, FBkColor, text,
              PolyFillMode, CopyMode, FClip, FSelectedFont};
     return s;
 }
@@ -445,6 +455,7 @@ void TCanvas::RestoreState(const TState& s)
     FBkMode = s.BkMode;
     FBkColor = s.BkColor;
     FTextColor = s.TextColor;
+    FTextColorFontVersion = Font.Version();
     PolyFillMode = s.PolyFillMode;
     CopyMode = s.CopyMode;
     FClip = s.Clip;

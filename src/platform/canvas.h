@@ -104,10 +104,15 @@ public:
     TBkMode BkMode() const { return FBkMode; }
     void SetBkColor(TColor color) { FBkColor = color; }
     TColor BkColor() const { return FBkColor; }
-    // The colour of text drawn in a selected font handle; text in the
-    // canvas font takes the font's colour.
-    void SetTextColor(TColor color) { FTextColor = color; }
-    TColor TextColor() const { return FTextColor; }
+    // The colour text is drawn in. A change of the canvas font (its colour
+    // or anything else) sets it to the font's colour, as selecting that font
+    // would; a colour set after the change wins.
+    void SetTextColor(TColor color)
+    {
+        FTextColor = color;
+        FTextColorFontVersion = Font.Version();
+    }
+    TColor TextColor();
 
     // Selects a realised font for text output and measurement instead of
     // the canvas font; returns the one it replaces (none: the canvas font).
@@ -186,6 +191,7 @@ private:
     TBkMode FBkMode = bkOpaque;
     TColor FBkColor = clWhite;
     TColor FTextColor = clBlack;
+    uint64_t FTextColorFontVersion = 0;
     std::optional<QRegion> FClip;
     std::shared_ptr<const TRealizedFont> FSelectedFont;
     std::shared_ptr<const TRealizedFont> FFontCache;

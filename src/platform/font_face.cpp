@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QFile>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -110,6 +111,20 @@ constexpr TLangCharset kLangCharsets[] = {
 };
 
 }  // namespace
+
+void EnsureFontSystem()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    if (QCoreApplication::instance())
+        throw EInvalidGraphic("Fonts need a GUI application object");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "orvel";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
+}
 
 std::shared_ptr<const QByteArray> TFontFace::Data() const
 {

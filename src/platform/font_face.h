@@ -24,6 +24,11 @@ struct TFontFace {
     std::shared_ptr<const QByteArray> Data() const;
 };
 
+// Glyph loading needs a Qt GUI application object; programs and tests that
+// have none get an off-screen one, made on first use on the calling thread.
+// Raises EInvalidGraphic when a non-GUI application object already exists.
+void EnsureFontSystem();
+
 // The face for a description; the result is cached per request. Raises
 // EInvalidGraphic when fontconfig knows no font at all.
 const TFontFace& FindFontFace(const std::string& name, int32_t weight, bool italic,

@@ -127,6 +127,7 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
     FFamily = face.Family;
     FSyntheticBold = weight >= 600 && !face.Bold;
     FSyntheticItalic = FLogFont.Italic && !face.Italic;
+    EnsureFontSystem();
     FRawFont.loadFromData(*face.Data(), 64, QFont::PreferNoHinting);
 
     int codePage = TCodePage::ForCharset(FLogFont.Charset);

@@ -162,3 +162,28 @@ TEST(CanvasClip, RegionOperationsCombine)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CanvasTextColour, FontChangesSetItAndLaterExplicitColoursWin)
+{
+    TRecordingSink sink;
+    sink.LogState = true;
+    TCanvas canvas(sink);
+    canvas.Font.SetColor(clRed);
+    canvas.TextOut(0, 0, "a");
+    canvas.SetTextColor(clBlue);
+    canvas.TextOut(0, 0, "b");
+    const auto saved = canvas.SaveState();
+    canvas.Font.SetHeight(-30);  // any font change brings the font's colour back
+    canvas.TextOut(0, 0, "c");
+    canvas.RestoreState(saved);
+    canvas.TextOut(0, 0, "d");
+    ASSERT_EQ(sink.Calls.size(), 4u);
+    EXPECT_NE(sink.Calls[0].find("text=#ff0000"), std::string::npos) << sink.Calls[0];
+    EXPECT_NE(sink.Calls[1].find("text=#0000ff"), std::string::npos) << sink.Calls[1];
+    EXPECT_NE(sink.Calls[2].find("text=#ff0000"), std::string::npos) << sink.Calls[2];
+    EXPECT_NE(sink.Calls[3].find("text=#0000ff"), std::string::npos) << sink.Calls[3];
+}
+
+}  // namespace

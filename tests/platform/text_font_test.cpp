@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/code_page.h"
+#include "platform/font.h"
+#include "platform/font_face.h"
+#include "platform/realized_font.h"
+#include "platform/system_colors.h"
+
+namespace {
+
+TEST(TextFontMetrics, LeadingAndCellFollowTheHeightSign)
+{
+    for (const char* face : {"Arial", "Times New Roman", "Courier New"}) {
+        TLogFont em;
+        em.FaceName = face;
+        em.Height = -100;
+        const TTextMetrics m = TRealizedFont::Create(em)->Metrics();
+        EXPECT_EQ(m.Height, m.Ascent + m.Descent) << face;
+        EXPECT_EQ(m.InternalLeading, m.Ascent + m.Descent - 100) << face;
+        EXPECT_GT(m.InternalLeading, 0) << face;
+
+        TLogFont cell = em;
+        cell.Height = 100;
+        const TTextMetrics c = TRealizedFont::Create(cell)->Metrics();
+        EXPECT_EQ(c.Ascent + c.Descent, 100) << face;
+        EXPECT_LT(c.Ascent, m.Ascent) << face;
+    }
+}
+
+TEST(TextFontMetrics, WindowsFacesUseTheirMetricTwins)
+{
+    struct {
+        const char* Face;
+        const char* Family;
+        bool Fixed;
+    } cases[] = {{"Arial", "Liberation Sans", false},
+                 {"Times New Roman", "Liberation Serif", false},
+                 {"Courier New", "Liberation Mono", true}};
+    for (const auto& c : cases) {
+        TLogFont f;
+        f.FaceName = c.Face;
+        f.Height = -600;
+        const auto font = TRealizedFont::Create(f);
+        EXPECT_EQ(font->Family(), c.Family);
+        EXPECT_EQ(bool(font->Metrics().PitchAndFamily & TMPF_FIXED_PITCH), !c.Fixed) << c.Face;
+    }
+    // At a 600-pixel em a Windows-metric face gives its design advances:
+    // "A" is 1366/2048 em in Arial, every Courier New cell 1229/2048 em.
+    TLogFont arial;
+    arial.Height = -600;
+    EXPECT_EQ(TRealizedFont::Create(arial)->AdvanceOf('A'), 400);
+    TLogFont courier = arial;
+    courier.FaceName = "Courier New";
+    EXPECT_EQ(TRealizedFont::Create(courier)->AdvanceOf('A'), 360);
+    EXPECT_EQ(TRealizedFont::Create(courier)->AdvanceOf('i'), 360);
+}
+
+TEST(TextFontMetrics, EqualDescriptionsShareOneRealisedFont)
+{
+    TFont a, b;
+    a.SetHeight(-15);
+    b.SetHeight(-15);
+    b.SetColor(clRed);  // colour is not part of a realised font
+    EXPECT_EQ(TRealizedFont::Create(a), TRealizedFont::Create(b));
+    b.SetStyleFlag(fsBold, true);
+    EXPECT_NE(TRealizedFont::Create(a), TRealizedFont::Create(b));
+    EXPECT_EQ(TRealizedFont::Create(b)->Metrics().Weight, 700);
+}
+
+TEST(TextFontMetrics, AbsurdHeightsAreBounded)
+{
+    TLogFont f;
+    f.Height = INT32_MIN;
+    const auto font = TRealizedFont::Create(f);
+    EXPECT_LE(font->EmPixels(), 16384);
+    EXPECT_GT(font->Metrics().Ascent, 0);
+}
+
+TEST(TextFont, SizeAndHeightAreTiedByTheResolution)
+{
+    TFont f;
+    f.SetPixelsPerInch(96);
+    f.SetSize(10);
+    EXPECT_EQ(f.Height(), -13);
+    f.SetHeight(-13);
+    EXPECT_EQ(f.Size(), 10);
+    f.SetPixelsPerInch(600);
+    f.SetSize(12);
+    EXPECT_EQ(f.Height(), -100);
+    const uint64_t v = f.Version();
+    f.SetSize(12);
+    EXPECT_EQ(f.Version(), v) << "no change, no new version";
+}
+
+TEST(TextCodePage, LocalesGiveTheWindowsAnsiCodePage)
+{
+    struct {
+        const char* Locale;
+        int CodePage;
+    } cases[] = {{"pt_BR.UTF-8", 1252}, {"ru_RU.UTF-8", 1251}, {"pl_PL", 1250},
+                 {"el_GR.UTF-8", 1253}, {"tr_TR", 1254},       {"he_IL", 1255},
+                 {"ar_EG", 1256},       {"lt_LT", 1257},       {"vi_VN", 1258},
+                 {"th_TH", 874},        {"ja_JP.UTF-8", 932},  {"zh_CN.UTF-8", 936},
+                 {"ko_KR", 949},        {"zh_TW.UTF-8", 950},  {"C.UTF-8", 1252},
+                 {"", 1252}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TCodePage::AnsiForLocale(c.Locale), c.CodePage) << c.Locale;
+}
+
+TEST(TextCodePage, SingleAndDoubleByteDecoding)
+{
+    EXPECT_EQ(TCodePage::Get(1252).Decode(0x80), U'\u20AC');
+    EXPECT_EQ(TCodePage::Get(1250).Decode(0x8A), U'\u0160');
+    EXPECT_EQ(TCodePage::Get(0).Decode(0x41), U'\uF041');
+    EXPECT_EQ(TCodePage::ForCharset(0), 1252);
+    EXPECT_EQ(TCodePage::ForCharset(2), 0);
+    EXPECT_EQ(TCodePage::ForCharset(204), 1251);
+    // Shift-JIS: "A", then the two bytes of U+3042.
+    const auto chars = TCodePage::Get(932).DecodeText("A\x82\xa0");
+    ASSERT_EQ(chars.size(), 2u);
+    EXPECT_EQ(chars[1].Code, U'\u3042');
+    EXPECT_EQ(chars[1].ByteIndex, 1u);
+    // A lead byte at the very end stands alone.
+    EXPECT_EQ(TCodePage::Get(932).DecodeText("\x82").size(), 1u);
+}
+
+TEST(TextColors, SystemColoursComeFromTheFixedTable)
+{
+    EXPECT_EQ(ColorToRGB(TColor(0x00123456)), 0x123456u);
+    EXPECT_EQ(ColorToRGB(clWindow), 0xFFFFFFu);
+    EXPECT_EQ(ColorToRGB(clWindowText), 0x000000u);
+    EXPECT_EQ(ColorToRGB(clBtnFace), 0xF0F0F0u);
+    EXPECT_EQ(ColorToRGB(TColor(0x800000FFu)), 0u) << "unknown index";
+    EXPECT_EQ(ColorToQRgb(clRed), 0xFFFF0000u);
+}
+
+TEST(TextFontFace, FaceCharsetsOfATextFace)
+{
+    const auto sets = FaceCharsets("Arial");
+    EXPECT_NE(std::find(sets.begin(), sets.end(), ANSI_CHARSET), sets.end());
+    EXPECT_NE(std::find(sets.begin(), sets.end(), RUSSIAN_CHARSET), sets.end());
+    EXPECT_GT(sets.size(), 1u);
+}
+
+}  // namespace
