@@ -2,9 +2,12 @@
 // Page replay on a recording device: report files are built in memory with
 // the REL writer and replayed as a print job (or as a preview, by output
 // kind) at 100 pixels per inch. Text measures 10 pixels per byte, or, in
-// proportional mode, half the canvas font's height per byte.
+// proportional mode, half the canvas font's height per byte (summed before
+// rounding down, so every pixel of height counts).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -28,9 +31,11 @@ public:
     int32_t GetDpiY() override { return 100; }
     int32_t GetTextWidthPx(const std::string& text) override
     {
-        const int32_t perByte = Proportional ? std::abs(Canvas.Font.Height()) / 2 : 10;
         MeasuredHeights.push_back(Canvas.Font.Height());
-        return static_cast<int32_t>(text.size()) * perByte;
+        const int64_t size = static_cast<int64_t>(text.size());
+        const int64_t width = Proportional ? size * std::abs(int64_t{Canvas.Font.Height()}) / 2
+                                           : size * 10;
+        return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
     }
     void SendRaw(const uint8_t* bytes, int32_t count) override
     {
