@@ -187,3 +187,28 @@ TEST(ReaderNavigation, StartStateAgainAfterWalkingBeginsAtPageOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ReaderNavigation, EveryTruncationOfThePagesIsAReadError)
+{
+    for (int32_t version : {1101, 2018}) {
+        const TRelFile file = NumberedPages(3, version);
+        const std::vector<uint8_t> bytes = file.Build();
+        const size_t headerEnd = NumberedPages(0, version).Build().size();
+        const size_t lastRecordEnd = bytes.size() - 1 /* end of page */ - 16 /* text command */;
+        for (size_t cut = headerEnd; cut < bytes.size(); ++cut) {
+            SCOPED_TRACE(testing::Message() << "version " << version << " cut at " << cut);
+            TBytesReader r(std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut));
+            r.Reader.StartNavigation();
+            if (cut < lastRecordEnd) {
+                EXPECT_THROW(r.Reader.GotoPage(3), EReadError);
+            } else {
+                r.Reader.GotoPage(3);
+                EXPECT_EQ(r.Reader.CurrentPage, 3);
+            }
+        }
+    }
+}
+
+} // namespace
