@@ -1,0 +1,162 @@
+// orvel-rel render FILE --page N [--dpi D] [--zoom Z] -o OUT: replays one
+// page onto a white page bitmap of the page record's size, at D pixels per
+// inch and zoom Z, and writes it as PNG (PPM when OUT ends in .ppm).
+#include <QGuiApplication>
+#include <QImage>
+
+#include <charconv>
+#include <cstdlib>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "devices/render_device.h"
+#include "engine/date_time_format.h"
+#include "orvel_rel/cli_command.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/image_limits.h"
+#include "platform/rounding.h"
+#include "platform/scripted_ui.h"
+#include "report/file_printer.h"
+#include "viewer/file_printer_decode_image.h"
+
+namespace {
+
+struct TRenderOptions {
+    std::string File;
+    std::string Out;
+    int32_t Page = 0;
+    int32_t Dpi = 96;
+    int32_t Zoom = 100;
+};
+
+int32_t ParseNumber(const std::string& flag, const std::string& text, int32_t lo, int32_t hi)
+{
+    int32_t value = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || value < lo || value > hi)
+        throw std::runtime_error(flag + " needs a whole number from " + std::to_string(lo) +
+                                 " to " + std::to_string(hi) + ", not \"" + text + "\"");
+    return value;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, TRenderOptions& options)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if ((a == "--page" || a == "--dpi" || a == "--zoom" || a == "-o") && !hasValue)
+            return false;
+        if (a == "--page")
+            options.Page = ParseNumber(a, args[++i], 1, 65535);
+        else if (a == "--dpi")
+            options.Dpi = ParseNumber(a, args[++i], 1, 2400);
+        else if (a == "--zoom")
+            options.Zoom = ParseNumber(a, args[++i], 1, 1000);
+        else if (a == "-o")
+            options.Out = args[++i];
+        else if (options.File.empty() && !a.empty() && a[0] != '-')
+            options.File = a;
+        else
+            return false;
+    }
+    return !options.File.empty() && !options.Out.empty() && options.Page > 0;
+}
+
+// Fonts are realised through Qt's font database, which needs a GUI
+// application; without a display the offscreen platform serves.
+void EnsureGuiApplication()
+{
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    static int argc = 1;
+    static char name[] = "orvel-rel";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QGuiApplication app(argc, argv);
+}
+
+bool EndsWith(const std::string& s, const std::string& suffix)
+{
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The page bitmap's side in pixels, refused beyond the image limits.
+int32_t PageSide(double inches, const TRenderOptions& o, const char* what)
+{
+    const int64_t side = Round(inches * o.Dpi * o.Zoom / 100.0);
+    if (side <= 0 || side > kMaxImageSide)
+        throw std::runtime_error(std::string("the page ") + what + " of " + std::to_string(inches) +
+                                 " inches gives a bitmap side of " + std::to_string(side) +
+                                 " pixels, outside 1 to " + std::to_string(kMaxImageSide));
+    return static_cast<int32_t>(side);
+}
+
+// The page as a preview job draws it: render device, screen-like
+// resolution and zoom, a fresh white bitmap.
+QImage RenderPage(const TRenderOptions& o, std::ostream& err)
+{
+    TBitmap page;
+    TRPRenderDevice device;
+    TFilePrinter report;
+    report.RenderDevice = &device;
+    report.OnDecodeImage = FilePrinterDecodeImage;
+    report.SetStreamMode(smFile);
+    report.FileName = o.File;
+    const size_t shown = CliUI().Messages.size();
+    report.StartNavigation();
+    if (!report.HeaderLoaded)
+        throw std::runtime_error(CliUI().Messages.size() > shown ? CliUI().Messages.back().text
+                                                                 : "cannot read \"" + o.File + "\"");
+    if (report.PageCount <= 0)
+        throw std::runtime_error("the file has no pages");
+    if (o.Page > report.PageCount)
+        err << "orvel-rel render: page " << o.Page << " is beyond the last page; rendering page "
+            << report.PageCount << "\n";
+
+    report.StartDateTime = DateTimeNow();
+    report.PixelsPerInchX = report.PixelsPerInchY = o.Dpi;
+    report.ZoomPercent = o.Zoom;
+    report.Printing = 1;
+    report.Aborted = 0;
+    report.GotoPage(static_cast<uint16_t>(o.Page));
+
+    const int32_t width = PageSide(report.PageWidth, o, "width");
+    const int32_t height = PageSide(report.PageHeight, o, "height");
+    if (!ImageSizeAllowed(width, height))
+        throw std::runtime_error("a page bitmap of " + std::to_string(width) + " x " +
+                                 std::to_string(height) + " pixels is beyond the image limits");
+    page.SetSize(width, height);
+    page.Canvas().Font.SetPixelsPerInch(o.Dpi);
+    device.SetTargetCanvas(&page.Canvas());
+
+    report.PrintPage(static_cast<uint16_t>(o.Page));
+    report.Printing = 0;
+    report.ClearFontCache();
+    // The brush may point at the report's pattern bitmap, which goes with it.
+    page.Canvas().Brush.Bitmap = nullptr;
+    return page.Image().convertToFormat(QImage::Format_RGB32);
+}
+
+int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    (void)out;
+    TRenderOptions options;
+    if (!ParseOptions(args, options)) {
+        err << "usage: orvel-rel render FILE --page N [--dpi D] [--zoom Z] -o OUT\n";
+        return 1;
+    }
+    EnsureGuiApplication();
+    const QImage image = RenderPage(options, err);
+    const char* format = EndsWith(options.Out, ".ppm") ? "PPM" : "PNG";
+    if (!image.save(QString::fromStdString(options.Out), format))
+        throw std::runtime_error("cannot write \"" + options.Out + "\"");
+    return 0;
+}
+
+const TCliRegistration reg(
+    {"render", "render FILE --page N [--dpi D] [--zoom Z] -o OUT", RunRender});
+
+} // namespace
