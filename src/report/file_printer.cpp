@@ -101,14 +101,16 @@ void TFilePrinter::PrintRange(int32_t /*first*/, int32_t /*last*/, int32_t /*cop
 TStream& TFilePrinter::Input()
 {
     if (Stream == nullptr)
-        RaiseError("StreamMode is smUser but Stream is nil");
+        RaiseError(StreamMode == smUser ? "StreamMode is smUser but Stream is nil"
+                                        : "Report file is not open.");
     return *Stream;
 }
 
 void TFilePrinter::FreeStream()
 {
-    if (StreamMode != smUser || Stream == FOwnedStream.get())
-        FOwnedStream.reset();
+    // Only streams this object opened are owned; one that the owner placed
+    // in smUser mode is merely forgotten.
+    FOwnedStream.reset();
     Stream = nullptr;
 }
 
@@ -121,8 +123,11 @@ bool TFilePrinter::OpenInputStream()
     try {
         switch (StreamMode) {
         case smMemory: {
+            // Through a file stream, which refuses what is not a regular
+            // file and a file locked for writing, before anything is loaded.
+            TFileStream file(FileName);
             auto memory = std::make_unique<TMemoryStream>();
-            memory->LoadFromFile(FileName);
+            memory->LoadFromStream(file);
             FOwnedStream = std::move(memory);
             break;
         }

@@ -52,7 +52,8 @@ TEST(ReaderStream, UnopenableFileShowsTheErrorBoxAndKeepsTheFields)
     struct Case {
         TStreamMode mode;
         std::string name;
-    } cases[] = {{smMemory, missing}, {smFile, missing}, {smFile, ""}};
+    } cases[] = {{smMemory, missing}, {smFile, missing}, {smFile, ""}, {smMemory, "/tmp"},
+                 {smFile, "/tmp"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TScopedScriptedUI ui;
