@@ -302,8 +302,9 @@ bool TFilePrinter::FollowLink(int32_t link, int64_t& stepsLeft)
 void TFilePrinter::GotoPage(uint16_t n)
 {
     const int32_t count = GetPageCount();
-    // A file without pages, or with a negative count, has nothing to go to.
-    if (count <= 0)
+    // A file without pages, or with a negative count, has nothing to go
+    // to; a file that could not be opened has had its message box.
+    if (count <= 0 || Stream == nullptr)
         return;
     if (count < n)
         n = static_cast<uint16_t>(count);

@@ -67,6 +67,9 @@ TEST(ReaderStream, UnopenableFileShowsTheErrorBoxAndKeepsTheFields)
         EXPECT_EQ(ui->Messages[0].text, "Error initializing input stream \"" + c.name + "\"");
         EXPECT_EQ(ui->Messages[0].icon, TMsgIcon::Error);
         EXPECT_EQ(ui->Messages[0].buttons, TMsgButtons::Ok);
+        reader.GotoPage(1); // goes on quietly after another message box
+        EXPECT_EQ(reader.CurrentPage, 0);
+        EXPECT_EQ(ui->Messages.size(), 3u);
     }
     // A file that another program holds locked for writing counts as locked.
     ASSERT_EQ(fcntl(fd, F_SETLK, &lock), 0);
