@@ -9,46 +9,10 @@
 #include <vector>
 
 #include "platform/raster_ops.h"
+#include "platform/sink_geometry.h"
 #include "platform/realized_font.h"
 
 namespace {
-
-QRect Normalized(const TRect& r)
-{
-    const int64_t l = std::min(r.Left, r.Right), rr = std::max(r.Left, r.Right);
-    const int64_t t = std::min(r.Top, r.Bottom), b = std::max(r.Top, r.Bottom);
-    return QRect(int(l), int(t), int(std::min<int64_t>(rr - l, INT32_MAX)),
-                 int(std::min<int64_t>(b - t, INT32_MAX)));
-}
-
-// Rectangle from column/row ranges [l, r) x [t, b), empty when inverted.
-QRect Span(int64_t l, int64_t t, int64_t r, int64_t b)
-{
-    if (r <= l || b <= t)
-        return QRect();
-    l = std::clamp<int64_t>(l, INT32_MIN / 2, INT32_MAX / 2);
-    t = std::clamp<int64_t>(t, INT32_MIN / 2, INT32_MAX / 2);
-    r = std::clamp<int64_t>(r, INT32_MIN / 2, INT32_MAX / 2);
-    b = std::clamp<int64_t>(b, INT32_MIN / 2, INT32_MAX / 2);
-    return QRect(int(l), int(t), int(r - l), int(b - t));
-}
-
-// Dash lengths of one-pixel styled pens, in pixels (on, off, ...).
-std::vector<int> DashPattern(TPenStyle style)
-{
-    switch (style) {
-    case psDash: return {18, 6};
-    case psDot: return {3, 3};
-    case psDashDot: return {9, 6, 3, 6};
-    case psDashDotDot: return {9, 3, 3, 3, 3, 3};
-    default: return {};
-    }
-}
-
-bool Dashed(const TSinkPen& pen)
-{
-    return pen.Width <= 1 && pen.Style >= psDash && pen.Style <= psDashDotDot;
-}
 
 // Walks a dash pattern pixel by pixel.
 class TDasher {
@@ -83,17 +47,6 @@ private:
     size_t FIndex = 0;
     int FCount = 0;
 };
-
-// Counter-clockwise parametric angle (degrees) of the point where the ray
-// from the centre through p meets the ellipse of rect.
-double ArcAngle(const QRectF& rect, TPoint p)
-{
-    const double rx = rect.width() / 2, ry = rect.height() / 2;
-    const double dx = p.X - rect.center().x(), dy = rect.center().y() - p.Y;
-    if (rx <= 0 || ry <= 0 || (dx == 0 && dy == 0))
-        return 0;
-    return std::atan2(dy / ry, dx / rx) * 180.0 / M_PI;
-}
 
 }  // namespace
 
@@ -460,52 +413,29 @@ void TRasterSink::PolyPolygon(const TDrawState& state, std::span<const TPoint> p
 
 void TRasterSink::Rectangle(const TDrawState& state, const TRect& rect)
 {
-    const QRect r = Normalized(rect);
-    if (r.isEmpty())
+    const TRectangleParts parts = RectangleParts(rect, state.Pen);
+    if (parts.Outer.isEmpty() && parts.Fill.isEmpty())
         return;
     TRasterSinkWork work(*FImage, state, Monochrome);
     if (work.Nothing())
         return;
-    const int64_t l = r.left(), t = r.top(), rr = l + r.width(), b = t + r.height();
     const auto brush = BrushPaint(state);
     const TSinkPen& pen = state.Pen;
-    if (pen.Style == psClear) {
-        // Without a pen the filled area ends one pixel before the right
-        // and bottom edges.
+    if (parts.NoPen) {
         if (brush)
-            work.PaintRegion(QRegion(Span(l, t, rr - 1, b - 1)), *brush, pen.Mode);
+            work.PaintRegion(QRegion(parts.Fill), *brush, pen.Mode);
         return;
     }
-    // The frame: centred on the outline through the edge pixels (the odd
-    // pixel of an even width goes outwards at the left and top), or inside
-    // the rectangle for inside-frame pens.
-    const int64_t w = pen.Width;
-    int64_t outL = l - w / 2, outT = t - w / 2, outR = rr - 1 + (w - 1) / 2 + 1,
-            outB = b - 1 + (w - 1) / 2 + 1;
-    if (pen.Style == psInsideFrame) {
-        outL = l;
-        outT = t;
-        outR = rr;
-        outB = b;
-    }
-    const int64_t inL = outL + w, inT = outT + w, inR = outR - w, inB = outB - w;
-    const QRect outer = Span(outL, outT, outR, outB);
-    QRegion frame(outer);
-    const QRect inner = Span(inL, inT, inR, inB);
-    if (!inner.isEmpty())
-        frame = frame.subtracted(QRegion(inner));
-    if (brush && !inner.isEmpty())
-        work.PaintRegion(QRegion(inner), *brush, pen.Mode);
-    if (Dashed(pen)) {
+    QRegion frame(parts.Outer);
+    if (!parts.Inner.isEmpty())
+        frame = frame.subtracted(QRegion(parts.Inner));
+    if (brush && !parts.Inner.isEmpty())
+        work.PaintRegion(QRegion(parts.Inner), *brush, pen.Mode);
+    const QRect r = Normalized(rect);
+    if (Dashed(pen) && r.width() > 1 && r.height() > 1) {
         TDasher dasher(pen.Style);
-        const TPoint c[4] = {{int32_t(l), int32_t(t)},
-                             {int32_t(rr - 1), int32_t(t)},
-                             {int32_t(rr - 1), int32_t(b - 1)},
-                             {int32_t(l), int32_t(b - 1)}};
-        if (rr - l == 1 || b - t == 1) {
-            work.PaintRegion(frame, SolidPaint(pen.Rgb), pen.Mode);
-            return;
-        }
+        const int32_t l = r.left(), t = r.top(), rr = r.right(), b = r.bottom();
+        const TPoint c[4] = {{l, t}, {rr, t}, {rr, b}, {l, b}};
         for (int i = 0; i < 4; ++i)
             work.ThinLine(c[i], c[(i + 1) % 4], dasher);
         return;
@@ -522,15 +452,7 @@ void TRasterSink::RoundRect(const TDrawState& state, const TRect& rect, int32_t 
     TRasterSinkWork work(*FImage, state, Monochrome);
     if (work.Nothing())
         return;
-    QRectF box(r.left() + 0.5, r.top() + 0.5, r.width() - 1, r.height() - 1);
-    if (state.Pen.Style == psInsideFrame && state.Pen.Width > 1) {
-        const double inset = (state.Pen.Width - 1) / 2.0;
-        box.adjust(inset, inset, -inset, -inset);
-    }
-    QPainterPath path;
-    const double rx = std::min(std::abs(double(width)) / 2, box.width() / 2);
-    const double ry = std::min(std::abs(double(height)) / 2, box.height() / 2);
-    path.addRoundedRect(box, rx, ry, Qt::AbsoluteSize);
+    const QPainterPath path = RoundRectPath(r, state.Pen, width, height);
     work.FillAndStroke(path, true, true);
 }
 
@@ -542,14 +464,7 @@ void TRasterSink::Ellipse(const TDrawState& state, const TRect& rect)
     TRasterSinkWork work(*FImage, state, Monochrome);
     if (work.Nothing())
         return;
-    QRectF box(r.left() + 0.5, r.top() + 0.5, std::max(r.width() - 1, 0),
-               std::max(r.height() - 1, 0));
-    if (state.Pen.Style == psInsideFrame && state.Pen.Width > 1) {
-        const double inset = (state.Pen.Width - 1) / 2.0;
-        box.adjust(inset, inset, -inset, -inset);
-    }
-    QPainterPath path;
-    path.addEllipse(box);
+    const QPainterPath path = EllipsePath(r, state.Pen);
     work.FillAndStroke(path, true, true);
 }
 
@@ -562,20 +477,7 @@ void TRasterSink::Arc(const TDrawState& state, TArcKind kind, const TRect& rect,
     TRasterSinkWork work(*FImage, state, Monochrome);
     if (work.Nothing())
         return;
-    const QRectF box(r.left() + 0.5, r.top() + 0.5, std::max(r.width() - 1, 0),
-                     std::max(r.height() - 1, 0));
-    const double a0 = ArcAngle(box, start);
-    double sweep = ArcAngle(box, end) - a0;
-    while (sweep <= 0)
-        sweep += 360;
-    QPainterPath path;
-    if (kind == akPie)
-        path.moveTo(box.center());
-    else
-        path.arcMoveTo(box, a0);
-    path.arcTo(box, a0, sweep);
-    if (kind != akArc)
-        path.closeSubpath();
+    const QPainterPath path = ArcPath(kind, r, state.Pen, start, end);
     work.FillAndStroke(path, kind != akArc, true);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/realized_font.h"
 
+#include <QFont>
+#include <QFontDatabase>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -62,6 +64,34 @@ uint8_t CharsetOfCodePage(int codePage)
     case 437: return 255;
     default: return 0;
     }
+}
+
+// The face of a font file as Qt's font database knows it (registered once).
+QRawFont DatabaseFont(const TFontFace& face)
+{
+    static std::mutex lock;
+    static std::map<std::string, QString> families;
+    QString family;
+    {
+        std::lock_guard guard(lock);
+        auto found = families.find(face.Path);
+        if (found == families.end()) {
+            const int id = QFontDatabase::addApplicationFont(QString::fromStdString(face.Path));
+            const QStringList names =
+                id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+            found = families.emplace(face.Path, names.isEmpty() ? QString() : names.first()).first;
+        }
+        family = found->second;
+    }
+    if (family.isEmpty())
+        return QRawFont();
+    QFont font(family);
+    font.setPixelSize(64);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    font.setWeight(face.Bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(face.Italic);
+    return QRawFont::fromFont(font);
 }
 
 std::string KeyOf(const TLogFont& f)
@@ -129,6 +159,14 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
     FSyntheticItalic = FLogFont.Italic && !face.Italic;
     EnsureFontSystem();
     FRawFont.loadFromData(*face.Data(), 64, QFont::PreferNoHinting);
+    // The same face through Qt's font database can be embedded in PDF
+    // output (a face known only from its bytes is drawn as outlines); it is
+    // used when it is the very same font.
+    const QRawFont known = DatabaseFont(face);
+    if (known.isValid() && FRawFont.isValid() &&
+        known.fontTable("head") == FRawFont.fontTable("head") &&
+        known.fontTable("name") == FRawFont.fontTable("name"))
+        FRawFont = known;
 
     int codePage = TCodePage::ForCharset(FLogFont.Charset);
     if (FLogFont.Charset == DEFAULT_CHARSET && face.Symbol)
