@@ -134,12 +134,27 @@ TEmfPlayer::TEmfPlayer(TMetafileOutput& output, std::span<const uint8_t> data,
 {
     double l, t, r, b;
     FHeader.FrameInDevicePixels(l, t, r, b);
-    if (!(r - l > 0) || !(b - t > 0)) {
-        // No usable frame: fall back on the bounds (inclusive pixels).
-        l = FHeader.Bounds.Left;
-        t = FHeader.Bounds.Top;
-        r = double(FHeader.Bounds.Right) + 1;
-        b = double(FHeader.Bounds.Bottom) + 1;
+    // The bounds hold what the records really drew (inclusive pixels).
+    const TRect& bounds = FHeader.Bounds;
+    double bl = bounds.Left, bt = bounds.Top, br = double(bounds.Right) + 1,
+           bb = double(bounds.Bottom) + 1;
+    bool boundsUsable = br - bl > 1 && bb - bt > 1;
+    bool frameUsable = r - l > 0 && b - t > 0;
+    if (frameUsable && boundsUsable) {
+        // Some writers store a frame of the right size that misses the
+        // drawing (the picture lies above the origin); the bounds of the
+        // same size place it then.
+        double ix = std::min(r, br) - std::max(l, bl), iy = std::min(b, bb) - std::max(t, bt);
+        double inside = (ix > 0 && iy > 0) ? ix * iy : 0;
+        auto similar = [](double a, double b) { return a <= 1.25 * b && b <= 1.25 * a; };
+        bool shifted = similar(r - l, br - bl) && similar(b - t, bb - bt);
+        frameUsable = !shifted || inside >= 0.5 * (br - bl) * (bb - bt);
+    }
+    if (!frameUsable && boundsUsable) {
+        l = bl;
+        t = bt;
+        r = br;
+        b = bb;
     }
     double sx = (r - l > 0) ? dest.Width() / (r - l) : 1;
     double sy = (b - t > 0) ? dest.Height() / (b - t) : 1;

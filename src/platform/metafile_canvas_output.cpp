@@ -12,7 +12,8 @@
 namespace {
 
 // Bytes of a text in a code page; characters it cannot show become '?'.
-std::string EncodeText(const std::u16string& text, const TCodePage& cp)
+// Returns whether every character could be shown.
+bool EncodeText(const std::u16string& text, const TCodePage& cp, std::string& out)
 {
     thread_local std::map<int, std::unordered_map<char16_t, uint8_t>> reverse;
     auto [it, made] = reverse.try_emplace(cp.Number());
@@ -23,8 +24,9 @@ std::string EncodeText(const std::u16string& text, const TCodePage& cp)
             if (c != 0xFFFD && c <= 0xFFFF)
                 table[static_cast<char16_t>(c)] = static_cast<uint8_t>(b);
         }
-    std::string out;
+    out.clear();
     out.reserve(text.size());
+    bool all = true;
     for (char16_t c : text) {
         if (cp.Number() == 0 && c >= 0xF000 && c <= 0xF0FF) {
             out.push_back(static_cast<char>(c - 0xF000));  // symbol faces
@@ -35,10 +37,16 @@ std::string EncodeText(const std::u16string& text, const TCodePage& cp)
             continue;
         }
         auto found = table.find(c);
+        all = all && found != table.end();
         out.push_back(found != table.end() ? static_cast<char>(found->second) : '?');
     }
-    return out;
+    return all;
 }
+
+// Character sets tried, in order, for wide text that the font's own
+// character set cannot show (Western, Cyrillic, Central European, Greek,
+// Turkish, Hebrew, Arabic, Baltic, Vietnamese, Thai).
+constexpr uint8_t kFallbackCharsets[] = {0, 204, 238, 161, 162, 177, 178, 186, 163, 222};
 
 TPenStyle PenStyleOf(uint32_t style)
 {
@@ -186,8 +194,21 @@ int TMetafileCanvasOutput::Text(const TMfDeviceText& t)
     if (!t.Font.FaceName.empty())
         lf.FaceName = t.Font.FaceName;
     auto font = TRealizedFont::Create(lf);
+    std::string bytes;
+    if (!EncodeText(t.Text, font->CodePage(), bytes) && lf.Charset != SYMBOL_CHARSET) {
+        for (uint8_t charset : kFallbackCharsets) {
+            TLogFont other = lf;
+            other.Charset = charset;
+            auto candidate = TRealizedFont::Create(other);
+            std::string encoded;
+            if (EncodeText(t.Text, candidate->CodePage(), encoded)) {
+                font = candidate;
+                bytes = std::move(encoded);
+                break;
+            }
+        }
+    }
     auto previous = FCanvas.SelectFont(font);
-    std::string bytes = EncodeText(t.Text, font->CodePage());
     FCanvas.SetTextAlign(t.Align & (TA_HORZMASK | TA_VERTMASK));
     FCanvas.SetTextColor(t.Color);
     FCanvas.SetBkColor(t.BkColor);

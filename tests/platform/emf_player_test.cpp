@@ -242,7 +242,7 @@ TEST(EmfPlayer, BezierAndPolylineRecordsDrawThroughTheirPoints)
 namespace {
 
 // A text record: Arial 20 pixels high, the given alignment, at (50, 50).
-std::vector<uint8_t> TextFile(uint32_t align, const std::string& text, TColor color = clBlack,
+std::vector<uint8_t> TextFile(uint32_t align, const std::u16string& text, TColor color = clBlack,
                               const std::vector<int32_t>& dx = {})
 {
     TMetafileWriter w = Emf();
@@ -260,7 +260,9 @@ std::vector<uint8_t> TextFile(uint32_t align, const std::string& text, TColor co
     t.Rect32(TRect{}).U32(1).F32(1).F32(1);
     uint32_t offString = 76, offDx = dx.empty() ? 0 : offString + uint32_t((text.size() * 2 + 3) & ~3u);
     t.I32(50).I32(50).U32(uint32_t(text.size())).U32(offString).U32(0).Rect32(TRect{}).U32(offDx);
-    t.Utf16(text).Pad(4);
+    for (char16_t c : text)
+        t.U16(c);
+    t.Pad(4);
     for (int32_t d : dx)
         t.I32(d);
     w.Record(kEmrExtTextOutW, t);
@@ -284,7 +286,7 @@ TEST(EmfPlayer, TextIsPlacedByItsAlignmentAndColour)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.align);
-        QImage img = MetafileRaster(TextFile(c.align, "HH", clRed), 100, 100);
+        QImage img = MetafileRaster(TextFile(c.align, u"HH", clRed), 100, 100);
         QRect ink = Ink(img);
         ASSERT_FALSE(ink.isEmpty());
         EXPECT_EQ(ink.left() < 48, c.leftOfX);
@@ -303,13 +305,21 @@ TEST(EmfPlayer, TextIsPlacedByItsAlignmentAndColour)
 
 TEST(EmfPlayer, TextKeepsItsCharacterAdvances)
 {
-    std::string trace = MetafileTrace(TextFile(0, "AB", clBlack, {30, 10}), Rect(0, 0, 100, 100), true);
+    std::string trace = MetafileTrace(TextFile(0, u"AB", clBlack, {30, 10}), Rect(0, 0, 100, 100), true);
     EXPECT_NE(trace.find("TextOut(50, 50, 0, \"AB\")"), std::string::npos) << trace;
     EXPECT_NE(trace.find("width=40"), std::string::npos) << trace;
     // Twice the destination: twice the advances.
-    trace = MetafileTrace(TextFile(0, "AB", clBlack, {30, 10}), Rect(0, 0, 200, 200), true);
+    trace = MetafileTrace(TextFile(0, u"AB", clBlack, {30, 10}), Rect(0, 0, 200, 200), true);
     EXPECT_NE(trace.find("TextOut(100, 100, 0, \"AB\")"), std::string::npos) << trace;
     EXPECT_NE(trace.find("width=80"), std::string::npos) << trace;
+}
+
+TEST(EmfPlayer, WideTextOutsideTheFontsCharacterSetTakesOneThatHasIt)
+{
+    // Cyrillic letters in a font of the default character set come out in
+    // code page 1251 rather than as question marks.
+    std::string trace = MetafileTrace(TextFile(0, u"\u0410\u0411"), Rect(0, 0, 100, 100));
+    EXPECT_EQ(trace, "TextOut(50, 50, 0, \"\\xc0\\xc1\")\n");
 }
 
 namespace {
