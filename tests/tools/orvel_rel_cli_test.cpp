@@ -150,7 +150,9 @@ TEST_F(OrvelRelCli, ErrorsGoToStderrWithExitCode1)
     cut.resize(cut.size() - 3);
     TRelFile unknownCommand = NumberedPages(1);
     unknownCommand.Pages[0].Commands.Byte(44);
-    TTempFile badCodeFile(badCode), cutFile(cut), unknownFile(unknownCommand);
+    TRelFile broken = NumberedPages(3);
+    broken.Pages[1].Next = TRelRef::Absolute(0);
+    TTempFile badCodeFile(badCode), cutFile(cut), unknownFile(unknownCommand), brokenFile(broken);
     struct Case {
         std::string args;
         std::string message;
@@ -160,6 +162,7 @@ TEST_F(OrvelRelCli, ErrorsGoToStderrWithExitCode1)
         {"dump " + cutFile.Path(), "Stream read error"},
         {"dump " + unknownFile.Path(), "Unexpected code found in report file."},
         {"dump " + cutFile.Path() + " --page 3", "page 3 does not exist"},
+        {"dump " + brokenFile.Path() + " --page 3", "page 3 cannot be reached"},
         {"dump", "usage"},
         {"frobnicate", "unknown command"},
     };
@@ -170,6 +173,18 @@ TEST_F(OrvelRelCli, ErrorsGoToStderrWithExitCode1)
         EXPECT_NE(r.Err.find(c.message), std::string::npos) << r.Err;
         EXPECT_EQ(r.Out, "") << "no half document on stdout";
     }
+}
+
+TEST_F(OrvelRelCli, UnreachablePagesEndTheDumpWithANote)
+{
+    TRelFile file = NumberedPages(3);
+    file.Pages[1].Next = TRelRef::Absolute(0);
+    TTempFile rel(file);
+    TCliResult r = RunCli("dump " + rel.Path());
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_NE(r.Out.find("page Number=2"), std::string::npos);
+    EXPECT_EQ(r.Out.find("page Number=3"), std::string::npos);
+    EXPECT_NE(r.Err.find("page 3 cannot be reached; the links end at page 2"), std::string::npos);
 }
 
 TEST_F(OrvelRelCli, BundledSampleDumps)

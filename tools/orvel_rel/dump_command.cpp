@@ -248,8 +248,12 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     for (int32_t p = 1; p <= last; ++p) {
         r.GotoPage(static_cast<uint16_t>(p));
         if (r.CurrentPage != p) {
-            err << "orvel-rel dump: page " << p << " cannot be reached; the links end at page "
-                << r.CurrentPage << "\n";
+            const std::string why = "page " + std::to_string(p) +
+                                    " cannot be reached; the links end at page " +
+                                    std::to_string(r.CurrentPage);
+            if (o.Page > 0) // the page asked for is not there
+                throw std::runtime_error(why);
+            err << "orvel-rel dump: " << why << "\n";
             break;
         }
         const bool shown = o.Page == 0 || p == o.Page;
