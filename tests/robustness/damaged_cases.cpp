@@ -471,6 +471,25 @@ void FuzzFindings(std::vector<DamagedCase>& cases)
                                Outcome::Success, Outcome::Success);
     polygon.RenderFault = farLine;
     cases.push_back(std::move(polygon));
+
+    // A shape whose left and right both saturate to the most negative pixel.
+    const std::string normalized =
+        "src/platform/sink_geometry.cpp Normalized: QRect(INT32_MIN, y, 0, h) overflows in "
+        "Qt's x + width - 1 (signed overflow; UBSan aborts)";
+    DamagedCase roundRect = Make("round_rect_at_the_most_negative_pixel", OnePage([](RelBytes& b) {
+                                     b.Byte(20), b.Float(-1e30f), b.Float(1), b.Float(-1e30f);
+                                     b.Float(2), b.Float(0.2f), b.Float(0.2f);
+                                 }),
+                                 Outcome::Success, Outcome::Either);
+    roundRect.RenderFault = normalized;
+    cases.push_back(std::move(roundRect));
+    DamagedCase arc = Make("arc_at_the_most_negative_pixel", OnePage([](RelBytes& b) {
+                               b.Byte(1), b.Float(-1e30f), b.Float(1), b.Float(-1e30f), b.Float(2);
+                               b.Float(1), b.Float(1), b.Float(2), b.Float(2);
+                           }),
+                           Outcome::Success, Outcome::Either);
+    arc.RenderFault = normalized;
+    cases.push_back(std::move(arc));
 }
 
 }  // namespace
