@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -67,16 +68,9 @@ bool ParseOptions(const std::vector<std::string>& args, TRenderOptions& options)
 
 // Fonts are realised through Qt's font database, which needs a GUI
 // application; without a display the offscreen platform serves.
-void EnsureGuiApplication()
-{
-    if (QCoreApplication::instance() != nullptr)
-        return;
-    static int argc = 1;
-    static char name[] = "orvel-rel";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication app(argc, argv);
-}
+int GuiArgc = 1;
+char GuiName[] = "orvel-rel";
+char* GuiArgv[] = {GuiName, nullptr};
 
 bool EndsWith(const std::string& s, const std::string& suffix)
 {
@@ -148,7 +142,10 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << "usage: orvel-rel render FILE --page N [--dpi D] [--zoom Z] -o OUT\n";
         return 1;
     }
-    EnsureGuiApplication();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    std::optional<QGuiApplication> app;
+    if (QCoreApplication::instance() == nullptr)
+        app.emplace(GuiArgc, GuiArgv);
     const QImage image = RenderPage(options, err);
     const char* format = EndsWith(options.Out, ".ppm") ? "PPM" : "PNG";
     if (!image.save(QString::fromStdString(options.Out), format))

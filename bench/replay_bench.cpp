@@ -1,0 +1,92 @@
+// Replay speed: a dense text page (60 lines in mixed faces, sizes and
+// styles, with boxes and rules) replayed onto a 96 pixels-per-inch raster
+// page, 1,000 times in a row, reported as pages per second.
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "devices/render_device.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/memory_stream.h"
+#include "relwriter/rel_file.h"
+#include "report/file_printer.h"
+
+namespace {
+
+// Fonts need a GUI application (offscreen without a display). It lives on
+// the stack of the benchmark: one that outlives main crashes at exit.
+int GuiArgc = 1;
+char GuiName[] = "bench_replay_bench";
+char* GuiArgv[] = {GuiName, nullptr};
+
+TRelOperand I(int64_t v) { return v; }
+
+TRelOperands Font(const char* name, double height, int bold, int italic)
+{
+    return {{"Name", std::string(name)}, {"Color", I(0x202020)}, {"Pitch", I(0)},
+            {"Charset", I(1)},           {"Height", height},     {"Bold", I(bold)},
+            {"Italic", I(italic)},       {"Underline", I(0)},    {"StrikeOut", I(0)},
+            {"Rotation", I(0)}};
+}
+
+std::vector<uint8_t> DensePage()
+{
+    TRelFile file(2018);
+    TRelBuffer& page = file.AddPage().Commands;
+    const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
+    page.Command("Pen", {{"Color", I(0)}, {"Mode", I(4)}, {"Style", I(0)}, {"Width", 0.01}});
+    page.Command("Brush", {{"Color", I(0xF0F0F0)}, {"Style", I(0)}});
+    for (int box = 0; box < 6; ++box)
+        page.Command("Rectangle", {{"X1", 0.5}, {"Y1", 0.6 + box * 1.6}, {"X2", 8.0},
+                                   {"Y2", 0.6 + box * 1.6 + 1.5}});
+    for (int line = 0; line < 60; ++line) {
+        const double y = 0.8 + line * 0.165;
+        page.Command("Font", Font(faces[line % 3], 0.11 + (line % 4) * 0.01, line % 5 == 0,
+                                  line % 7 == 0));
+        page.Command("DrawTextLeft", {{"Y", y},
+                                      {"Text", "Line " + std::to_string(line + 1) +
+                                                   ": the quick brown fox jumps over the lazy dog"},
+                                      {"X", 0.6}});
+        page.Command("DrawTextRight", {{"Y", y}, {"Text", std::to_string(1234 * line) + ".00"},
+                                       {"X", 7.9}});
+        if (line % 10 == 9) {
+            page.Command("MoveTo", {{"X", 0.5}, {"Y", y + 0.06}});
+            page.Command("LineTo", {{"X", 8.0}, {"Y", y + 0.06}});
+        }
+    }
+    return file.Build();
+}
+
+void BM_ReplayDenseTextPage(benchmark::State& state)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(GuiArgc, GuiArgv);
+    TMemoryStream stream(DensePage());
+    TBitmap page(816, 1056);
+    TRPRenderDevice device;
+    TFilePrinter report;
+    report.RenderDevice = &device;
+    report.SetStreamMode(smUser);
+    report.Stream = &stream;
+    report.StartNavigation();
+    report.PixelsPerInchX = report.PixelsPerInchY = 96;
+    report.Printing = 1;
+    page.Canvas().Font.SetPixelsPerInch(96);
+    device.SetTargetCanvas(&page.Canvas());
+
+    for (auto _ : state)
+        report.PrintPage(1);
+
+    report.Printing = 0;
+    report.ClearFontCache();
+    state.counters["pages/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReplayDenseTextPage)->Iterations(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
