@@ -161,7 +161,6 @@ TEmfPlayer::TEmfPlayer(TMetafileOutput& output, std::span<const uint8_t> data,
     if (!std::isfinite(sx) || !std::isfinite(sy))
         sx = sy = 1;
     FFinal = TMfTransform::Scale(sx, sy, dest.Left - l * sx, dest.Top - t * sy);
-    ResizeObjects(std::max<uint32_t>(FHeader.Handles, 1));
 }
 
 TMfTransform TEmfPlayer::PageTransform() const

@@ -10,7 +10,9 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 // A path keeps at most this many points; later figures are dropped.
-constexpr size_t kMaxPathPoints = size_t(1) << 22;
+constexpr size_t kMaxPathPoints = size_t(1) << 20;
+// Points one Bézier record may flatten into.
+constexpr size_t kMaxCurvePoints = size_t(1) << 20;
 
 double Clamp(double v, double limit)
 {
@@ -84,51 +86,50 @@ TRect TMetafilePlayer::DeviceBox(double l, double t, double r, double b) const
 
 // ---- objects ----
 
-void TMetafilePlayer::ResizeObjects(size_t count)
-{
-    FObjects.assign(std::min(count, kMaxObjects), TMfObject{});
-}
-
 int TMetafilePlayer::FreeSlot()
 {
-    for (size_t i = 0; i < FObjects.size(); ++i)
-        if (FObjects[i].Kind == TMfObject::TKind::None)
-            return static_cast<int>(i);
-    if (FObjects.size() >= kMaxObjects)
+    if (!FFreed.empty()) {
+        int slot = *FFreed.begin();
+        FFreed.erase(FFreed.begin());
+        return slot;
+    }
+    if (static_cast<size_t>(FNeverUsed) >= kMaxObjects)
         return -1;
-    FObjects.emplace_back();
-    return static_cast<int>(FObjects.size() - 1);
+    return FNeverUsed++;
+}
+
+const TMfObject* TMetafilePlayer::Object(int index) const
+{
+    auto it = FObjects.find(index);
+    return it != FObjects.end() ? &it->second : nullptr;
 }
 
 void TMetafilePlayer::StoreObject(int index, TMfObject object)
 {
-    if (index < 0)
+    if (index < 0 || static_cast<size_t>(index) >= kMaxObjects)
         return;
-    size_t i = static_cast<size_t>(index);
-    if (i >= kMaxObjects)
-        return;
-    if (i >= FObjects.size())
-        FObjects.resize(i + 1);
-    FObjects[i] = std::move(object);
+    FObjects[index] = std::move(object);
+    FFreed.erase(index);
+    FNeverUsed = std::max(FNeverUsed, index + 1);
 }
 
 void TMetafilePlayer::DeleteObject(int index)
 {
     // The selected copy stays in use, as a device context keeps drawing
     // with an object until another is selected.
-    if (index >= 0 && static_cast<size_t>(index) < FObjects.size())
-        FObjects[static_cast<size_t>(index)] = TMfObject{};
+    if (FObjects.erase(index) > 0)
+        FFreed.insert(index);
 }
 
 void TMetafilePlayer::SelectSlot(int index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= FObjects.size())
+    const TMfObject* o = Object(index);
+    if (!o)
         return;
-    const TMfObject& o = FObjects[static_cast<size_t>(index)];
-    switch (o.Kind) {
-    case TMfObject::TKind::Pen: FState.Pen = o.Pen; break;
-    case TMfObject::TKind::Brush: FState.Brush = o.Brush; break;
-    case TMfObject::TKind::Font: FState.Font = o.Font; break;
+    switch (o->Kind) {
+    case TMfObject::TKind::Pen: FState.Pen = o->Pen; break;
+    case TMfObject::TKind::Brush: FState.Brush = o->Brush; break;
+    case TMfObject::TKind::Font: FState.Font = o->Font; break;
     default: break;
     }
 }
@@ -311,11 +312,9 @@ void TMetafilePlayer::DrawPolylineDevice(const std::vector<TMfPoint>& points)
 
 void TMetafilePlayer::AddToPath(const std::vector<TMfPoint>& pts, bool closed, bool continueFigure)
 {
-    size_t total = 0;
-    for (const TFigure& f : FPath)
-        total += f.Points.size();
-    if (total + pts.size() > kMaxPathPoints)
+    if (pts.size() > kMaxPathPoints - FPathPoints)
         return;
+    FPathPoints += pts.size();
     if (continueFigure && FFigureOpen && !FPath.empty()) {
         auto& fig = FPath.back().Points;
         fig.insert(fig.end(), pts.begin(), pts.end());
@@ -379,11 +378,12 @@ namespace {
 
 // Flattens one cubic Bézier segment (device units) onto out.
 void FlattenBezier(const TMfPoint& p0, const TMfPoint& p1, const TMfPoint& p2, const TMfPoint& p3,
-                   std::vector<TMfPoint>& out)
+                   int maxSteps, std::vector<TMfPoint>& out)
 {
     double len = std::hypot(p1.X - p0.X, p1.Y - p0.Y) + std::hypot(p2.X - p1.X, p2.Y - p1.Y) +
                  std::hypot(p3.X - p2.X, p3.Y - p2.Y);
-    int n = std::isfinite(len) ? static_cast<int>(std::clamp(len / 4, 2.0, 64.0)) : 64;
+    double most = std::max(1, maxSteps);
+    int n = std::isfinite(len) ? static_cast<int>(std::clamp(len / 4, std::min(2.0, most), most)) : int(most);
     for (int i = 1; i <= n; ++i) {
         double t = double(i) / n, u = 1 - t;
         double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
@@ -404,9 +404,13 @@ void TMetafilePlayer::PolyBezier(const std::vector<TMfPoint>& points, bool fromC
         dev.push_back(ToDeviceD(p.X, p.Y));
     if (dev.empty())
         return;
+    // Many curves in one record share a fixed budget of points.
+    size_t curves = (dev.size() - 1) / 3;
+    int maxSteps = static_cast<int>(std::clamp<size_t>(kMaxCurvePoints / std::max<size_t>(curves, 1), 1, 64));
     std::vector<TMfPoint> flat{dev.front()};
+    flat.reserve(1 + curves * static_cast<size_t>(maxSteps));
     for (size_t i = 0; i + 3 < dev.size(); i += 3)
-        FlattenBezier(dev[i], dev[i + 1], dev[i + 2], dev[i + 3], flat);
+        FlattenBezier(dev[i], dev[i + 1], dev[i + 2], dev[i + 3], maxSteps, flat);
     if (fromCurrent) {
         size_t used = (points.size() / 3) * 3;
         if (used > 0) {
@@ -712,6 +716,7 @@ void TMetafilePlayer::PatBlt(double x, double y, double w, double h, uint32_t ro
 void TMetafilePlayer::BeginPath()
 {
     FPath.clear();
+    FPathPoints = 0;
     FInPath = true;
     FFigureOpen = false;
 }
@@ -719,6 +724,7 @@ void TMetafilePlayer::BeginPath()
 void TMetafilePlayer::AbortPath()
 {
     FPath.clear();
+    FPathPoints = 0;
     FInPath = false;
     FFigureOpen = false;
 }
@@ -753,6 +759,7 @@ void TMetafilePlayer::FillPath(bool fill, bool stroke)
         }
     }
     FPath.clear();
+    FPathPoints = 0;
     FFigureOpen = false;
 }
 
@@ -775,6 +782,7 @@ void TMetafilePlayer::SelectClipPath()
         }
     FInPath = false;
     FPath.clear();
+    FPathPoints = 0;
     FFigureOpen = false;
     if (any)
         IntersectClip(TRect{Round(minX), Round(minY), Round(maxX), Round(maxY)});

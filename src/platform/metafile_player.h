@@ -1,6 +1,8 @@
 #pragma once
 #include <QImage>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,11 +43,12 @@ protected:
     // Device bounding box of a logical rectangle.
     TRect DeviceBox(double l, double t, double r, double b) const;
 
-    // Object table.
-    void ResizeObjects(size_t count);
-    // Index of the first free slot (growing the table within its limit),
-    // or -1 when full.
+    // Object table. Only slots in use take memory, so a header that
+    // announces a huge table costs nothing.
+    // Index of the lowest free slot, or -1 when the table is full.
     int FreeSlot();
+    // The object in a slot; none for an empty or unknown slot.
+    const TMfObject* Object(int index) const;
     void StoreObject(int index, TMfObject object);
     void DeleteObject(int index);
     // Selects the object of a slot; unknown or empty slots are ignored.
@@ -102,7 +105,6 @@ protected:
 
     TMfState FState;
     TMetafileOutput& FOutput;
-    std::vector<TMfObject> FObjects;
 
 private:
     void DrawPolygonsDevice(const std::vector<std::vector<TMfPoint>>& polygons, bool fill,
@@ -114,6 +116,9 @@ private:
                                     double xe, double ye) const;
     static TPoint RoundPoint(const TMfPoint& p);
 
+    std::map<int, TMfObject> FObjects;
+    int FNeverUsed = 0;        // slots from here on were never taken
+    std::set<int> FFreed;      // freed slots below FNeverUsed
     std::vector<TMfState> FSaved;
     bool FInPath = false;
     struct TFigure {
@@ -122,4 +127,5 @@ private:
     };
     std::vector<TFigure> FPath;
     bool FFigureOpen = false;
+    size_t FPathPoints = 0;
 };

@@ -65,7 +65,6 @@ TWmfPlayer::TWmfPlayer(TMetafileOutput& output, std::span<const uint8_t> data,
     FState.WinOrgY = window.Top;
     FState.WinExtX = window.Width();
     FState.WinExtY = window.Height();
-    ResizeObjects(std::max<uint32_t>(header.Objects, 1));
 }
 
 TMfTransform TWmfPlayer::PageTransform() const
@@ -161,8 +160,9 @@ bool TWmfPlayer::PlayState(uint16_t function, const TMetafileRecord& r)
     case META_SELECTCLIPREGION: {
         // A region clips as its bounding box; region 0 clears the clip.
         uint16_t index = r.U16(6);
-        if (index < FObjects.size() && FObjects[index].Kind == TMfObject::TKind::Region) {
-            const TRect& b = FObjects[index].Region;
+        const TMfObject* o = Object(index);
+        if (o && o->Kind == TMfObject::TKind::Region) {
+            const TRect& b = o->Region;
             SetClip(DeviceBox(b.Left, b.Top, b.Right, b.Bottom));
         } else if (index == 0) {
             SetClip(std::nullopt);
@@ -406,15 +406,15 @@ void TWmfPlayer::ExtTextOut(const TMetafileRecord& r)
 
 void TWmfPlayer::FillRegion(int region, int brush)
 {
-    if (region < 0 || static_cast<size_t>(region) >= FObjects.size() ||
-        FObjects[static_cast<size_t>(region)].Kind != TMfObject::TKind::Region)
+    const TMfObject* o = Object(region);
+    if (!o || o->Kind != TMfObject::TKind::Region)
         return;
+    const TRect b = o->Region;
     TMfLogBrush savedBrush = FState.Brush;
     TMfLogPen savedPen = FState.Pen;
     if (brush >= 0)
         SelectSlot(brush);
     FState.Pen.Style = kPsNull;
-    const TRect& b = FObjects[static_cast<size_t>(region)].Region;
     Polygons({{TMfPoint{double(b.Left), double(b.Top)}, TMfPoint{double(b.Right), double(b.Top)},
                TMfPoint{double(b.Right), double(b.Bottom)}, TMfPoint{double(b.Left), double(b.Bottom)}}});
     FState.Brush = savedBrush;

@@ -360,6 +360,69 @@ TEST(EmfPlayer, StretchDIBitsDrawsTheDibTheRightWayUp)
     EXPECT_TRUE(Ink(lying).isEmpty());
 }
 
+TEST(EmfPlayer, BlitRecordsDrawTheirSourceOrTheirPattern)
+{
+    std::vector<uint8_t> info = DibInfo24(2, 2);
+    std::vector<uint8_t> bits = DibBits24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
+    const uint32_t dibAt = 108, bitsAt = dibAt + uint32_t(info.size());
+    // BitBlt and StretchBlt share a layout; StretchBlt adds the source size.
+    auto blit = [&](bool withBitmap, uint32_t rop, bool stretch) {
+        P r;
+        r.Rect32(TRect{}).I32(0).I32(0).I32(100).I32(100).U32(rop).I32(0).I32(0);
+        r.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
+        if (withBitmap)
+            r.U32(dibAt).U32(uint32_t(info.size())).U32(bitsAt).U32(uint32_t(bits.size()));
+        else
+            r.U32(0).U32(0).U32(0).U32(0);
+        r.I32(stretch ? 2 : 0).I32(stretch ? 2 : 0);
+        if (withBitmap)
+            r.Bytes(info).Bytes(bits);
+        TMetafileWriter w = Emf();
+        w.Record(kEmrSelectObject, P().U32(kBlackBrush));
+        w.Record(stretch ? 77 : 76, r);
+        return MetafileRaster(w.Finish(), 100, 100);
+    };
+    QImage stretched = blit(true, 0x00CC0020, true);
+    EXPECT_EQ(stretched.pixel(25, 25) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(stretched.pixel(75, 75) & 0xFFFFFF, 0xFFFFFFu);
+    QImage copied = blit(true, 0x00CC0020, false);  // 1:1 from the top-left source pixel
+    EXPECT_EQ(copied.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(copied.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_TRUE(Dark(blit(false, 0x00F00021, false).pixel(50, 50)));    // PATCOPY: the brush
+    EXPECT_TRUE(White(blit(false, 0x00FF0062, false).pixel(50, 50)));   // WHITENESS
+
+    // SetDIBitsToDevice copies the pixels without stretching.
+    P d;
+    d.Rect32(TRect{}).I32(10).I32(10).I32(0).I32(0).I32(2).I32(2);
+    d.U32(76).U32(uint32_t(info.size())).U32(76 + uint32_t(info.size())).U32(uint32_t(bits.size()));
+    d.U32(0).U32(0).U32(2).Bytes(info).Bytes(bits);
+    TMetafileWriter w = Emf();
+    w.Record(80, d);
+    QImage img = MetafileRaster(w.Finish(), 100, 100);
+    EXPECT_EQ(img.pixel(10, 10) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(img.pixel(10, 11) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_TRUE(White(img.pixel(12, 12)));
+}
+
+TEST(EmfPlayer, DibPatternBrushTilesItsPixels)
+{
+    // A 2 x 2 pattern of black and white, checkered.
+    std::vector<uint8_t> info = DibInfo24(2, 2);
+    std::vector<uint8_t> bits = DibBits24(2, 2, {0x000000, 0xFFFFFF, 0xFFFFFF, 0x000000});
+    P brush;
+    brush.U32(1).U32(0).U32(32).U32(uint32_t(info.size())).U32(32 + uint32_t(info.size()));
+    brush.U32(uint32_t(bits.size())).Bytes(info).Bytes(bits);
+    TMetafileWriter w = Emf();
+    w.Record(94, brush);  // CreateDIBPatternBrushPt
+    w.Record(kEmrSelectObject, P().U32(1));
+    w.Record(kEmrSelectObject, P().U32(kNullPen));
+    w.Record(kEmrRectangle, Box(0, 0, 101, 101));
+    QImage img = MetafileRaster(w.Finish(), 100, 100);
+    for (int y = 20; y < 24; ++y)
+        for (int x = 20; x < 24; ++x)
+            EXPECT_EQ(Dark(img.pixel(x, y)), (x + y) % 2 == 0) << x << "," << y;
+}
+
 TEST(EmfPlayer, ClipRectanglesAndRegionsLimitDrawing)
 {
     auto fill = [](TMetafileWriter& w) {

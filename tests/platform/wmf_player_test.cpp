@@ -93,8 +93,17 @@ TEST(WmfPlayer, TextOutUsesTheAlignmentAndFont)
     w.Record(kMetaSelectObject, P().U16(0));
     w.Record(kMetaSetTextAlign, P().U16(2 | 24));
     w.Record(kMetaTextOut, P().U16(3).U8('A').U8('b').U8('c').Pad(2).I16(60).I16(40));
-    std::string trace = MetafileTrace(w.Finish(), Rect(0, 0, 100, 100));
-    EXPECT_EQ(trace, "TextOut(40, 60, 26, \"Abc\")\n");
+    // ExtTextOut with an opaque rectangle and its own advances.
+    P ext;
+    ext.I16(20).I16(10).U16(2).U16(2).I16(5).I16(5).I16(50).I16(30);
+    ext.U8('x').U8('y').I16(15).I16(15);
+    w.Record(0x0A32, ext);
+    std::string trace = MetafileTrace(w.Finish(), Rect(0, 0, 100, 100), true);
+    EXPECT_EQ(trace.rfind("TextOut(40, 60, 26, \"Abc\") text=#000000 bk=2/#ffffff", 0), 0u) << trace;
+    EXPECT_NE(trace.find("\nExtTextOut(10, 20, 26, 2, 5, 5, 50, 30, \"xy\") text=#000000 "
+                         "bk=2/#ffffff width=30\n"),
+              std::string::npos)
+        << trace;
 }
 
 TEST(WmfPlayer, StretchDibDrawsTheDib)
