@@ -653,19 +653,16 @@ void TEmfPlayer::PlayRegion(uint32_t type, const TMetafileRecord& r)
     case EMR_EXCLUDECLIPRECT:
         ExcludeClip(DeviceBox(r.I32(8), r.I32(12), r.I32(16), r.I32(20)));
         break;
-    case EMR_OFFSETCLIPRGN:
-        if (FState.Clip) {
-            TPoint o = ToDevice(0, 0), d = ToDevice(r.I32(8), r.I32(12));
-            int64_t dx = int64_t(d.X) - o.X, dy = int64_t(d.Y) - o.Y;
-            auto move = [](int32_t v, int64_t by) {
-                return static_cast<int32_t>(std::clamp<int64_t>(v + by, -(1 << 24), 1 << 24));
-            };
-            TRect c = *FState.Clip;
-            SetClip(TRect{move(c.Left, dx), move(c.Top, dy), move(c.Right, dx), move(c.Bottom, dy)});
-        }
+    case EMR_OFFSETCLIPRGN: {
+        TPoint o = ToDevice(0, 0), d = ToDevice(r.I32(8), r.I32(12));
+        auto diff = [](int32_t a, int32_t b) {
+            return static_cast<int32_t>(std::clamp<int64_t>(int64_t(a) - b, INT32_MIN, INT32_MAX));
+        };
+        OffsetClip(diff(d.X, o.X), diff(d.Y, o.Y));
         break;
+    }
     case EMR_EXTSELECTCLIPRGN: {
-        // Regions are kept as their bounding box.
+        // The region's rectangles are in reference-device pixels.
         uint32_t cb = r.U32(8), mode = r.U32(12);
         TRect bound;
         std::vector<TRect> rects = RegionRects(r, 16, cb, bound);
@@ -673,23 +670,20 @@ void TEmfPlayer::PlayRegion(uint32_t type, const TMetafileRecord& r)
             SetClip(std::nullopt);
             break;
         }
-        if (rects.empty())
-            break;
-        double l, t, rr, b;
-        FFinal.Apply(bound.Left, bound.Top, l, t);
-        FFinal.Apply(bound.Right, bound.Bottom, rr, b);
-        TRect box = TRect{Round(std::min(l, rr)), Round(std::min(t, b)), Round(std::max(l, rr)),
-                          Round(std::max(t, b))};
-        if (mode == 5)
-            SetClip(box);
-        else if (mode == 1)
-            IntersectClip(box);
-        else if (mode == 2 && FState.Clip) {
-            TRect c = *FState.Clip;
-            SetClip(TRect{std::min(c.Left, box.Left), std::min(c.Top, box.Top),
-                          std::max(c.Right, box.Right), std::max(c.Bottom, box.Bottom)});
-        } else if (mode == 4)
-            ExcludeClip(box);
+        auto toDest = [&](const TRect& q) {
+            double l, t, rr, b;
+            FFinal.Apply(q.Left, q.Top, l, t);
+            FFinal.Apply(q.Right, q.Bottom, rr, b);
+            auto c = [](double v) { return Round(std::clamp(v, -kCoordLimit, kCoordLimit)); };
+            return TRect{c(std::min(l, rr)), c(std::min(t, b)), c(std::max(l, rr)), c(std::max(t, b))};
+        };
+        QRegion region;
+        if (rects.size() > static_cast<size_t>(kMaxClipRects))
+            region = RegionOf(toDest(bound));
+        else
+            for (const TRect& q : rects)
+                region = region.united(RegionOf(toDest(q)));
+        CombineClip(region, mode);
         break;
     }
     case EMR_FILLRGN:

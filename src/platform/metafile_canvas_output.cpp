@@ -94,14 +94,12 @@ TPenMode TMetafileCanvasOutput::PenModeOf(int rop2)
     return rop2 >= 1 && rop2 <= 16 ? modes[rop2] : pmCopy;
 }
 
-void TMetafileCanvasOutput::SetClip(const std::optional<TRect>& clip)
+void TMetafileCanvasOutput::SetClip(const std::optional<QRegion>& clip)
 {
-    if (!clip) {
+    if (!clip)
         FCanvas.SetClipRegion(FOuterClip);
-        return;
-    }
-    QRegion region(QRect(clip->Left, clip->Top, std::max(0, clip->Width()), std::max(0, clip->Height())));
-    FCanvas.SetClipRegion(FOuterClip ? FOuterClip->intersected(region) : region);
+    else
+        FCanvas.SetClipRegion(FOuterClip ? FOuterClip->intersected(*clip) : *clip);
 }
 
 void TMetafileCanvasOutput::SetRop2(int rop2)

@@ -16,7 +16,7 @@ public:
     explicit TMetafileCanvasOutput(TCanvas& canvas);
     ~TMetafileCanvasOutput() override;
 
-    void SetClip(const std::optional<TRect>& clip) override;
+    void SetClip(const std::optional<QRegion>& clip) override;
     void SetRop2(int rop2) override;
     void Rectangle(const TRect& r, const TMfDevicePen& pen, const TMfDeviceBrush& brush) override;
     void Ellipse(const TRect& r, const TMfDevicePen& pen, const TMfDeviceBrush& brush) override;

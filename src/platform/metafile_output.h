@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <QRegion>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,7 +64,7 @@ public:
     virtual ~TMetafileOutput() = default;
 
     // No clip: the whole destination.
-    virtual void SetClip(const std::optional<TRect>& clip) = 0;
+    virtual void SetClip(const std::optional<QRegion>& clip) = 0;
     // Binary raster operation of pens and brushes (R2_COPYPEN = 13).
     virtual void SetRop2(int rop2) = 0;
 

@@ -26,17 +26,6 @@ TRect Normalized(TPoint a, TPoint b)
     return TRect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
 }
 
-TRect Intersect(const TRect& a, const TRect& b)
-{
-    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-            std::min(a.Bottom, b.Bottom)};
-    if (r.Right < r.Left)
-        r.Right = r.Left;
-    if (r.Bottom < r.Top)
-        r.Bottom = r.Top;
-    return r;
-}
-
 // Segments for a whole turn of an ellipse whose larger device radius is r.
 int SegmentsPerTurn(double r)
 {
@@ -170,39 +159,53 @@ void TMetafilePlayer::SetMapMode(int mode)
     ApplyMapModeExtents();
 }
 
-void TMetafilePlayer::SetClip(const std::optional<TRect>& clip)
+QRegion TMetafilePlayer::RegionOf(const TRect& r)
+{
+    if (r.Right <= r.Left || r.Bottom <= r.Top)
+        return QRegion();
+    return QRegion(QRect(r.Left, r.Top, r.Width(), r.Height()));
+}
+
+void TMetafilePlayer::SetClip(const std::optional<QRegion>& clip)
 {
     FState.Clip = clip;
-    FOutput.SetClip(clip);
+    if (FState.Clip && FState.Clip->rectCount() > kMaxClipRects)
+        FState.Clip = QRegion(FState.Clip->boundingRect());
+    FOutput.SetClip(FState.Clip);
 }
 
 void TMetafilePlayer::IntersectClip(const TRect& r)
 {
-    SetClip(FState.Clip ? Intersect(*FState.Clip, r) : r);
+    CombineClip(RegionOf(r), 1);
 }
 
-void TMetafilePlayer::ExcludeClip(const TRect& ex)
+void TMetafilePlayer::ExcludeClip(const TRect& r)
 {
-    // Only a cut that leaves a rectangle can be kept exactly; other
-    // exclusions are ignored (the clip stays larger than asked).
+    CombineClip(RegionOf(r), 4);
+}
+
+void TMetafilePlayer::CombineClip(const QRegion& region, uint32_t mode)
+{
+    // No clip stands for the whole (bounded) device surface.
+    const int32_t limit = static_cast<int32_t>(kCoordLimit);
+    QRegion current = FState.Clip ? *FState.Clip : QRegion(QRect(-limit, -limit, 2 * limit, 2 * limit));
+    switch (mode) {
+    case 1: SetClip(current.intersected(region)); break;
+    case 2: if (FState.Clip) SetClip(current.united(region)); break;
+    case 3: SetClip(current.xored(region)); break;
+    case 4: SetClip(current.subtracted(region)); break;
+    case 5: SetClip(region); break;
+    default: break;
+    }
+}
+
+void TMetafilePlayer::OffsetClip(int32_t dx, int32_t dy)
+{
     if (!FState.Clip)
         return;
-    TRect c = *FState.Clip;
-    bool coversX = ex.Left <= c.Left && ex.Right >= c.Right;
-    bool coversY = ex.Top <= c.Top && ex.Bottom >= c.Bottom;
-    if (coversX && coversY)
-        c.Right = c.Left;
-    else if (coversX && ex.Top <= c.Top && ex.Bottom > c.Top)
-        c.Top = std::min(ex.Bottom, c.Bottom);
-    else if (coversX && ex.Bottom >= c.Bottom && ex.Top < c.Bottom)
-        c.Bottom = std::max(ex.Top, c.Top);
-    else if (coversY && ex.Left <= c.Left && ex.Right > c.Left)
-        c.Left = std::min(ex.Right, c.Right);
-    else if (coversY && ex.Right >= c.Right && ex.Left < c.Right)
-        c.Right = std::max(ex.Left, c.Left);
-    else
-        return;
-    SetClip(c);
+    const int32_t limit = static_cast<int32_t>(kCoordLimit);
+    QRegion moved = FState.Clip->translated(std::clamp(dx, -limit, limit), std::clamp(dy, -limit, limit));
+    SetClip(moved);
 }
 
 void TMetafilePlayer::SetRop2(int rop2)

@@ -58,9 +58,17 @@ protected:
     void SaveDC();
     void RestoreDC(int relative);
     void SetMapMode(int mode);
-    void SetClip(const std::optional<TRect>& clip);
+    void SetClip(const std::optional<QRegion>& clip);
     void IntersectClip(const TRect& deviceRect);
     void ExcludeClip(const TRect& deviceRect);
+    // Combines a region with the clip: RGN_AND 1, RGN_OR 2, RGN_XOR 3,
+    // RGN_DIFF 4, RGN_COPY 5.
+    void CombineClip(const QRegion& region, uint32_t mode);
+    void OffsetClip(int32_t dx, int32_t dy);
+    // A device rectangle as a region (an empty one for an inverted rectangle).
+    static QRegion RegionOf(const TRect& deviceRect);
+    // Regions with more rectangles than this are kept as their bounding box.
+    static constexpr int kMaxClipRects = 4096;
     void SetRop2(int rop2);
 
     // Shapes (logical coordinates).

@@ -1,4 +1,5 @@
 #pragma once
+#include <QRegion>
 #include <optional>
 
 #include "platform/geometry.h"
@@ -29,5 +30,5 @@ struct TMfState {
     bool Winding = false;  // polygon fill mode
     bool Clockwise = false;  // arc direction
     double CurX = 0, CurY = 0;  // current position, logical
-    std::optional<TRect> Clip;  // device pixels
+    std::optional<QRegion> Clip;  // device pixels; none: no clip
 };

@@ -149,21 +149,18 @@ bool TWmfPlayer::PlayState(uint16_t function, const TMetafileRecord& r)
     case META_EXCLUDECLIPRECT:
         ExcludeClip(DeviceBox(r.I16(12), r.I16(10), r.I16(8), r.I16(6)));
         break;
-    case META_OFFSETCLIPRGN:
-        if (FState.Clip) {
-            TPoint o = ToDevice(0, 0), d = ToDevice(r.I16(8), r.I16(6));
-            TRect c = *FState.Clip;
-            int32_t dx = d.X - o.X, dy = d.Y - o.Y;
-            SetClip(TRect{c.Left + dx, c.Top + dy, c.Right + dx, c.Bottom + dy});
-        }
+    case META_OFFSETCLIPRGN: {
+        TPoint o = ToDevice(0, 0), d = ToDevice(r.I16(8), r.I16(6));
+        OffsetClip(d.X - o.X, d.Y - o.Y);
         break;
+    }
     case META_SELECTCLIPREGION: {
         // A region clips as its bounding box; region 0 clears the clip.
         uint16_t index = r.U16(6);
         const TMfObject* o = Object(index);
         if (o && o->Kind == TMfObject::TKind::Region) {
             const TRect& b = o->Region;
-            SetClip(DeviceBox(b.Left, b.Top, b.Right, b.Bottom));
+            SetClip(RegionOf(DeviceBox(b.Left, b.Top, b.Right, b.Bottom)));
         } else if (index == 0) {
             SetClip(std::nullopt);
         }

@@ -436,8 +436,16 @@ TEST(EmfPlayer, ClipRectanglesAndRegionsLimitDrawing)
     EXPECT_TRUE(Dark(a.pixel(25, 25)));
     EXPECT_TRUE(White(a.pixel(75, 75)));
 
-    // A region of two rectangles clips to their bounding box; RGN_COPY
-    // without data removes the clip again.
+    // Excluding a rectangle leaves a hole.
+    TMetafileWriter hole = Emf();
+    hole.Record(29, Box(40, 40, 60, 60));  // ExcludeClipRect
+    fill(hole);
+    QImage h = MetafileRaster(hole.Finish(), 100, 100);
+    EXPECT_TRUE(Dark(h.pixel(30, 50)));
+    EXPECT_TRUE(White(h.pixel(50, 50)));
+
+    // A region of two rectangles clips to exactly them; RGN_COPY without
+    // data removes the clip again.
     auto region = [](uint32_t mode, const std::vector<TRect>& rects, TRect bound) {
         P p;
         uint32_t cb = rects.empty() ? 0 : 32 + 16 * uint32_t(rects.size());
@@ -455,7 +463,9 @@ TEST(EmfPlayer, ClipRectanglesAndRegionsLimitDrawing)
     fill(rgn);
     QImage b = MetafileRaster(rgn.Finish(), 100, 100);
     EXPECT_TRUE(White(b.pixel(25, 25)));
-    EXPECT_TRUE(Dark(b.pixel(75, 75)));
+    EXPECT_TRUE(Dark(b.pixel(60, 75)));
+    EXPECT_TRUE(Dark(b.pixel(85, 90)));
+    EXPECT_TRUE(White(b.pixel(85, 60)));
 
     TMetafileWriter reset = Emf();
     reset.Record(kEmrIntersectClipRect, Box(0, 0, 50, 50));
