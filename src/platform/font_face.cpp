@@ -161,7 +161,9 @@ const TFontFace& FindFontFace(const std::string& name, int32_t weight, bool ital
 std::vector<uint8_t> FaceCharsets(const std::string& name)
 {
     const TFontFace& face = FindFontFace(name, 400, false, fpDefault);
-    if (face.Symbol)
+    // The classic symbol face keeps its one charset even where a
+    // Unicode-mapped substitute stands in for it.
+    if (face.Symbol || Lower(name) == "symbol")
         return {2};
     std::vector<uint8_t> sets;
     FcPattern* pattern = FcPatternCreate();

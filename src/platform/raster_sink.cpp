@@ -793,10 +793,13 @@ void TRasterSink::TextOut(const TDrawState& state, const TTextRun& run)
         painter.fillRect(QRectF(0, -m.Ascent, double(run.Width), m.Ascent + m.Descent),
                          background);
 
+    // Glyphs of a stretched font are drawn in a scaled system, where the
+    // advances shrink by the same factor.
+    const double stretch = font.HorizontalScale();
     std::vector<QPointF> positions(run.Glyphs.size());
     double x = 0;
     for (size_t i = 0; i < run.Glyphs.size(); ++i) {
-        positions[i] = QPointF(x, 0);
+        positions[i] = QPointF(x / stretch, 0);
         x += run.Advances[i];
     }
     QGlyphRun glyphs;
@@ -806,15 +809,15 @@ void TRasterSink::TextOut(const TDrawState& state, const TTextRun& run)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setPen(ink);
-    if (font.SyntheticItalic()) {
-        painter.save();
+    painter.save();
+    if (stretch != 1)
+        painter.scale(stretch, 1);
+    if (font.SyntheticItalic())
         painter.shear(-0.2, 0);
-    }
     painter.drawGlyphRun(QPointF(0, 0), glyphs);
     if (font.SyntheticBold())
         painter.drawGlyphRun(QPointF(std::max(1.0, font.EmPixels() / 32), 0), glyphs);
-    if (font.SyntheticItalic())
-        painter.restore();
+    painter.restore();
 
     painter.setRenderHint(QPainter::Antialiasing, !straight);
     if (font.LogFont().Underline)

@@ -60,6 +60,9 @@ public:
     // Whether glyphs are emboldened by drawing (no bold file for the face).
     bool SyntheticBold() const { return FSyntheticBold; }
     bool SyntheticItalic() const { return FSyntheticItalic; }
+    // A width asked for in the logical font stretches glyphs and advances
+    // horizontally by this factor (1: the face's own width).
+    double HorizontalScale() const { return FHorizontalScale; }
 
     // Unicode, glyph and integer advance of a byte (single-byte code pages).
     char32_t CharOf(uint8_t byte) const { return FChars[byte]; }
@@ -99,6 +102,8 @@ private:
     double FEmPixels = 0;
     bool FSyntheticBold = false;
     bool FSyntheticItalic = false;
+    double FHorizontalScale = 1;
+    bool FSymbolFace = false;  // asked for the classic symbol face by name
     TTextMetrics FMetrics;
     std::array<char32_t, 256> FChars{};
     std::array<uint32_t, 256> FGlyphs{};

@@ -404,9 +404,10 @@ void TVectorSink::TextOut(const TDrawState& state, const TTextRun& run)
                            Colour(state.BkColor));
     QList<QPointF> positions;
     positions.reserve(qsizetype(run.Glyphs.size()));
+    const double stretch = font.HorizontalScale();
     double x = 0;
     for (size_t i = 0; i < run.Glyphs.size(); ++i) {
-        positions.append(QPointF(x, 0));
+        positions.append(QPointF(x / stretch, 0));
         x += run.Advances[i];
     }
     QGlyphRun glyphs;
@@ -415,15 +416,15 @@ void TVectorSink::TextOut(const TDrawState& state, const TTextRun& run)
     glyphs.setPositions(positions);
     const QColor ink = Colour(state.TextColor);
     FPainter->setPen(ink);
-    if (font.SyntheticItalic()) {
-        FPainter->save();
+    FPainter->save();
+    if (stretch != 1)
+        FPainter->scale(stretch, 1);
+    if (font.SyntheticItalic())
         FPainter->shear(-0.2, 0);
-    }
     FPainter->drawGlyphRun(QPointF(0, 0), glyphs);
     if (font.SyntheticBold())
         FPainter->drawGlyphRun(QPointF(std::max(1.0, font.EmPixels() / 32), 0), glyphs);
-    if (font.SyntheticItalic())
-        FPainter->restore();
+    FPainter->restore();
     if (font.LogFont().Underline)
         FPainter->fillRect(QRectF(0, font.UnderlineOffset(), double(run.Width),
                                   font.UnderlineThickness()),

@@ -236,3 +236,47 @@ TEST(TextDx, GivenAdvancesPlaceEachByte)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextSymbolFace, SymbolBytesFindGlyphsInTheStandIn)
+{
+    TLogFont symbol;
+    symbol.FaceName = "Symbol";
+    symbol.Height = -24;
+    symbol.Charset = SYMBOL_CHARSET;
+    const auto font = TRealizedFont::Create(symbol);
+    EXPECT_EQ(font->CharOf('a'), U'\uF061');
+    // Alpha, the bullet and the arrow of the classic symbol layout.
+    for (uint8_t byte : {uint8_t('a'), uint8_t(0xB7), uint8_t(0xAE)})
+        EXPECT_NE(font->GlyphOf(byte), 0u) << int(byte);
+    EXPECT_NE(font->GlyphOf('a'), font->GlyphOf('b'));
+
+    TLogFont byDefault = symbol;
+    byDefault.Charset = DEFAULT_CHARSET;  // the face's one charset is taken
+    EXPECT_EQ(TRealizedFont::Create(byDefault)->Charset(), SYMBOL_CHARSET);
+}
+
+TEST(TextWidthStretch, LogicalWidthStretchesAdvancesAndGlyphs)
+{
+    TLogFont natural;
+    natural.Height = -40;
+    const auto plain = TRealizedFont::Create(natural);
+    TLogFont wide = natural;
+    wide.Width = plain->Metrics().AveCharWidth * 2;
+    const auto stretched = TRealizedFont::Create(wide);
+    EXPECT_NEAR(stretched->HorizontalScale(), 2.0, 0.1);
+    EXPECT_NEAR(stretched->TextWidth("MMMM"), 2 * plain->TextWidth("MMMM"), 4);
+    EXPECT_EQ(stretched->Metrics().Ascent, plain->Metrics().Ascent);
+
+    TTextSurface s;
+    s.Canvas.SelectFont(stretched);
+    s.Canvas.SetTextColor(clBlack);
+    s.Canvas.TextOut(10, 10, "MMMM");
+    const TInk ink = InkOf(s.Bitmap.Image());
+    const int64_t width = stretched->TextWidth("MMMM");
+    EXPECT_GT(ink.Right - ink.Left + 1, width * 8 / 10) << "glyphs fill the stretched advances";
+    EXPECT_LE(ink.Right, 10 + width);
+}
+
+}  // namespace
