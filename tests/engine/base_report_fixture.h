@@ -28,7 +28,10 @@ inline void EnsureGuiApplication()
     static char* argv[] = {name, nullptr};
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QGuiApplication app(argc, argv);
+    // Never destroyed: Qt's font caches are torn down by their own exit
+    // handlers, and an application object destroyed after them crashes.
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
 }
 
 // A device with chosen resolution, margins and page size that draws on a
