@@ -690,21 +690,17 @@ void TEmfPlayer::PlayRegion(uint32_t type, const TMetafileRecord& r)
     case EMR_PAINTRGN: {
         uint32_t cb = r.U32(24);
         TMfLogBrush saved = FState.Brush;
+        TMfLogPen savedPen = FState.Pen;
         size_t at = 28;
         if (type == EMR_FILLRGN) {
             SelectObject(r.U32(28));
             at = 32;
         }
         TRect bound;
-        std::vector<std::vector<TMfPoint>> polys;
         for (const TRect& q : RegionRects(r, at, cb, bound))
-            polys.push_back({TMfPoint{double(q.Left), double(q.Top)}, TMfPoint{double(q.Right), double(q.Top)},
-                             TMfPoint{double(q.Right), double(q.Bottom)}, TMfPoint{double(q.Left), double(q.Bottom)}});
-        TMfLogPen pen = FState.Pen;
-        FState.Pen.Style = kPsNull;
-        Polygons(polys);
-        FState.Pen = pen;
+            FillLogicalRect(q.Left, q.Top, q.Right, q.Bottom);
         FState.Brush = saved;
+        FState.Pen = savedPen;
         break;
     }
     }
@@ -741,7 +737,7 @@ void TEmfPlayer::GradientFill(const TMetafileRecord& r)
         FState.Brush = TMfLogBrush{};
         FState.Brush.Color = (rs / n) | ((gs / n) << 8) | ((bs / n) << 16);
         if (per == 2)
-            Polygons({{pts[0], TMfPoint{pts[1].X, pts[0].Y}, pts[1], TMfPoint{pts[0].X, pts[1].Y}}});
+            FillLogicalRect(pts[0].X, pts[0].Y, pts[1].X, pts[1].Y);
         else
             Polygons({pts});
     }

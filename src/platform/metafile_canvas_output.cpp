@@ -177,6 +177,19 @@ void TMetafileCanvasOutput::Polyline(const std::vector<TPoint>& points, const TM
     FCanvas.Polyline(points);
 }
 
+void TMetafileCanvasOutput::FillRect(const TRect& r, const TMfDeviceBrush& brush)
+{
+    if (brush.Null())
+        return;
+    UseBrush(brush);
+    FCanvas.FillRect(r);
+}
+
+void TMetafileCanvasOutput::Pixel(TPoint at, TColor color)
+{
+    FCanvas.SetPixel(at.X, at.Y, color);
+}
+
 int TMetafileCanvasOutput::Text(const TMfDeviceText& t)
 {
     TLogFont lf;

@@ -23,6 +23,8 @@ public:
     void Polygons(const std::vector<std::vector<TPoint>>& polygons, bool winding,
                   const TMfDevicePen& pen, const TMfDeviceBrush& brush) override;
     void Polyline(const std::vector<TPoint>& points, const TMfDevicePen& pen) override;
+    void FillRect(const TRect& r, const TMfDeviceBrush& brush) override;
+    void Pixel(TPoint at, TColor color) override;
     int Text(const TMfDeviceText& text) override;
     void Image(const TRect& dest, const QImage& image, const TRect& src, uint32_t rop) override;
 

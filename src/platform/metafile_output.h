@@ -75,6 +75,10 @@ public:
     // Closed polygons filled together (alternate or winding) and outlined.
     virtual void Polygons(const std::vector<std::vector<TPoint>>& polygons, bool winding,
                           const TMfDevicePen& pen, const TMfDeviceBrush& brush) = 0;
+    // Fills r exactly (no outline) with brush.
+    virtual void FillRect(const TRect& r, const TMfDeviceBrush& brush) = 0;
+    // One pixel.
+    virtual void Pixel(TPoint at, TColor color) = 0;
     // An open line through the points.
     virtual void Polyline(const std::vector<TPoint>& points, const TMfDevicePen& pen) = 0;
     // Text; returns the advance of the whole run in device pixels.

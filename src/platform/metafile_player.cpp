@@ -622,10 +622,20 @@ void TMetafilePlayer::AngleArc(double x, double y, double radius, double start, 
 
 void TMetafilePlayer::SetPixel(double x, double y, TColor color)
 {
-    TPoint p = ToDevice(x, y);
-    TMfDeviceBrush brush;
-    brush.Color = color;
-    FOutput.Rectangle(TRect{p.X, p.Y, p.X + 1, p.Y + 1}, TMfDevicePen{kPsNull, 0, color}, brush);
+    if (!FInPath)
+        FOutput.Pixel(ToDevice(x, y), color);
+}
+
+void TMetafilePlayer::FillLogicalRect(double l, double t, double r, double b)
+{
+    if (FInPath)
+        return;
+    if (DeviceTransform().AxisAligned()) {
+        FOutput.FillRect(Normalized(ToDevice(l, t), ToDevice(r, b)), DeviceBrush());
+        return;
+    }
+    std::vector<TMfPoint> pts{ToDeviceD(l, t), ToDeviceD(r, t), ToDeviceD(r, b), ToDeviceD(l, b)};
+    DrawPolygonsDevice({pts}, true, false);
 }
 
 // ---- text ----
@@ -711,7 +721,7 @@ void TMetafilePlayer::PatBlt(double x, double y, double w, double h, uint32_t ro
         return;
     TRect r = DeviceTransform().AxisAligned() ? Normalized(ToDevice(x, y), ToDevice(x + w, y + h))
                                               : DeviceBox(x, y, x + w, y + h);
-    FOutput.Rectangle(r, TMfDevicePen{kPsNull, 0, clBlack}, brush);
+    FOutput.FillRect(r, brush);
 }
 
 // ---- paths ----

@@ -87,6 +87,8 @@ protected:
                   double xe, double ye);
     void AngleArc(double x, double y, double radius, double start, double sweep);
     void SetPixel(double x, double y, TColor color);
+    // Fills a logical rectangle with the brush, without an outline.
+    void FillLogicalRect(double l, double t, double r, double b);
 
     // Text at a logical reference point. dx: logical advances (may be empty).
     void TextOut(double x, double y, const std::u16string& text, const std::vector<double>& dx,

@@ -411,9 +411,7 @@ void TWmfPlayer::FillRegion(int region, int brush)
     TMfLogPen savedPen = FState.Pen;
     if (brush >= 0)
         SelectSlot(brush);
-    FState.Pen.Style = kPsNull;
-    Polygons({{TMfPoint{double(b.Left), double(b.Top)}, TMfPoint{double(b.Right), double(b.Top)},
-               TMfPoint{double(b.Right), double(b.Bottom)}, TMfPoint{double(b.Left), double(b.Bottom)}}});
+    FillLogicalRect(b.Left, b.Top, b.Right, b.Bottom);
     FState.Brush = savedBrush;
     FState.Pen = savedPen;
 }

@@ -404,6 +404,19 @@ TEST(EmfPlayer, BlitRecordsDrawTheirSourceOrTheirPattern)
     EXPECT_TRUE(White(img.pixel(12, 12)));
 }
 
+TEST(EmfPlayer, PixelsAndRegionFillsCoverExactlyTheirPixels)
+{
+    TMetafileWriter w = Emf();
+    w.Record(15, Xy(5, 6).U32(0x0000FF));  // SetPixelV, red
+    w.Record(kEmrCreateBrushIndirect, P().U32(1).U32(0).U32(0x00FF00).U32(0));
+    P fill;  // FillRgn: bounds, data size, brush, one rectangle
+    fill.Rect32(TRect{}).U32(48).U32(1);
+    fill.U32(32).U32(1).U32(1).U32(16).Rect32(Rect(10, 10, 20, 30)).Rect32(Rect(10, 10, 20, 30));
+    w.Record(71, fill);
+    EXPECT_EQ(MetafileTrace(w.Finish(), Rect(0, 0, 100, 100)),
+              "SetPixel(5, 6, #ff0000)\nFillRect(10, 10, 20, 30)\n");
+}
+
 TEST(EmfPlayer, DibPatternBrushTilesItsPixels)
 {
     // A 2 x 2 pattern of black and white, checkered.
