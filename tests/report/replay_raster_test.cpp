@@ -1,0 +1,87 @@
+// The showcase sample's first page rendered by orvel-rel at 96 pixels per
+// inch: the pixels that the sample fixes (its title band, its rule and the
+// white ink of its title) come out where and as they should.
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const QRgb Band = qRgb(0x00, 0x30, 0x60);
+const QRgb White = qRgb(255, 255, 255);
+const QRgb Black = qRgb(0, 0, 0);
+
+class ShowcaseRasterTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const std::string out = "/tmp/orvel-showcase-" + std::to_string(getpid()) + ".ppm";
+        const std::string command = std::string(ORVEL_BINARY_DIR) + "/orvel-rel render " +
+                                    ORVEL_BINARY_DIR + "/samples/showcase.rel --page 1 --dpi 96 -o " +
+                                    out + " 2>/dev/null";
+        RenderStatus = std::system(command.c_str());
+        Page = QImage(QString::fromStdString(out));
+        std::remove(out.c_str());
+    }
+
+    static int CountIn(int y, int x0, int x1, QRgb colour)
+    {
+        int n = 0;
+        for (int x = x0; x < x1; ++x)
+            n += Page.pixel(x, y) == colour;
+        return n;
+    }
+
+    static inline int RenderStatus = -1;
+    static inline QImage Page;
+};
+
+TEST_F(ShowcaseRasterTest, PageHasTheSizeOfLetterPaper)
+{
+    ASSERT_EQ(RenderStatus, 0);
+    EXPECT_EQ(Page.width(), 816);
+    EXPECT_EQ(Page.height(), 1056);
+}
+
+TEST_F(ShowcaseRasterTest, TitleBandIsFilledBetweenItsCorners)
+{
+    ASSERT_FALSE(Page.isNull());
+    // (0.5, 0.5)-(8, 1.25) inches: columns 48..768 and rows 48..120.
+    EXPECT_EQ(Page.pixel(60, 60), Band);
+    EXPECT_EQ(Page.pixel(760, 115), Band);
+    EXPECT_EQ(Page.pixel(48, 48), Band);
+    EXPECT_EQ(Page.pixel(40, 60), White);
+    EXPECT_EQ(Page.pixel(60, 130), White);
+    EXPECT_EQ(Page.pixel(780, 60), White);
+}
+
+TEST_F(ShowcaseRasterTest, RuleIsTwoBlackRowsAtItsHeight)
+{
+    ASSERT_FALSE(Page.isNull());
+    // y = 1.75 inches is row 168; the 0.02-inch pen is 2 pixels wide.
+    int blackRows = 0;
+    for (int y = 160; y <= 176; ++y)
+        blackRows += CountIn(y, 100, 700, Black) == 600;
+    EXPECT_EQ(blackRows, 2);
+    EXPECT_EQ(CountIn(160, 100, 700, White), 600);
+    EXPECT_EQ(CountIn(176, 100, 700, White), 600);
+}
+
+TEST_F(ShowcaseRasterTest, TitleInkIsWhiteAboveItsBaselineOnly)
+{
+    ASSERT_FALSE(Page.isNull());
+    // Baseline at row 97; the capitals reach about 21 pixels higher.
+    EXPECT_GT(CountIn(90, 250, 600, White), 40);
+    EXPECT_GT(CountIn(80, 250, 600, White), 20);
+    // Above the capitals and beside the text the band is untouched.
+    EXPECT_EQ(CountIn(56, 60, 760, Band), 700);
+    EXPECT_EQ(CountIn(90, 60, 240, Band), 180);
+    EXPECT_EQ(CountIn(90, 600, 760, Band), 160);
+}
+
+} // namespace
