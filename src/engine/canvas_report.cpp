@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include "devices/base_device.h"
@@ -31,9 +32,10 @@ bool IsFormatted(const std::string& text)
     return text.find(FormatBlockStart) != std::string::npos;
 }
 
-// More spaces than this never fit on a page; the bound keeps a damaged
-// width from asking for an enormous run of spaces.
-constexpr double MaxGapSpaces = 65536;
+// The spaces painted into one gap of justified text. 1,024 spaces of a
+// 6-point face span more than 24 inches, wider than any page; the bound
+// keeps a damaged width from asking for millions of them per word.
+constexpr double MaxGapSpaces = 1024;
 
 // Counts the spaces between the first and the last non-space character.
 int32_t InteriorSpaces(const std::string& text)
@@ -64,21 +66,21 @@ int32_t LetterSpace(std::string& text)
 }
 
 // Splits off leading spaces (returning their count) from rest.
-int32_t TakeSpaces(std::string& rest)
+int32_t TakeSpaces(std::string_view& rest)
 {
     const auto n = std::min(rest.find_first_not_of(' '), rest.size());
-    rest.erase(0, n);
+    rest.remove_prefix(n);
     return static_cast<int32_t>(n);
 }
 
 // Splits off everything up to the first space that follows a non-space
 // character; leading spaces stay with the word.
-std::string TakeWord(std::string& rest)
+std::string TakeWord(std::string_view& rest)
 {
     const auto start = std::min(rest.find_first_not_of(' '), rest.size());
     const auto end = std::min(rest.find(' ', start), rest.size());
-    std::string word = rest.substr(0, end);
-    rest.erase(0, end);
+    std::string word(rest.substr(0, end));
+    rest.remove_prefix(end);
     return word;
 }
 
@@ -445,16 +447,17 @@ void TCanvasReport::DrawTextJustified(const std::string& text, double x, double 
 {
     if (!BeginOutput())
         return;
-    std::string rest = text;
-    int32_t gaps = InteriorSpaces(rest);
+    std::string spread = text;
+    int32_t gaps = InteriorSpaces(spread);
     if (gaps == 0)
-        gaps = LetterSpace(rest);
+        gaps = LetterSpace(spread);
     if (gaps == 0)
         gaps = 1;
     const double extra =
-        (InchToUnitX(width) * ScaleX * ZoomPercent / 10000 - TextWidth(rest)) / gaps;
+        (InchToUnitX(width) * ScaleX * ZoomPercent / 10000 - TextWidth(spread)) / gaps;
     const double spaceStep = extra + TextWidth(" ");
 
+    std::string_view rest = spread;
     DrawTextAt(TakeWord(rest), traLeft, x);
     while (!rest.empty()) {
         const int32_t spaces = TakeSpaces(rest);

@@ -4,6 +4,7 @@
 // pixels, and at 100 pixels per inch that is 0.1 inch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,17 @@ TEST_F(TextOutputTest, JustifiedTextCountsOnlyInteriorSpaces)
                                  Out(100, 201, AlignLeftBaseline, "  A"),
                                  Out(280, 201, AlignRightBaseline, "B"),
                              }));
+}
+
+TEST_F(TextOutputTest, JustifiedGapsOfADamagedWidthPaintABoundedRunOfSpaces)
+{
+    Report.DrawTextJustified("a b", 1, 1e30);
+    size_t longest = 0;
+    for (const std::string& call : CallsOf("TextOut("))
+        longest = std::max(longest, call.size());
+    EXPECT_LT(longest, 1100u);
+    // The word still ends where the width says, saturated to the device.
+    EXPECT_EQ(WordOutputs().back(), Out(2147483647, 201, AlignRightBaseline, "b"));
 }
 
 TEST_F(TextOutputTest, RightAndCentredTextEndAndCentreWhereAsked)

@@ -162,6 +162,16 @@ TEST_F(ReplayTest, DeviceDataIsSentInPiecesAndConsumedWhenSuppressed)
     EXPECT_DOUBLE_EQ(Report->LineAscent, 0.125);
 }
 
+TEST_F(ReplayTest, DeviceDataOfSizeZeroSendsNothing)
+{
+    // Passing 0 on would send the rest of the file; nothing follows the size.
+    Page().Command("DeviceData", {{"Data", TRelBytes{}}});
+    Page().Command("MoveTo", {{"X", 0.5}, {"Y", 0.5}});
+    Play();
+    EXPECT_TRUE(Device->Pieces.empty());
+    EXPECT_EQ(Calls(), std::vector<std::string>{"MoveTo(50, 50)"});
+}
+
 TEST_F(ReplayTest, NamedValuesAreDefinedAndShownThroughTheMacro)
 {
     Page(1).Command("NamedValue", {{"Name", std::string("Total")},
