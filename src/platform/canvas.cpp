@@ -10,6 +10,7 @@
 #include "platform/raster_sink.h"
 #include "platform/realized_font.h"
 #include "platform/rounding.h"
+#include "platform/sink_geometry.h"
 #include "platform/system_colors.h"
 #include "platform/vector_sink.h"
 
@@ -17,10 +18,7 @@ namespace {
 
 QRect ToQRect(const TRect& r)
 {
-    const int64_t l = std::min(r.Left, r.Right), rr = std::max(r.Left, r.Right);
-    const int64_t t = std::min(r.Top, r.Bottom), b = std::max(r.Top, r.Bottom);
-    return QRect(int(l), int(t), int(std::min<int64_t>(rr - l, INT32_MAX)),
-                 int(std::min<int64_t>(b - t, INT32_MAX)));
+    return Normalized(r);
 }
 
 // Stands for "everything" when a clip has to be cut from the whole surface.

@@ -161,6 +161,11 @@ public:
         QRectF bounds = path.controlPointRect();
         const double grow = pen ? pen->widthF() + 2 : 2;
         bounds.adjust(-grow, -grow, grow, grow);
+        // Cut to the visible box while still in floating point, so far-off
+        // shapes never reach an integer conversion.
+        bounds = bounds.intersected(QRectF(FVisible.boundingRect()));
+        if (!(bounds.width() > 0 && bounds.height() > 0))
+            return mask;
         const QRect box = bounds.toAlignedRect().intersected(FVisible.boundingRect());
         if (box.isEmpty())
             return mask;
@@ -834,7 +839,9 @@ void TRasterSink::TextOut(const TDrawState& state, const TTextRun& run)
     QTransform t;
     t.translate(run.OriginX, run.OriginY);
     t.rotate(-degrees);
-    work.Touch(t.mapRect(cell).toAlignedRect().intersected(FImage->rect()));
+    const QRectF touched = t.mapRect(cell).intersected(QRectF(FImage->rect()));
+    if (touched.width() > 0 && touched.height() > 0)
+        work.Touch(touched.toAlignedRect());
 }
 
 void TRasterSink::SetPixel(const TDrawState& state, TPoint at, uint32_t rgb)

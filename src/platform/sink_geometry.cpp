@@ -7,7 +7,7 @@ namespace {
 
 int Clamp(int64_t v)
 {
-    return int(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
+    return int(std::clamp<int64_t>(v, -(int64_t(1) << 29), int64_t(1) << 29));
 }
 
 // Counter-clockwise parametric angle (degrees) of the point where the ray
@@ -25,10 +25,11 @@ double ArcAngle(const QRectF& rect, TPoint p)
 
 QRect Normalized(const TRect& r)
 {
-    const int64_t l = std::min(r.Left, r.Right), rr = std::max(r.Left, r.Right);
-    const int64_t t = std::min(r.Top, r.Bottom), b = std::max(r.Top, r.Bottom);
-    return QRect(int(l), int(t), int(std::min<int64_t>(rr - l, INT32_MAX)),
-                 int(std::min<int64_t>(b - t, INT32_MAX)));
+    // Corners are kept within +-2^29 so that Qt's inclusive right and
+    // bottom edges (x + width - 1) cannot overflow; no surface is that big.
+    const int64_t l = Clamp(std::min(r.Left, r.Right)), rr = Clamp(std::max(r.Left, r.Right));
+    const int64_t t = Clamp(std::min(r.Top, r.Bottom)), b = Clamp(std::max(r.Top, r.Bottom));
+    return QRect(int(l), int(t), int(rr - l), int(b - t));
 }
 
 QRect Span(int64_t l, int64_t t, int64_t r, int64_t b)

@@ -10,7 +10,7 @@
 // Geometry that every sink derives the same way from a drawing call, so
 // that raster and vector output agree pixel for pixel where they can.
 
-// The rectangle with its corners sorted, saturated to int32.
+// The rectangle with its corners sorted and kept within +-2^29.
 QRect Normalized(const TRect& r);
 // Columns l..r-1 and rows t..b-1; empty when inverted.
 QRect Span(int64_t l, int64_t t, int64_t r, int64_t b);

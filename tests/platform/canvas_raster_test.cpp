@@ -358,7 +358,19 @@ TEST(RasterRobustness, HugeCoordinatesAndWidthsStayBounded)
     QImage tiny(1, 1, QImage::Format_RGB32);
     s.Canvas.StretchDib(Rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), tiny, Rect(0, 0, 1, 1),
                         SRCCOPY);
-    EXPECT_EQ(s.At(20, 5), clBlack);
+    // Shapes whose corners saturate to the extreme pixels, and far text.
+    s.Canvas.RoundRect(INT32_MIN, 1, INT32_MIN, 5, 3, 3);
+    s.Canvas.Arc(INT32_MIN, INT32_MIN, INT32_MIN, 4, 0, 0, 1, 1);
+    s.Canvas.Pie(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, 0, 0, 1, 1);
+    s.Canvas.Brush.Style = bsCross;
+    s.Canvas.FillRect(Rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX));
+    s.Canvas.TextOut(INT32_MAX, INT32_MAX, "far away");
+    s.Canvas.TextOut(INT32_MIN, INT32_MIN, "far away");
+    const TRect box = Rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    s.Canvas.ExtTextOut(0, 0, ETO_CLIPPED | ETO_OPAQUE, &box, "x");
+    s.Canvas.FloodFill(INT32_MIN, 0, clWhite, fsSurface);
+    s.Canvas.SetPixel(INT32_MAX, INT32_MIN, clRed);
+    EXPECT_EQ(s.At(20, 5), TColor(0xFFFFFF)) << "the opaque text box was filled last";
 }
 
 }  // namespace
