@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "platform/exceptions.h"
 
@@ -38,6 +39,9 @@ void TMemoryStream::Seek(int64_t position)
 
 void TMemoryStream::LoadFromFile(const std::string& fileName)
 {
+    struct stat st {};
+    if (stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw EFOpenError("Cannot open file \"" + fileName + "\". Not a regular file.");
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));

@@ -99,3 +99,10 @@ TEST(FileStream, SharedReadersAllowedWritersRefused)
     unlink(path.c_str());
     unlink(locked.c_str());
 }
+
+TEST(MemoryStream, LoadFromFileRefusesWhatIsNotAFile)
+{
+    TMemoryStream s;
+    EXPECT_THROW(s.LoadFromFile("/tmp"), EFOpenError);
+    EXPECT_THROW(s.LoadFromFile("/nonexistent/orvel.rel"), EFOpenError);
+}
