@@ -10,6 +10,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/report_fixtures.h"
+#include "tools/cli_runner.h"
+
 namespace {
 
 const QRgb Band = qRgb(0x00, 0x30, 0x60);
@@ -82,6 +85,59 @@ TEST_F(ShowcaseRasterTest, TitleInkIsWhiteAboveItsBaselineOnly)
     EXPECT_EQ(CountIn(56, 60, 760, Band), 700);
     EXPECT_EQ(CountIn(90, 60, 240, Band), 180);
     EXPECT_EQ(CountIn(90, 600, 760, Band), 160);
+}
+
+std::string Showcase() { return std::string(ORVEL_BINARY_DIR) + "/samples/showcase.rel"; }
+
+TEST(RenderCommandTest, SizeFollowsResolutionZoomAndThePageRecord)
+{
+    struct Case {
+        std::string args;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"--page 1 --dpi 50 --zoom 200", 850, 1100},
+        {"--page 3 --dpi 96", 1056, 816}, // the landscape page
+        {"--page 9 --dpi 10", 85, 110},   // beyond the last: the last page
+    };
+    const std::string out = "/tmp/orvel-render-" + std::to_string(getpid()) + ".png";
+    for (const Case& c : cases) {
+        const TCliResult r = RunCli("render " + Showcase() + " " + c.args + " -o " + out);
+        ASSERT_EQ(r.ExitCode, 0) << c.args << ": " << r.Err;
+        const QImage image(QString::fromStdString(out));
+        EXPECT_EQ(image.width(), c.width) << c.args;
+        EXPECT_EQ(image.height(), c.height) << c.args;
+    }
+    std::remove(out.c_str());
+    EXPECT_NE(RunCli("render " + Showcase() + " --page 9 --dpi 10 -o " + out).Err.find(
+                  "rendering page 4"),
+              std::string::npos);
+    std::remove(out.c_str());
+}
+
+TEST(RenderCommandTest, RefusesBadArgumentsAndOversizedPages)
+{
+    TRelFile file(2018);
+    file.AddPage(1000, 11);
+    const TTempFile huge(file);
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", "usage: orvel-rel render FILE --page N"},
+        {Showcase() + " -o /tmp/x.png", "usage:"},
+        {Showcase() + " --page 0 -o /tmp/x.png", "--page needs a whole number from 1 to 65535"},
+        {Showcase() + " --page 1 --dpi 12x -o /tmp/x.png", "--dpi needs a whole number"},
+        {huge.Path() + " --page 1 -o /tmp/x.png", "outside 1 to 32768"},
+        {"/nonexistent.rel --page 1 -o /tmp/x.png", "/nonexistent.rel"},
+    };
+    for (const Case& c : cases) {
+        const TCliResult r = RunCli("render " + c.args);
+        EXPECT_EQ(r.ExitCode, 1) << c.args;
+        EXPECT_NE(r.Err.find(c.message), std::string::npos) << c.args << ": " << r.Err;
+    }
 }
 
 } // namespace
