@@ -4,6 +4,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "platform/realized_font.h"
 
 namespace {
 
@@ -52,5 +53,22 @@ void BM_RasterRectangle(benchmark::State& state)
         canvas.Rectangle(100, 100, 300, 200);
 }
 BENCHMARK(BM_RasterRectangle)->Arg(pmCopy)->Arg(pmXor);
+
+}  // namespace
+
+namespace {
+
+// Realising a font not seen before (face lookup cached, glyph tables built).
+void BM_RealiseFont(benchmark::State& state)
+{
+    int32_t height = 8;
+    for (auto _ : state) {
+        TLogFont font;
+        font.Height = -height;
+        benchmark::DoNotOptimize(TRealizedFont::Create(font));
+        height = height >= 400 ? 8 : height + 1;
+    }
+}
+BENCHMARK(BM_RealiseFont);
 
 }  // namespace

@@ -50,6 +50,8 @@ private:
 
 }  // namespace
 
+namespace {
+
 // Everything below works on the image through this helper, which knows the
 // visible area and applies paints with raster operations.
 class TRasterSinkWork {
@@ -347,6 +349,8 @@ private:
     QRegion FVisible;
     QRect FDirty;
 };
+
+}  // namespace
 
 TRasterSink::TRasterSink(QImage& image) : FImage(&image)
 {

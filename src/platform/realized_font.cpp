@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -129,6 +130,98 @@ QRawFont DatabaseFont(const TFontFace& face)
     return QRawFont::fromFont(font);
 }
 
+// What every size of one face shares: the loaded face, its metric tables
+// and, per code page, the glyph of each byte with its advance in font units.
+struct TFacePrototype {
+    QRawFont Raw;
+    QByteArray Os2, Hhea, Post;
+    double Upem = 2048;
+    struct TTable {
+        std::array<uint32_t, 256> Glyphs{};
+        std::array<double, 256> Advances{};  // font units
+    };
+    std::map<std::pair<int, bool>, TTable> Tables;
+};
+
+TFacePrototype& PrototypeOf(const TFontFace& face)
+{
+    static std::map<std::pair<std::string, int>, TFacePrototype> prototypes;
+    auto [it, made] = prototypes.try_emplace({face.Path, face.Index});
+    TFacePrototype& p = it->second;
+    if (!made)
+        return p;
+    p.Raw.loadFromData(*face.Data(), 64, QFont::PreferNoHinting);
+    // The same face through Qt's font database can be embedded in PDF
+    // output (a face known only from its bytes is drawn as outlines); it is
+    // used when it is the very same font.
+    const QRawFont known = DatabaseFont(face);
+    if (known.isValid() && p.Raw.isValid() && known.fontTable("head") == p.Raw.fontTable("head") &&
+        known.fontTable("name") == p.Raw.fontTable("name"))
+        p.Raw = known;
+    if (p.Raw.isValid()) {
+        p.Os2 = p.Raw.fontTable("OS/2");
+        p.Hhea = p.Raw.fontTable("hhea");
+        p.Post = p.Raw.fontTable("post");
+        if (p.Raw.unitsPerEm() > 0)
+            p.Upem = p.Raw.unitsPerEm();
+    }
+    return p;
+}
+
+// The glyphs of the 256 bytes in a code page. A symbol face keeps its
+// glyphs at U+F000 + b, a text face at b; a Unicode-mapped stand-in for the
+// symbol face may hold them at their real code points. Missing characters
+// try the other places in turn.
+const TFacePrototype::TTable& TableOf(TFacePrototype& p, const TCodePage& codePage,
+                                      bool symbolFace)
+{
+    auto [it, made] = p.Tables.try_emplace({codePage.Number(), symbolFace});
+    TFacePrototype::TTable& table = it->second;
+    if (!made || !p.Raw.isValid())
+        return table;
+    QChar chars[256];
+    for (int b = 0; b < 256; ++b) {
+        const char32_t code = codePage.Decode(uint8_t(b));
+        chars[b] = QChar(code < 0x10000 ? char16_t(code) : char16_t(0xFFFD));
+    }
+    int count = 256;
+    quint32 glyphs[256] = {};
+    p.Raw.glyphIndexesForChars(chars, 256, glyphs, &count);
+    for (int b = 0; b < 256; ++b) {
+        if (glyphs[b] != 0)
+            continue;
+        const char32_t code = codePage.Decode(uint8_t(b));
+        char16_t others[3] = {0, 0, 0};
+        if (code >= 0xF000 && code <= 0xF0FF) {
+            others[0] = char16_t(code - 0xF000);
+            if (symbolFace && others[0] >= 0x20)
+                others[1] = kSymbolEncoding[others[0] - 0x20];
+        } else if (code < 0x100) {
+            others[0] = char16_t(0xF000 + code);
+        }
+        for (char16_t other : others) {
+            if (!other || glyphs[b] != 0)
+                continue;
+            QChar alt(other);
+            quint32 g = 0;
+            int n = 1;
+            p.Raw.glyphIndexesForChars(&alt, 1, &g, &n);
+            glyphs[b] = g;
+        }
+    }
+    // Advances at a pixel size of one em in font units are the design units.
+    QRawFont units = p.Raw;
+    units.setPixelSize(p.Upem);
+    QPointF advances[256];
+    units.advancesForGlyphIndexes(glyphs, advances, 256,
+                                  QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
+    for (int b = 0; b < 256; ++b) {
+        table.Glyphs[b] = glyphs[b];
+        table.Advances[b] = advances[b].x();
+    }
+    return table;
+}
+
 std::string KeyOf(const TLogFont& f)
 {
     std::string key = f.FaceName;
@@ -197,15 +290,11 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
     FSyntheticBold = weight >= 600 && !face.Bold;
     FSyntheticItalic = FLogFont.Italic && !face.Italic;
     EnsureFontSystem();
-    FRawFont.loadFromData(*face.Data(), 64, QFont::PreferNoHinting);
-    // The same face through Qt's font database can be embedded in PDF
-    // output (a face known only from its bytes is drawn as outlines); it is
-    // used when it is the very same font.
-    const QRawFont known = DatabaseFont(face);
-    if (known.isValid() && FRawFont.isValid() &&
-        known.fontTable("head") == FRawFont.fontTable("head") &&
-        known.fontTable("name") == FRawFont.fontTable("name"))
-        FRawFont = known;
+    // Prototypes are shared by every realised font; one at a time makes them.
+    static std::mutex prototypeLock;
+    std::lock_guard guard(prototypeLock);
+    TFacePrototype& prototype = PrototypeOf(face);
+    FRawFont = prototype.Raw;
 
     int codePage = TCodePage::ForCharset(FLogFont.Charset);
     if (FLogFont.Charset == DEFAULT_CHARSET && (face.Symbol || FSymbolFace))
@@ -216,18 +305,14 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
     FMetrics.Italic = FLogFont.Italic;
     FMetrics.Underlined = FLogFont.Underline;
     FMetrics.StruckOut = FLogFont.StrikeOut;
-    ReadMetrics();
-    FillByteTables();
+    ReadMetrics(prototype.Os2, prototype.Hhea, prototype.Post, prototype.Upem);
+    const TFacePrototype::TTable& table = TableOf(prototype, *FCodePage, FSymbolFace);
+    FillByteTables(table.Glyphs.data(), table.Advances.data(), prototype.Upem);
 }
 
-void TRealizedFont::ReadMetrics()
+void TRealizedFont::ReadMetrics(const QByteArray& os2, const QByteArray& hhea,
+                                const QByteArray& post, double upem)
 {
-    const QByteArray os2 = FRawFont.isValid() ? FRawFont.fontTable("OS/2") : QByteArray();
-    const QByteArray hhea = FRawFont.isValid() ? FRawFont.fontTable("hhea") : QByteArray();
-    const QByteArray post = FRawFont.isValid() ? FRawFont.fontTable("post") : QByteArray();
-    double upem = FRawFont.isValid() ? FRawFont.unitsPerEm() : 2048;
-    if (!(upem > 0))
-        upem = 2048;
     double winAscent = U16(os2, 74);
     double winDescent = U16(os2, 76);
     if (winAscent + winDescent <= 0) {
@@ -288,50 +373,12 @@ void TRealizedFont::ReadMetrics()
     }
 }
 
-void TRealizedFont::FillByteTables()
+void TRealizedFont::FillByteTables(const uint32_t* glyphs, const double* units, double upem)
 {
-    QChar chars[256];
     for (int b = 0; b < 256; ++b) {
-        char32_t code = FCodePage->Decode(uint8_t(b));
-        FChars[b] = code;
-        chars[b] = QChar(code < 0x10000 ? char16_t(code) : char16_t(0xFFFD));
-    }
-    if (!FRawFont.isValid())
-        return;
-    int count = 256;
-    quint32 glyphs[256] = {};
-    FRawFont.glyphIndexesForChars(chars, 256, glyphs, &count);
-    // A symbol face keeps its glyphs at U+F000 + b, a text face at b; a
-    // Unicode-mapped stand-in for the symbol face may hold them at their
-    // real code points. Missing characters try the other places in turn.
-    for (int b = 0; b < 256; ++b) {
-        if (glyphs[b] != 0)
-            continue;
-        const char32_t code = FChars[b];
-        char16_t others[3] = {0, 0, 0};
-        if (code >= 0xF000 && code <= 0xF0FF) {
-            others[0] = char16_t(code - 0xF000);
-            if (FSymbolFace && others[0] >= 0x20)
-                others[1] = kSymbolEncoding[others[0] - 0x20];
-        } else if (code < 0x100) {
-            others[0] = char16_t(0xF000 + code);
-        }
-        for (char16_t other : others) {
-            if (!other || glyphs[b] != 0)
-                continue;
-            QChar alt(other);
-            quint32 g = 0;
-            int n = 1;
-            FRawFont.glyphIndexesForChars(&alt, 1, &g, &n);
-            glyphs[b] = g;
-        }
-    }
-    QPointF advances[256];
-    FRawFont.advancesForGlyphIndexes(glyphs, advances, 256,
-                                     QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
-    for (int b = 0; b < 256; ++b) {
+        FChars[b] = FCodePage->Decode(uint8_t(b));
         FGlyphs[b] = glyphs[b];
-        FAdvances[b] = Round(advances[b].x() * FHorizontalScale);
+        FAdvances[b] = Round(units[b] * FEmPixels / upem * FHorizontalScale);
     }
 }
 

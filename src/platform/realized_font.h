@@ -92,8 +92,9 @@ public:
     int32_t StrikeOutThickness() const { return FStrikeOutThickness; }
 
 private:
-    void ReadMetrics();
-    void FillByteTables();
+    void ReadMetrics(const QByteArray& os2, const QByteArray& hhea, const QByteArray& post,
+                     double upem);
+    void FillByteTables(const uint32_t* glyphs, const double* units, double upem);
 
     TLogFont FLogFont;
     QRawFont FRawFont;

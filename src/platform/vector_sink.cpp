@@ -49,8 +49,6 @@ QImage HatchTile(const uint8_t* rows, uint32_t ink, std::optional<uint32_t> back
     return tile;
 }
 
-}  // namespace
-
 // One call's painter set-up: clip, no smoothing of images, restored after.
 class TVectorCall {
 public:
@@ -138,6 +136,8 @@ private:
     QPainter& FPainter;
     const TDrawState& FState;
 };
+
+}  // namespace
 
 TVectorSink::TVectorSink(QPainter& painter) : FPainter(&painter) {}
 
