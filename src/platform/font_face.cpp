@@ -123,7 +123,10 @@ void EnsureFontSystem()
     static int argc = 1;
     static char name[] = "orvel";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
+    // Never destroyed: Qt tears its font caches down in its own exit
+    // handlers, and an application object destroyed after them crashes.
+    static QGuiApplication* application = new QGuiApplication(argc, argv);
+    (void)application;
 }
 
 std::shared_ptr<const QByteArray> TFontFace::Data() const
