@@ -145,7 +145,9 @@ struct TFacePrototype {
 
 TFacePrototype& PrototypeOf(const TFontFace& face)
 {
-    static std::map<std::pair<std::string, int>, TFacePrototype> prototypes;
+    // Never destroyed: Qt's font engines must not be released by exit
+    // handlers after the application object and Qt's font caches are gone.
+    static auto& prototypes = *new std::map<std::pair<std::string, int>, TFacePrototype>;
     auto [it, made] = prototypes.try_emplace({face.Path, face.Index});
     TFacePrototype& p = it->second;
     if (!made)
