@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/exceptions.h"
+#include "report/command_table.h"
 #include "report/replay_fixture.h"
 
 namespace {
@@ -151,6 +152,76 @@ TEST_F(ReplayTest, TransparentImagesCommandMakesBitmapsAnded)
     EXPECT_EQ(Calls(), std::vector<std::string>{"StretchDib(0, 0, 2, 2, 2, 2, 0, 0, 2, 2, SRCAND)"});
 }
 
+// A harmless value for every operand kind of the command table.
+TRelOperand SampleOperand(const TOperandSpec& operand)
+{
+    switch (operand.Kind) {
+    case TOperandKind::Byte: return I(1);
+    case TOperandKind::Int16: return I(0);
+    case TOperandKind::Int32: return I(0);
+    case TOperandKind::Float: return 0.5;
+    case TOperandKind::Color: return I(0x0000FF);
+    case TOperandKind::Text: return std::string("t");
+    case TOperandKind::ValueText: return TRelValueText{"v"};
+    case TOperandKind::Graphic:
+    case TOperandKind::Pattern: return TRelGraphic{1, SolidBmp(2, 2, 0)};
+    case TOperandKind::Rect: return TRelRectValue{0, 0, 0.1, 0.1};
+    case TOperandKind::Points: return TRelPoints{{0.1, 0.1}};
+    case TOperandKind::Data: return TRelBytes{1, 2, 3};
+    }
+    return I(0);
+}
+
+TEST_F(ReplayTest, EveryTableCommandConsumesExactlyItsOperandsInEveryVersion)
+{
+    for (int32_t version : {1101, 1999, 2000, 2016, 2018}) {
+        for (const TCommandSpec& command : CommandTable()) {
+            if (command.Code == EndPageCode)
+                continue;
+            TRelOperands operands;
+            for (const TOperandSpec& operand : command.Operands)
+                if (operand.Name != "LastIndex" && operand.Name != "Size" &&
+                    operand.Name != "HasBitmap")
+                    operands.emplace_back(std::string(operand.Name), SampleOperand(operand));
+            File = TRelFile(version);
+            Page().Command(command, operands);
+            // Two moves after it show that reading resumed on the next code.
+            Page().Command("MoveTo", {{"X", 0.07}, {"Y", 0.08}});
+            Page().Command("MoveTo", {{"X", 0.09}, {"Y", 0.1}});
+            Load(command.Name == "PreviewOnly" ? okPreview : okPrinter);
+            try {
+                Report->PrintPage(1);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << version << " " << command.Name << ": " << e.what();
+                continue;
+            }
+            ASSERT_GE(Calls().size(), 2u) << version << " " << command.Name;
+            EXPECT_EQ(std::vector<std::string>(Calls().end() - 2, Calls().end()),
+                      (std::vector<std::string>{"MoveTo(7, 8)", "MoveTo(9, 10)"}))
+                << version << " " << command.Name;
+            EXPECT_EQ(Report->Stream->Position(), Report->Stream->Size())
+                << version << " " << command.Name;
+        }
+    }
+}
+
+TEST_F(ReplayTest, EveryCodeOutsideTheTableIsUnexpected)
+{
+    for (int code = 0; code < 256; ++code) {
+        if (FindCommand(static_cast<uint8_t>(code)) != nullptr)
+            continue;
+        File = TRelFile(2018);
+        Page().Byte(static_cast<uint8_t>(code));
+        Load();
+        try {
+            Report->PrintPage(1);
+            ADD_FAILURE() << code << " was accepted";
+        } catch (const EReportError& e) {
+            EXPECT_STREQ(e.what(), "Unexpected code found in report file.") << code;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- refusals
 
 struct RefusalCase {
@@ -192,7 +263,7 @@ const std::string Unexpected = "Unexpected code found in report file.";
 std::vector<RefusalCase> Refusals()
 {
     std::vector<RefusalCase> cases;
-    for (int code : {0, 38, 39, 44, 49, 64, 69, 75, 79, 80, 81, 89, 200, 255})
+    for (int code : {0, 80}) // every other code: EveryCodeOutsideTheTableIsUnexpected
         cases.push_back({"code", [code](TRelBuffer& b) { b.Byte(static_cast<uint8_t>(code)); },
                          Unexpected, RefusalCase::Report});
     cases.push_back({"LastIndex -2", [](TRelBuffer& b) { b.Byte(14).Int16(-2); },
