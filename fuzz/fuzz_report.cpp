@@ -55,24 +55,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     report.Stream = &stream;
     report.OnDecodeImage = FilePrinterDecodeImage;
     try {
-        report.LoadHeader();
-        if (!report.HeaderLoaded)
-            return 0;
-        report.PixelsPerInchX = kPixelsPerInch;
-        report.PixelsPerInchY = kPixelsPerInch;
         report.StartNavigation();
-        report.Printing = 1;
-        const int pages = std::clamp(report.GetPageCount(), 0, kMaxPages);
-        for (int n = 1; n <= pages; ++n) {
-            report.GotoPage(static_cast<uint16_t>(n));
-            page.SetSize(PageSide(report.PageWidth), PageSide(report.PageHeight));
-            device.SetTargetCanvas(&page.Canvas());
-            report.PrintPage(static_cast<uint16_t>(n));
+        if (report.HeaderLoaded) {
+            report.PixelsPerInchX = kPixelsPerInch;
+            report.PixelsPerInchY = kPixelsPerInch;
+            report.Printing = 1;
+            const int pages = std::clamp(report.GetPageCount(), 0, kMaxPages);
+            for (int n = 1; n <= pages; ++n) {
+                report.GotoPage(static_cast<uint16_t>(n));
+                page.SetSize(PageSide(report.PageWidth), PageSide(report.PageHeight));
+                page.Canvas().Font.SetPixelsPerInch(kPixelsPerInch);
+                device.SetTargetCanvas(&page.Canvas());
+                report.PrintPage(static_cast<uint16_t>(n));
+            }
         }
     } catch (const std::exception&) {
         // Damaged input ends with an exception; that is the expected outcome.
     }
+    // As the render command does it: the page's brush may point at the
+    // report's pattern bitmap, and realised fonts go before the canvas.
     report.Printing = 0;
+    report.ClearFontCache();
+    page.Canvas().Brush.Bitmap = nullptr;
     report.Stream = nullptr;
     return 0;
 }

@@ -1,6 +1,9 @@
 # Sourced by the fuzz scripts: configures and builds the clang fuzz build and
 # sets FUZZ_TARGETS (the targets that exist) and fuzz_max_len.
 FUZZ_BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
+# Process-wide caches of fontconfig and Qt are not leaks of ours (see the file).
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1"
 
 fuzz_build() {
   CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

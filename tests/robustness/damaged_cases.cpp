@@ -444,7 +444,8 @@ void NonFinite(std::vector<DamagedCase>& cases)
             RelBytes b = base;
             for (size_t at : offsets)
                 b.PatchFloat(at, value);
-            cases.push_back(Make(std::string(label) + "_all_of_" + command, b, Outcome::Either, Outcome::Either));
+            DamagedCase c = Make(std::string(label) + "_all_of_" + command, b, Outcome::Either, Outcome::Either);
+            cases.push_back(std::move(c));
         }
     }
 }
@@ -452,16 +453,13 @@ void NonFinite(std::vector<DamagedCase>& cases)
 // Inputs the fuzzers found, reduced to the command that shows the fault.
 void FuzzFindings(std::vector<DamagedCase>& cases)
 {
-    const std::string farLine =
-        "src/platform/raster_sink.cpp TRasterSinkWork::ThinLine: a line that starts far outside "
-        "the page bitmap and crosses it is walked pixel by pixel from its far end (here some "
-        "2^31 steps) before it reaches the visible box: a hang";
+    // Fixed: a line from far outside the page was walked pixel by pixel from
+    // its far end (some 2^31 steps) before it reached the bitmap.
     DamagedCase line = Make("far_line_crossing_the_page", OnePage([](RelBytes& b) {
                                 b.Byte(12), b.Float(1e8f), b.Float(1);
                                 b.Byte(11), b.Float(1), b.Float(1);
                             }),
                             Outcome::Success, Outcome::Success);
-    line.RenderFault = farLine;
     cases.push_back(std::move(line));
     DamagedCase polygon = Make("far_polygon_crossing_the_page", OnePage([](RelBytes& b) {
                                    b.Byte(14), b.Int16(2);
@@ -469,26 +467,35 @@ void FuzzFindings(std::vector<DamagedCase>& cases)
                                    b.Float(1.5f), b.Float(4.8f);
                                }),
                                Outcome::Success, Outcome::Success);
-    polygon.RenderFault = farLine;
     cases.push_back(std::move(polygon));
 
-    // A shape whose left and right both saturate to the most negative pixel.
-    const std::string normalized =
-        "src/platform/sink_geometry.cpp Normalized: QRect(INT32_MIN, y, 0, h) overflows in "
-        "Qt's x + width - 1 (signed overflow; UBSan aborts)";
+    // Every font-height command with a huge height and a tiny fitting width
+    // realises up to 4,096 fonts (about half a second); a page of them takes
+    // minutes.
+    DamagedCase fitting = Make("font_fitting_repeated_on_one_page", OnePage([](RelBytes& b) {
+                                   for (int i = 0; i < 200; ++i)
+                                       b.Byte(54), b.Float(1e5f), b.Float(0.001f);
+                               }),
+                               Outcome::Success, Outcome::Success);
+    fitting.RenderFault =
+        "src/report/page_replay.cpp TPageReplay::FitFontHeight: 4,096 shrinking steps, each "
+        "realising a font, cost about 0.5 s per code 54 at 96 dpi; 200 of them (1.8 KB) take "
+        "about 100 s";
+    cases.push_back(std::move(fitting));
+
+    // Fixed: a shape whose left and right both saturate to the most negative
+    // pixel overflowed in the rectangle arithmetic (UBSan aborted).
     DamagedCase roundRect = Make("round_rect_at_the_most_negative_pixel", OnePage([](RelBytes& b) {
                                      b.Byte(20), b.Float(-1e30f), b.Float(1), b.Float(-1e30f);
                                      b.Float(2), b.Float(0.2f), b.Float(0.2f);
                                  }),
                                  Outcome::Success, Outcome::Either);
-    roundRect.RenderFault = normalized;
     cases.push_back(std::move(roundRect));
     DamagedCase arc = Make("arc_at_the_most_negative_pixel", OnePage([](RelBytes& b) {
                                b.Byte(1), b.Float(-1e30f), b.Float(1), b.Float(-1e30f), b.Float(2);
                                b.Float(1), b.Float(1), b.Float(2), b.Float(2);
                            }),
                            Outcome::Success, Outcome::Either);
-    arc.RenderFault = normalized;
     cases.push_back(std::move(arc));
 }
 
