@@ -285,6 +285,21 @@ std::vector<RefusalCase> Refusals()
                                     {"Y", 0.0}, {"FactorX", 1.0}, {"FactorY", 1.0}});
                      },
                      "", RefusalCase::Cast});
+    cases.push_back({"icon as the bitmap of a brush copy",
+                     [](TRelBuffer& b) {
+                         b.Command("BrushCopy", {{"Bitmap", TRelGraphic{3, TinyIcon()}},
+                                                 {"Dest", TRelRectValue{0, 0, 1, 1}},
+                                                 {"Source", TRelRectValue{0, 0, 1, 1}},
+                                                 {"Color", I(0)}});
+                     },
+                     "", RefusalCase::Cast});
+    cases.push_back({"icon as the bitmap of a stretched bitmap",
+                     [](TRelBuffer& b) {
+                         b.Command("DrawBitmapRect", {{"Bitmap", TRelGraphic{3, TinyIcon()}},
+                                                      {"X1", 0.0}, {"Y1", 0.0}, {"X2", 1.0},
+                                                      {"Y2", 1.0}});
+                     },
+                     "", RefusalCase::Cast});
     cases.push_back({"points beyond the file",
                      [](TRelBuffer& b) { b.Byte(15).Int16(30000).Float(1); }, "",
                      RefusalCase::Read});
