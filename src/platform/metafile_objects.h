@@ -2,6 +2,7 @@
 #include <QImage>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/geometry.h"
 
@@ -52,5 +53,5 @@ struct TMfObject {
     TMfLogPen Pen;
     TMfLogBrush Brush;
     TMfLogFont Font;
-    TRect Region;  // a region's bounding box, logical units
+    std::vector<TRect> Region;  // a region's rectangles, logical units
 };

@@ -48,6 +48,32 @@ TColor ReadColor(const TMetafileRecord& r, size_t at)
     return static_cast<TColor>(r.U32(at) & 0x00FFFFFF);
 }
 
+// The rectangles of a region object: its scans, each a band from top to
+// bottom with pairs of left and right edges. A region without usable scans
+// is its bounding box.
+std::vector<TRect> RegionRects(const TMetafileRecord& r)
+{
+    // Written files keep every header field of the region in 16 bits:
+    // next in chain, type, object count, size, scan count, largest scan,
+    // bounding box, then the scans.
+    TRect box{r.I16(18), r.I16(20), r.I16(22), r.I16(24)};
+    uint16_t scans = r.U16(14);
+    std::vector<TRect> rects;
+    size_t at = 26;
+    for (uint16_t i = 0; i < scans && r.Has(at, 6); ++i) {
+        uint16_t count = r.U16(at);
+        int16_t top = r.I16(at + 2), bottom = r.I16(at + 4);
+        if (count % 2 || !r.HasItems(at + 6, count / 2, 4) || !r.Has(at + 6 + size_t(count) * 2, 2))
+            break;
+        for (size_t k = 0; k < count / 2; ++k)
+            rects.push_back(TRect{r.I16(at + 6 + 4 * k), top, r.I16(at + 8 + 4 * k), bottom});
+        at += 6 + size_t(count) * 2 + 2;
+    }
+    if (rects.empty())
+        rects.push_back(box);
+    return rects;
+}
+
 }  // namespace
 
 TWmfPlayer::TWmfPlayer(TMetafileOutput& output, std::span<const uint8_t> data,
@@ -159,8 +185,17 @@ bool TWmfPlayer::PlayState(uint16_t function, const TMetafileRecord& r)
         uint16_t index = r.U16(6);
         const TMfObject* o = Object(index);
         if (o && o->Kind == TMfObject::TKind::Region) {
-            const TRect& b = o->Region;
-            SetClip(RegionOf(DeviceBox(b.Left, b.Top, b.Right, b.Bottom)));
+            QRegion region;
+            if (o->Region.size() > static_cast<size_t>(kMaxClipRects)) {
+                QRect box;
+                for (const TRect& b : o->Region)
+                    box = box.united(RegionOf(DeviceBox(b.Left, b.Top, b.Right, b.Bottom)).boundingRect());
+                region = QRegion(box);
+            } else {
+                for (const TRect& b : o->Region)
+                    region = region.united(RegionOf(DeviceBox(b.Left, b.Top, b.Right, b.Bottom)));
+            }
+            SetClip(region);
         } else if (index == 0) {
             SetClip(std::nullopt);
         }
@@ -233,7 +268,7 @@ bool TWmfPlayer::PlayObject(uint16_t function, const TMetafileRecord& r)
         break;
     case META_CREATEREGION:
         o.Kind = TMfObject::TKind::Region;
-        o.Region = TRect{r.I16(20), r.I16(22), r.I16(24), r.I16(26)};
+        o.Region = RegionRects(r);
         break;
     case META_CREATEPALETTE:
         o.Kind = TMfObject::TKind::Other;
@@ -406,12 +441,13 @@ void TWmfPlayer::FillRegion(int region, int brush)
     const TMfObject* o = Object(region);
     if (!o || o->Kind != TMfObject::TKind::Region)
         return;
-    const TRect b = o->Region;
+    const std::vector<TRect> rects = o->Region;
     TMfLogBrush savedBrush = FState.Brush;
     TMfLogPen savedPen = FState.Pen;
     if (brush >= 0)
         SelectSlot(brush);
-    FillLogicalRect(b.Left, b.Top, b.Right, b.Bottom);
+    for (const TRect& b : rects)
+        FillLogicalRect(b.Left, b.Top, b.Right, b.Bottom);
     FState.Brush = savedBrush;
     FState.Pen = savedPen;
 }

@@ -133,6 +133,28 @@ TEST(WmfPlayer, SaveAndRestoreDCKeepTheWindow)
               "Rectangle(0, 0, 20, 20)\nRectangle(0, 0, 10, 10)\n");
 }
 
+TEST(WmfPlayer, RegionsFillAndClipByTheirScans)
+{
+    // A region of two bands: (10..20, 10..20) and (30..40, 20..30).
+    P region;
+    region.I16(0).I16(6).I16(0).I16(0).I16(2).I16(2).I16(10).I16(10).I16(40).I16(30);
+    region.U16(2).I16(10).I16(20).I16(10).I16(20).U16(2);
+    region.U16(2).I16(20).I16(30).I16(30).I16(40).U16(2);
+    TMetafileWriter w = TMetafileWriter::Wmf(Rect(0, 0, 100, 100), 96);
+    w.Record(kMetaCreateBrushIndirect, P().U16(0).U32(0x0000FF).U16(0));  // slot 0
+    w.Record(0x06FF, region);                                             // slot 1
+    w.Record(0x0228, P().U16(1).U16(0));                                  // FillRegion
+    w.Record(0x012C, P().U16(1));                                         // SelectClipRegion
+    w.Record(kMetaSelectObject, P().U16(0));
+    w.Record(kMetaRectangle, Ltrb(0, 0, 100, 100));
+    std::vector<uint8_t> bytes = w.Finish();
+    EXPECT_EQ(MetafileTrace(bytes, Rect(0, 0, 100, 100)),
+              "FillRect(10, 10, 20, 20)\nFillRect(30, 20, 40, 30)\nRectangle(0, 0, 100, 100)\n");
+    QImage img = MetafileRaster(bytes, 100, 100);
+    EXPECT_EQ(img.pixel(35, 25) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(img.pixel(35, 15) & 0xFFFFFF, 0xFFFFFFu);  // inside the box, outside the bands
+}
+
 TEST(WmfPlayer, DamagedRecordsEndThePlaybackCleanly)
 {
     auto words = [](std::initializer_list<uint16_t> list) {
