@@ -130,12 +130,43 @@ QRawFont DatabaseFont(const TFontFace& face)
     return QRawFont::fromFont(font);
 }
 
+// The average character width the way the classic faces state it: the
+// letters a-z and the space weighted by their frequency in English text.
+// Newer builds of metric-compatible faces average over all glyphs instead,
+// which would make stored widths stretch their text wrongly. Faces that
+// lack a letter keep the width their tables state.
+double AverageWidthUnits(const QRawFont& raw, double upem, int16_t stated)
+{
+    static const int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
+                                     56, 17, 4, 49, 56, 71, 31, 10, 18, 3, 18, 2, 166};
+    QChar chars[27];
+    for (int i = 0; i < 26; ++i)
+        chars[i] = QChar(char16_t(u'a' + i));
+    chars[26] = QChar(u' ');
+    quint32 glyphs[27] = {};
+    int count = 27;
+    raw.glyphIndexesForChars(chars, 27, glyphs, &count);
+    for (quint32 g : glyphs)
+        if (g == 0)
+            return stated;
+    QRawFont units = raw;
+    units.setPixelSize(upem);
+    QPointF advances[27];
+    units.advancesForGlyphIndexes(glyphs, advances, 27,
+                                  QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
+    double sum = 0;
+    for (int i = 0; i < 27; ++i)
+        sum += advances[i].x() * kWeights[i];
+    return sum / 1000;
+}
+
 // What every size of one face shares: the loaded face, its metric tables
 // and, per code page, the glyph of each byte with its advance in font units.
 struct TFacePrototype {
     QRawFont Raw;
     QByteArray Os2, Hhea, Post;
     double Upem = 2048;
+    double AverageUnits = 0;  // average character width in font units
     struct TTable {
         std::array<uint32_t, 256> Glyphs{};
         std::array<double, 256> Advances{};  // font units
@@ -166,6 +197,7 @@ TFacePrototype& PrototypeOf(const TFontFace& face)
         p.Post = p.Raw.fontTable("post");
         if (p.Raw.unitsPerEm() > 0)
             p.Upem = p.Raw.unitsPerEm();
+        p.AverageUnits = AverageWidthUnits(p.Raw, p.Upem, S16(p.Os2, 2));
     }
     return p;
 }
@@ -307,13 +339,14 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
     FMetrics.Italic = FLogFont.Italic;
     FMetrics.Underlined = FLogFont.Underline;
     FMetrics.StruckOut = FLogFont.StrikeOut;
-    ReadMetrics(prototype.Os2, prototype.Hhea, prototype.Post, prototype.Upem);
+    ReadMetrics(prototype.Os2, prototype.Hhea, prototype.Post, prototype.Upem,
+                prototype.AverageUnits);
     const TFacePrototype::TTable& table = TableOf(prototype, *FCodePage, FSymbolFace);
     FillByteTables(table.Glyphs.data(), table.Advances.data(), prototype.Upem);
 }
 
 void TRealizedFont::ReadMetrics(const QByteArray& os2, const QByteArray& hhea,
-                                const QByteArray& post, double upem)
+                                const QByteArray& post, double upem, double averageUnits)
 {
     double winAscent = U16(os2, 74);
     double winDescent = U16(os2, 76);
@@ -339,9 +372,9 @@ void TRealizedFont::ReadMetrics(const QByteArray& os2, const QByteArray& hhea,
     const double lineGap = S16(hhea, 8);
     FMetrics.ExternalLeading =
         std::max(0, Scale(std::max(0.0, lineGap - (cellUnits - hheaSpan)), FEmPixels, upem));
-    FMetrics.AveCharWidth = Scale(S16(os2, 2), FEmPixels, upem);
+    FMetrics.AveCharWidth = Scale(averageUnits, FEmPixels, upem);
     FMetrics.MaxCharWidth = Scale(U16(hhea, 10), FEmPixels, upem);
-    const double natural = double(S16(os2, 2)) * FEmPixels / upem;
+    const double natural = averageUnits * FEmPixels / upem;
     if (FLogFont.Width > 0 && natural > 0) {
         FHorizontalScale = std::clamp(FLogFont.Width / natural, 1.0 / 64, 64.0);
         FMetrics.AveCharWidth = Round(std::min<double>(FLogFont.Width, natural * 64));

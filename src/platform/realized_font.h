@@ -93,7 +93,7 @@ public:
 
 private:
     void ReadMetrics(const QByteArray& os2, const QByteArray& hhea, const QByteArray& post,
-                     double upem);
+                     double upem, double averageUnits);
     void FillByteTables(const uint32_t* glyphs, const double* units, double upem);
 
     TLogFont FLogFont;

@@ -55,6 +55,13 @@ TEST(TextFontMetrics, WindowsFacesUseTheirMetricTwins)
     courier.FaceName = "Courier New";
     EXPECT_EQ(TRealizedFont::Create(courier)->AdvanceOf('A'), 360);
     EXPECT_EQ(TRealizedFont::Create(courier)->AdvanceOf('i'), 360);
+    // The average width is the classic letter-frequency one (904 units in
+    // Arial), so that stored logical widths stretch text by the right amount.
+    TLogFont units = arial;
+    units.Height = -2048;
+    EXPECT_EQ(TRealizedFont::Create(units)->Metrics().AveCharWidth, 904);
+    units.Width = 904;
+    EXPECT_DOUBLE_EQ(TRealizedFont::Create(units)->HorizontalScale(), 1.0);
 }
 
 TEST(TextFontMetrics, EqualDescriptionsShareOneRealisedFont)
