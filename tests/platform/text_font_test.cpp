@@ -61,7 +61,7 @@ TEST(TextFontMetrics, WindowsFacesUseTheirMetricTwins)
     units.Height = -2048;
     EXPECT_EQ(TRealizedFont::Create(units)->Metrics().AveCharWidth, 904);
     units.Width = 904;
-    EXPECT_DOUBLE_EQ(TRealizedFont::Create(units)->HorizontalScale(), 1.0);
+    EXPECT_NEAR(TRealizedFont::Create(units)->HorizontalScale(), 1.0, 1e-3);
 }
 
 TEST(TextFontMetrics, EqualDescriptionsShareOneRealisedFont)

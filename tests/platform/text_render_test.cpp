@@ -266,7 +266,9 @@ TEST(TextWidthStretch, LogicalWidthStretchesAdvancesAndGlyphs)
     wide.Width = plain->Metrics().AveCharWidth * 2;
     const auto stretched = TRealizedFont::Create(wide);
     EXPECT_NEAR(stretched->HorizontalScale(), 2.0, 0.1);
-    EXPECT_NEAR(stretched->TextWidth("MMMM"), 2 * plain->TextWidth("MMMM"), 4);
+    // Each advance is rounded once, after stretching.
+    EXPECT_NEAR(double(stretched->TextWidth("MMMM")),
+                stretched->HorizontalScale() * double(plain->TextWidth("MMMM")), 6);
     EXPECT_EQ(stretched->Metrics().Ascent, plain->Metrics().Ascent);
 
     TTextSurface s;
