@@ -2,10 +2,107 @@
 // printer settings block and the failures of reading it.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "devices/shared_device.h"
 #include "platform/exceptions.h"
 #include "support/report_fixtures.h"
 
 namespace {
+
+// A shared device that is not a printer device: the engine then reads the
+// header for output on it, applies the printer settings block and asks
+// about the output file, while no settings record exists.
+class TSettingsDevice : public TRPBaseDevice {
+public:
+    void PutOrientation(TPageOrientation orientation) override
+    {
+        Orientations.push_back(orientation);
+        TRPBaseDevice::PutOrientation(orientation);
+    }
+    std::vector<TPageOrientation> Orientations;
+};
+
+// Puts a device in place of the shared one for the lifetime of the object.
+class TSharedSettingsDevice {
+public:
+    TSharedSettingsDevice() : FSaved(std::move(GSharedDevice))
+    {
+        auto device = std::make_unique<TSettingsDevice>();
+        Device = device.get();
+        GSharedDevice = std::move(device);
+    }
+    ~TSharedSettingsDevice() { GSharedDevice = std::move(FSaved); }
+    TSharedSettingsDevice(const TSharedSettingsDevice&) = delete;
+    TSharedSettingsDevice& operator=(const TSharedSettingsDevice&) = delete;
+
+    TSettingsDevice* Device;
+
+private:
+    std::unique_ptr<TRPBaseDevice> FSaved;
+};
+
+TEST(ReaderHeader, PrinterOutputAppliesTheSettingsBlockByVersionAndAsksOnceForTheOutputFile)
+{
+    struct Case {
+        int32_t version;
+        uint8_t orientation;
+        const char* outputFile;
+        TMsgResult answer;
+        bool collateAndDuplexApplied; // present from 2000 on
+        const char* expectOutputFile;
+    } cases[] = {
+        {2018, orPortrait, "out.prn", TMsgResult::Yes, true, "out.prn"},
+        {2018, orLandscape, "out.prn", TMsgResult::No, true, ""},
+        {2000, orDefault, "", TMsgResult::Yes, true, ""},
+        {1999, orPortrait, "old.prn", TMsgResult::Yes, false, "old.prn"},
+        {1101, orPortrait, "", TMsgResult::Yes, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.version << " orientation " << int(c.orientation)
+                                        << " file \"" << c.outputFile << "\"");
+        TRelFile file = NumberedPages(1, c.version);
+        file.Header.Orientation = c.orientation;
+        file.Header.PaperSource = 7;
+        file.Header.Collate = 1;
+        file.Header.Duplex = dpHorizontal;
+        file.Header.Copies = 3;
+        file.Header.OutputFile = c.outputFile;
+        TSharedSettingsDevice shared;
+        TScopedScriptedUI ui;
+        ui->Answers.push_back(c.answer);
+        TBytesReader r(file);
+        shared.Device->Orientations.clear(); // what the constructor did
+
+        r.Reader.LoadHeader();
+
+        ASSERT_TRUE(r.Reader.HeaderLoaded);
+        EXPECT_EQ(r.Reader.RequestedOrientation, c.orientation);
+        EXPECT_EQ(r.Reader.Orientation, c.orientation);
+        if (c.orientation == orDefault)
+            EXPECT_TRUE(shared.Device->Orientations.empty()) << "the device keeps its orientation";
+        else
+            ASSERT_FALSE(shared.Device->Orientations.empty());
+        for (TPageOrientation o : shared.Device->Orientations)
+            EXPECT_EQ(o, c.orientation);
+        EXPECT_EQ(shared.Device->GetCollate(), c.collateAndDuplexApplied);
+        EXPECT_EQ(shared.Device->GetDuplex(), c.collateAndDuplexApplied ? dpHorizontal : dpSimplex);
+        EXPECT_EQ(r.Reader.GetPrinterDevMode(), nullptr) << "copies and paper had nowhere to go";
+
+        const size_t questions = std::string(c.outputFile).empty() ? 0 : 1;
+        ASSERT_EQ(ui->Messages.size(), questions);
+        if (questions > 0) {
+            EXPECT_EQ(ui->Messages[0].buttons, TMsgButtons::YesNo);
+            EXPECT_NE(ui->Messages[0].text.find(c.outputFile), std::string::npos);
+        }
+        EXPECT_EQ(r.Reader.OutputFile, c.expectOutputFile);
+        EXPECT_EQ(r.Reader.ReadByte(), 80) << "the whole block was consumed";
+
+        r.Reader.LoadHeader(); // loaded once: nothing more is asked
+        EXPECT_EQ(ui->Messages.size(), questions);
+    }
+}
 
 TEST(ReaderHeader, EachCodeAndVersionReadsItsFieldsAndEndsAtTheFirstPage)
 {
