@@ -34,7 +34,8 @@ enum : uint32_t {
     EMR_POLYBEZIER16 = 85, EMR_POLYGON16 = 86, EMR_POLYLINE16 = 87, EMR_POLYBEZIERTO16 = 88,
     EMR_POLYLINETO16 = 89, EMR_POLYPOLYLINE16 = 90, EMR_POLYPOLYGON16 = 91,
     EMR_POLYDRAW16 = 92, EMR_CREATEMONOBRUSH = 93, EMR_CREATEDIBPATTERNBRUSHPT = 94,
-    EMR_EXTCREATEPEN = 95, EMR_SMALLTEXTOUT = 108, EMR_ALPHABLEND = 114,
+    EMR_EXTCREATEPEN = 95, EMR_POLYTEXTOUTA = 96, EMR_POLYTEXTOUTW = 97, EMR_SMALLTEXTOUT = 108,
+    EMR_EXTFLOODFILL = 53, EMR_MASKBLT = 78, EMR_ALPHABLEND = 114,
     EMR_TRANSPARENTBLT = 116, EMR_GRADIENTFILL = 118,
 };
 
@@ -237,11 +238,12 @@ void TEmfPlayer::PlayRecord(uint32_t type, const TMetafileRecord& r)
     case EMR_CREATEDIBPATTERNBRUSHPT: case EMR_EXTCREATEPEN:
         PlayObject(type, r);
         break;
-    case EMR_EXTTEXTOUTA: case EMR_EXTTEXTOUTW: case EMR_SMALLTEXTOUT:
+    case EMR_EXTTEXTOUTA: case EMR_EXTTEXTOUTW: case EMR_SMALLTEXTOUT: case EMR_POLYTEXTOUTA:
+    case EMR_POLYTEXTOUTW:
         PlayText(type, r);
         break;
     case EMR_BITBLT: case EMR_STRETCHBLT: case EMR_SETDIBITSTODEVICE: case EMR_STRETCHDIBITS:
-    case EMR_ALPHABLEND: case EMR_TRANSPARENTBLT:
+    case EMR_ALPHABLEND: case EMR_TRANSPARENTBLT: case EMR_MASKBLT:
         PlayBitmap(type, r);
         break;
     case EMR_OFFSETCLIPRGN: case EMR_EXCLUDECLIPRECT: case EMR_INTERSECTCLIPRECT:
@@ -497,24 +499,32 @@ void TEmfPlayer::PlayShape(uint32_t type, const TMetafileRecord& r)
         AngleArc(r.I32(8), r.I32(12), r.U32(16), r.F32(20), r.F32(24));
         break;
     case EMR_SETPIXELV: SetPixel(r.I32(8), r.I32(12), ReadColor(r, 16)); break;
+    case EMR_EXTFLOODFILL: FloodFill(r.I32(8), r.I32(12), ReadColor(r, 16), r.U32(20) == 1); break;
     default: break;  // comments (EMF+ included), palettes, colour spaces ...
     }
 }
 
 void TEmfPlayer::PlayText(uint32_t type, const TMetafileRecord& r)
 {
-    if (type == EMR_SMALLTEXTOUT)
+    if (type == EMR_SMALLTEXTOUT) {
         SmallTextOut(r);
-    else
-        ExtTextOut(r, type == EMR_EXTTEXTOUTW);
+    } else if (type == EMR_POLYTEXTOUTA || type == EMR_POLYTEXTOUTW) {
+        uint32_t strings = r.U32(36);
+        r.NeedItems(40, strings, 40);
+        for (uint32_t i = 0; i < strings; ++i)
+            ExtTextOut(r, 40 + size_t(i) * 40, type == EMR_POLYTEXTOUTW);
+    } else {
+        ExtTextOut(r, 36, type == EMR_EXTTEXTOUTW);
+    }
 }
 
-void TEmfPlayer::ExtTextOut(const TMetafileRecord& r, bool wide)
+void TEmfPlayer::ExtTextOut(const TMetafileRecord& r, size_t at, bool wide)
 {
-    double x = r.I32(36), y = r.I32(40);
-    uint32_t count = r.U32(44), offString = r.U32(48), options = r.U32(52);
-    TMfPoint tl{double(r.I32(56)), double(r.I32(60))}, br{double(r.I32(64)), double(r.I32(68))};
-    uint32_t offDx = r.U32(72);
+    double x = r.I32(at), y = r.I32(at + 4);
+    uint32_t count = r.U32(at + 8), offString = r.U32(at + 12), options = r.U32(at + 16);
+    TMfPoint tl{double(r.I32(at + 20)), double(r.I32(at + 24))};
+    TMfPoint br{double(r.I32(at + 28)), double(r.I32(at + 32))};
+    uint32_t offDx = r.U32(at + 36);
     std::u16string text;
     if (count > 0) {
         std::span<const uint8_t> bytes = r.Slice(offString, size_t(count) * (wide ? 2 : 1));
@@ -603,7 +613,9 @@ void TEmfPlayer::PlayBitmap(uint32_t type, const TMetafileRecord& r)
         cbBits = r.U32(96);
         sw = static_cast<int32_t>(w);
         sh = static_cast<int32_t>(h);
-        if (type != EMR_BITBLT) {
+        if (type == EMR_MASKBLT)
+            rop = kSrcCopy;  // the mask is not applied: the whole source is copied
+        if (type != EMR_BITBLT && type != EMR_MASKBLT) {
             sw = r.I32(100);
             sh = r.I32(104);
         }

@@ -34,7 +34,9 @@ private:
     void PlayBitmap(uint32_t type, const TMetafileRecord& r);
     void PlayRegion(uint32_t type, const TMetafileRecord& r);
     void SelectObject(uint32_t index);
-    void ExtTextOut(const TMetafileRecord& r, bool wide);
+    // One EMRTEXT block at offset at (string and advances relative to the
+    // record).
+    void ExtTextOut(const TMetafileRecord& r, size_t at, bool wide);
     void SmallTextOut(const TMetafileRecord& r);
     void GradientFill(const TMetafileRecord& r);
 

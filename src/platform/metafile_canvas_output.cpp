@@ -190,6 +190,15 @@ void TMetafileCanvasOutput::Pixel(TPoint at, TColor color)
     FCanvas.SetPixel(at.X, at.Y, color);
 }
 
+void TMetafileCanvasOutput::FloodFill(TPoint at, TColor color, bool surface,
+                                      const TMfDeviceBrush& brush)
+{
+    if (brush.Null())
+        return;
+    UseBrush(brush);
+    FCanvas.FloodFill(at.X, at.Y, color, surface ? fsSurface : fsBorder);
+}
+
 int TMetafileCanvasOutput::Text(const TMfDeviceText& t)
 {
     TLogFont lf;

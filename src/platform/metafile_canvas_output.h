@@ -25,6 +25,7 @@ public:
     void Polyline(const std::vector<TPoint>& points, const TMfDevicePen& pen) override;
     void FillRect(const TRect& r, const TMfDeviceBrush& brush) override;
     void Pixel(TPoint at, TColor color) override;
+    void FloodFill(TPoint at, TColor color, bool surface, const TMfDeviceBrush& brush) override;
     int Text(const TMfDeviceText& text) override;
     void Image(const TRect& dest, const QImage& image, const TRect& src, uint32_t rop) override;
 

@@ -77,6 +77,9 @@ public:
                           const TMfDevicePen& pen, const TMfDeviceBrush& brush) = 0;
     // Fills r exactly (no outline) with brush.
     virtual void FillRect(const TRect& r, const TMfDeviceBrush& brush) = 0;
+    // Fills with brush from at: the area of colour (surface) or up to a
+    // border of colour.
+    virtual void FloodFill(TPoint at, TColor color, bool surface, const TMfDeviceBrush& brush) = 0;
     // One pixel.
     virtual void Pixel(TPoint at, TColor color) = 0;
     // An open line through the points.

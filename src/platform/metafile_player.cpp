@@ -626,6 +626,12 @@ void TMetafilePlayer::SetPixel(double x, double y, TColor color)
         FOutput.Pixel(ToDevice(x, y), color);
 }
 
+void TMetafilePlayer::FloodFill(double x, double y, TColor color, bool surface)
+{
+    if (!FInPath)
+        FOutput.FloodFill(ToDevice(x, y), color, surface, DeviceBrush());
+}
+
 void TMetafilePlayer::FillLogicalRect(double l, double t, double r, double b)
 {
     if (FInPath)

@@ -87,6 +87,7 @@ protected:
                   double xe, double ye);
     void AngleArc(double x, double y, double radius, double start, double sweep);
     void SetPixel(double x, double y, TColor color);
+    void FloodFill(double x, double y, TColor color, bool surface);
     // Fills a logical rectangle with the brush, without an outline.
     void FillLogicalRect(double l, double t, double r, double b);
 

@@ -417,6 +417,32 @@ TEST(EmfPlayer, PixelsAndRegionFillsCoverExactlyTheirPixels)
               "SetPixel(5, 6, #ff0000)\nFillRect(10, 10, 20, 30)\n");
 }
 
+TEST(EmfPlayer, PolyTextOutDrawsEachOfItsStrings)
+{
+    P t;
+    t.Rect32(TRect{}).U32(1).F32(1).F32(1).U32(2);  // two EMRTEXT blocks follow
+    const uint32_t strings = 40 + 80;
+    t.I32(10).I32(20).U32(2).U32(strings).U32(0).Rect32(TRect{}).U32(0);
+    t.I32(30).I32(40).U32(1).U32(strings + 4).U32(0).Rect32(TRect{}).U32(0);
+    t.Utf16("ab").Utf16("c").Pad(4);
+    TMetafileWriter w = Emf();
+    w.Record(97, t);
+    EXPECT_EQ(MetafileTrace(w.Finish(), Rect(0, 0, 100, 100)),
+              "TextOut(10, 20, 0, \"ab\")\nTextOut(30, 40, 0, \"c\")\n");
+}
+
+TEST(EmfPlayer, FloodFillStopsAtTheBorderColour)
+{
+    TMetafileWriter w = Emf();
+    w.Record(kEmrSelectObject, P().U32(kNullBrush));
+    w.Record(kEmrRectangle, Box(20, 20, 60, 60));  // black outline
+    w.Record(kEmrSelectObject, P().U32(kBlackBrush));
+    w.Record(53, Xy(40, 40).U32(0x000000).U32(0));  // ExtFloodFill up to black
+    QImage img = MetafileRaster(w.Finish(), 100, 100);
+    EXPECT_TRUE(Dark(img.pixel(40, 40)));
+    EXPECT_TRUE(White(img.pixel(70, 70)));
+}
+
 TEST(EmfPlayer, DibPatternBrushTilesItsPixels)
 {
     // A 2 x 2 pattern of black and white, checkered.
