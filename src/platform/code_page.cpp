@@ -188,11 +188,10 @@ std::vector<TCodePage::TChar> TCodePage::DecodeText(std::string_view text) const
             out.push_back({FTable[uint8_t(text[i])], uint32_t(i)});
         return out;
     }
-    TIconv cd(FNumber);
     for (size_t i = 0; i < text.size(); ++i) {
         const uint8_t b = uint8_t(text[i]);
-        if (IsLeadByte(b) && i + 1 < text.size() && cd.Valid()) {
-            char32_t code = DecodeBytes(cd.Handle(), text.data() + i, 2);
+        if (IsLeadByte(b) && i + 1 < text.size()) {
+            const char32_t code = PairRow(b)[uint8_t(text[i + 1])];
             out.push_back({code ? code : char32_t(0xFFFD), uint32_t(i)});
             ++i;
         } else {
@@ -200,6 +199,22 @@ std::vector<TCodePage::TChar> TCodePage::DecodeText(std::string_view text) const
         }
     }
     return out;
+}
+
+const std::array<char32_t, 256>& TCodePage::PairRow(uint8_t lead) const
+{
+    std::lock_guard guard(FPairLock);
+    auto& row = FPairs[lead];
+    if (!row) {
+        // The characters of one lead byte, made once with iconv.
+        row = std::make_unique<std::array<char32_t, 256>>();
+        TIconv cd(FNumber);
+        for (int trail = 0; trail < 256 && cd.Valid(); ++trail) {
+            const char pair[2] = {char(lead), char(trail)};
+            (*row)[trail] = DecodeBytes(cd.Handle(), pair, 2);
+        }
+    }
+    return *row;
 }
 
 std::u16string TCodePage::ToUtf16(std::string_view text) const

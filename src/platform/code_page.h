@@ -1,13 +1,17 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // Turns the 8-bit text of a report into Unicode through a Windows
 // character set. Single-byte code pages go through a 256-entry table made
-// once with iconv; the double-byte ones (932, 936, 949, 950) through iconv
-// per text. Bytes that the code page does not define become U+FFFD.
+// once with iconv; the double-byte ones (932, 936, 949, 950) through
+// per-lead-byte tables made with iconv when a lead byte is first met.
+// Bytes that the code page does not define become U+FFFD.
 class TCodePage {
 public:
     // The code page of a character set: ANSI (0) → 1252, default (1) → the
@@ -47,9 +51,13 @@ public:
 
 private:
     bool IsLeadByte(uint8_t byte) const;
+    // Unicode of each lead-byte and trail-byte pair (0: undefined).
+    const std::array<char32_t, 256>& PairRow(uint8_t lead) const;
 
     int FNumber;
     bool FDoubleByte = false;
     char32_t FTable[256] = {};
     bool FLead[256] = {};
+    mutable std::mutex FPairLock;
+    mutable std::array<std::unique_ptr<std::array<char32_t, 256>>, 256> FPairs;
 };
