@@ -121,15 +121,17 @@ public:
     // The font text is drawn and measured in now.
     const TRealizedFont& CurrentFont();
 
-    // Text at (x, y) placed by the alignment flags, in the background mode.
+    // Text at (x, y) placed by the alignment flags, in the background mode;
+    // with TA_UPDATECP it starts at the current position and moves it on.
     void TextOut(int32_t x, int32_t y, std::string_view text);
     // With ETO_CLIPPED the text is clipped to rect, with ETO_OPAQUE rect is
     // first filled in the background colour; dx, when given, holds one
     // advance per byte.
     void ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect,
                     std::string_view text, std::span<const int32_t> dx = {});
-    // Text at (x, y) (left/top by the current flags) clipped to rect, which
-    // is first filled in the background colour unless the brush is clear.
+    // Text at (x, y), placed by the current alignment flags, clipped to
+    // rect, which is first filled in the background colour unless the brush
+    // is clear.
     void TextRect(const TRect& rect, int32_t x, int32_t y, std::string_view text);
     TSize TextExtent(std::string_view text);
     int32_t TextWidth(std::string_view text) { return TextExtent(text).cx; }

@@ -30,6 +30,8 @@ constexpr TLocaleCodePage kLocaleCodePages[] = {
 
 std::string IconvName(int codePage)
 {
+    if (codePage == 10000)
+        return "MACINTOSH";
     return "CP" + std::to_string(codePage);
 }
 
@@ -117,6 +119,7 @@ int TCodePage::ForCharset(uint8_t charset)
     case 0: return 1252;
     case 1: return SystemAnsi();
     case 2: return 0;
+    case 77: return 10000;
     case 128: return 932;
     case 129: return 949;
     case 130: return 1361;

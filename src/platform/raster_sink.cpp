@@ -237,13 +237,15 @@ public:
         const QRect box = FVisible.boundingRect();
         // Steps whose major coordinate lies within the box.
         const int64_t m0 = xMajor ? a.X : a.Y, ms = xMajor ? sx : sy;
-        const int64_t lo = xMajor ? box.left() : box.top(), hi = xMajor ? box.right() : box.bottom();
+        const int64_t lo = xMajor ? box.left() : box.top();
+        const int64_t hi = xMajor ? box.right() : box.bottom();
         int64_t first = ms > 0 ? lo - m0 : m0 - hi, last = ms > 0 ? hi - m0 : m0 - lo;
         first = std::max<int64_t>(first, 0);
         last = std::min<int64_t>(last, steps - 1);
         // Narrow further by the minor coordinate, which moves monotonically.
         const int64_t n0 = xMajor ? a.Y : a.X, ns = xMajor ? sy : sx;
-        const int64_t nlo = xMajor ? box.top() : box.left(), nhi = xMajor ? box.bottom() : box.right();
+        const int64_t nlo = xMajor ? box.top() : box.left();
+        const int64_t nhi = xMajor ? box.bottom() : box.right();
         auto minorAt = [&](int64_t i) {
             return n0 + ns * int64_t((__int128(i) * minor + major / 2) / major);
         };

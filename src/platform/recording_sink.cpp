@@ -93,7 +93,8 @@ void TRecordingSink::Add(const TDrawState& state, std::string line, bool pen, bo
                     std::to_string(state.Pen.Width);
         if (brush)
             line += " brush=" + Hex(state.Brush.Rgb) + "/" +
-                    std::to_string(int(state.Brush.Style)) + (state.Brush.Pattern ? "/pattern" : "");
+                    std::to_string(int(state.Brush.Style)) +
+                    (state.Brush.Pattern ? "/pattern" : "");
     }
     Calls.push_back(std::move(line));
 }

@@ -91,7 +91,8 @@ QRectF CentreBox(const QRect& rect, const TSinkPen& pen)
     QRectF box(rect.left() + 0.5, rect.top() + 0.5, std::max(rect.width() - 1, 0),
                std::max(rect.height() - 1, 0));
     if (pen.Style == psInsideFrame && pen.Width > 1) {
-        const double inset = std::min((pen.Width - 1) / 2.0, std::min(box.width(), box.height()) / 2);
+        const double inset =
+            std::min((pen.Width - 1) / 2.0, std::min(box.width(), box.height()) / 2);
         box.adjust(inset, inset, -inset, -inset);
     }
     return box;
