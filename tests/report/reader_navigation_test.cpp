@@ -1,5 +1,6 @@
 // Moving between pages through the page records' links.
 #include <gtest/gtest.h>
+#include <cstdint>
 
 #include "platform/exceptions.h"
 #include "support/report_fixtures.h"
@@ -61,28 +62,37 @@ TEST(ReaderNavigation, PageRecordsCarryTheirOwnSizeFrom2000)
     }
 }
 
+// A link of 0 or below means "none".
+const int64_t kNoLinks[] = {0, -1, -19, INT32_MIN};
+
 TEST(ReaderNavigation, MissingForwardLinkStopsAtTheNearestReachablePage)
 {
-    TRelFile file = NumberedPages(4);
-    file.Pages[1].Next = TRelRef::Absolute(0);
-    TBytesReader r(file);
-    r.Reader.StartNavigation();
-    r.Reader.GotoPage(3);
-    EXPECT_EQ(r.Reader.CurrentPage, 2);
-    EXPECT_EQ(FirstText(r.Reader), "Page 2");
+    for (int64_t none : kNoLinks) {
+        SCOPED_TRACE(none);
+        TRelFile file = NumberedPages(4);
+        file.Pages[1].Next = TRelRef::Absolute(none);
+        TBytesReader r(file);
+        r.Reader.StartNavigation();
+        r.Reader.GotoPage(3);
+        EXPECT_EQ(r.Reader.CurrentPage, 2);
+        EXPECT_EQ(FirstText(r.Reader), "Page 2");
+    }
 }
 
 TEST(ReaderNavigation, BackwardWalkWithoutABackLinkStaysOnThePage)
 {
-    TRelFile file = NumberedPages(3);
-    file.Pages[2].Prev = TRelRef::Absolute(0);
-    TBytesReader r(file);
-    r.Reader.StartNavigation();
-    r.Reader.GotoPage(3);
-    ASSERT_EQ(r.Reader.CurrentPage, 3);
-    r.Reader.GotoPage(1);
-    EXPECT_EQ(r.Reader.CurrentPage, 3);
-    EXPECT_EQ(FirstText(r.Reader), "Page 3");
+    for (int64_t none : kNoLinks) {
+        SCOPED_TRACE(none);
+        TRelFile file = NumberedPages(3);
+        file.Pages[2].Prev = TRelRef::Absolute(none);
+        TBytesReader r(file);
+        r.Reader.StartNavigation();
+        r.Reader.GotoPage(3);
+        ASSERT_EQ(r.Reader.CurrentPage, 3);
+        r.Reader.GotoPage(1);
+        EXPECT_EQ(r.Reader.CurrentPage, 3);
+        EXPECT_EQ(FirstText(r.Reader), "Page 3");
+    }
 }
 
 TEST(ReaderNavigation, PageZeroAfterTheStartStateFindsTheHeaderCode)

@@ -88,6 +88,28 @@ TEST(ReaderStream, UnopenableFileShowsTheErrorBoxAndKeepsTheFields)
     ::close(fd);
 }
 
+TEST(ReaderStream, PageCountStaysWithTheLoadedHeaderUntilAnotherIsRead)
+{
+    TTempFile first(NumberedPages(3));
+    TScopedScriptedUI ui;
+    TFilePrinter reader;
+    reader.SetStreamMode(smFile);
+    reader.FileName = first.Path();
+    ASSERT_EQ(reader.GetPageCount(), 3);
+
+    // While the header is loaded a new name is not even looked at.
+    reader.FileName = first.Path() + ".missing";
+    EXPECT_EQ(reader.GetPageCount(), 3);
+    EXPECT_TRUE(ui->Messages.empty());
+
+    // Once the header is dropped, a file that cannot be opened keeps the
+    // previous file's count.
+    reader.SetStreamMode(smMemory);
+    EXPECT_EQ(reader.GetPageCount(), 3);
+    EXPECT_FALSE(reader.HeaderLoaded);
+    EXPECT_EQ(ui->Messages.size(), 1u);
+}
+
 TEST(ReaderStream, UserModeWithoutAStreamIsAnError)
 {
     TFilePrinter reader;
