@@ -64,6 +64,7 @@ uint8_t CharsetOfCodePage(int codePage)
     case 874: return 222;
     case 1250: return 238;
     case 437: return 255;
+    case 10000: return 77;
     default: return 0;
     }
 }
