@@ -422,7 +422,7 @@ void TEmfPlayer::PlayObject(uint32_t type, const TMetafileRecord& r)
         uint32_t offBmi = r.U32(16), cbBmi = r.U32(20), offBits = r.U32(24), cbBits = r.U32(28);
         TMfDib dib = DecodeMetafileDib(r.Slice(offBmi, cbBmi), r.Slice(offBits, cbBits));
         o.Kind = TMfObject::TKind::Brush;
-        if (dib.Image.isNull()) {
+        if (!PatternAllowed(dib)) {
             o.Brush.Style = kBsSolid;
             o.Brush.Color = clGray;
         } else {

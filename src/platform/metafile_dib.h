@@ -9,6 +9,15 @@ struct TMfDib {
     bool TopDown = false;
 };
 
+// Largest pattern brush kept; a larger one would only be tiled, and
+// turning its pixels into colour could take far more memory than its data.
+constexpr int64_t kMaxPatternPixels = int64_t(1) << 20;
+// Whether a decoded DIB may serve as a pattern brush.
+inline bool PatternAllowed(const TMfDib& dib)
+{
+    return !dib.Image.isNull() && int64_t(dib.Image.width()) * dib.Image.height() <= kMaxPatternPixels;
+}
+
 // Decodes a DIB whose info header (with colour table) and pixels lie apart
 // within a record. Never raises: a bad DIB gives a null image.
 TMfDib DecodeMetafileDib(std::span<const uint8_t> info, std::span<const uint8_t> bits);

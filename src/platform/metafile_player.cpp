@@ -259,8 +259,10 @@ TMfDeviceFont TMetafilePlayer::DeviceFont() const
     const TMfLogFont& f = FState.Font;
     TMfTransform t = DeviceTransform();
     TMfDeviceFont font;
-    font.Height = Round(std::clamp(f.Height * t.ScaleY(), -1e5, 1e5));
-    font.Width = Round(std::clamp(std::fabs(f.Width) * t.ScaleX(), 0.0, 1e5));
+    // Glyphs are drawn at most kMaxFontPixels high: a lying height must not
+    // make the text renderer build giant glyphs.
+    font.Height = Round(std::clamp(f.Height * t.ScaleY(), -kMaxFontPixels, kMaxFontPixels));
+    font.Width = Round(std::clamp(std::fabs(f.Width) * t.ScaleX(), 0.0, kMaxFontPixels));
     double rotation = std::atan2(-t.M12, t.M11) * 1800 / kPi;
     if (t.Determinant() < 0)
         rotation = -rotation;

@@ -29,6 +29,8 @@ public:
     // Device coordinates are held within +-kCoordLimit so that no sink
     // overflows in its own arithmetic.
     static constexpr double kCoordLimit = 1 << 24;
+    // Largest font height in device pixels.
+    static constexpr double kMaxFontPixels = 16384;
 
 protected:
     // Logical to device pixels: world, page (window/viewport), then the

@@ -253,7 +253,7 @@ bool TWmfPlayer::PlayObject(uint16_t function, const TMetafileRecord& r)
     case META_DIBCREATEPATTERNBRUSH: {
         o.Kind = TMfObject::TKind::Brush;
         TMfDib dib = DecodePackedDib(r.Tail(10));
-        if (dib.Image.isNull()) {
+        if (!PatternAllowed(dib)) {
             o.Brush.Color = clGray;
         } else {
             o.Brush.Style = kBsDibPatternPt;
