@@ -1,7 +1,7 @@
 // Formatting blocks inside texts, tab expansion, macro markers and the
 // status codes.
+#include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -18,6 +18,7 @@ constexpr char CodeSeparator = '\x02';
 constexpr char IgnoredInParameter = '\x03';
 constexpr char BlockEnd = '\x04';
 
+constexpr std::string_view MarkerPrefix("\xFD$RPC", 5);
 constexpr std::string_view PageMacroMarker("\xFD$RPCM", 6);
 constexpr std::string_view ValueMacroMarker("\xFD$RPCV", 6);
 constexpr char ValueNameStart = '\xFC';
@@ -82,17 +83,63 @@ int32_t SaturatedInt(int64_t value)
     return static_cast<int32_t>(value);
 }
 
-std::size_t CountMarkerBytes(const std::string& s)
+// The macro markers of either kind in s: the passes of ExpandMacros are
+// bounded by them, so bytes 253 that start no marker must not count.
+std::size_t CountMarkers(const std::string& s)
 {
     std::size_t count = 0;
-    const char* p = s.data();
-    const char* end = p + s.size();
-    while ((p = static_cast<const char*>(std::memchr(p, '\xFD', end - p))) != nullptr) {
-        ++count;
-        ++p;
+    for (std::size_t p = s.find(MarkerPrefix); p != std::string::npos;
+         p = s.find(MarkerPrefix, p + 1)) {
+        const std::size_t kind = p + MarkerPrefix.size();
+        if (kind < s.size() && (s[kind] == 'M' || s[kind] == 'V'))
+            ++count;
     }
     return count;
 }
+
+// Where in a text a macro marker of one kind may still start; outside
+// [Low, High) there is none. Keeping this window makes each pass search
+// only near the text it changed, not the whole text again.
+struct TMarkerWindow {
+    std::size_t Low = 0;
+    std::size_t High = std::string::npos;
+    bool Empty = false;
+
+    // The first marker inside the window, or npos (the window is then empty).
+    std::size_t Find(const std::string& s, std::string_view marker)
+    {
+        const std::size_t p = Empty ? std::string::npos : s.find(marker, Low);
+        if (p == std::string::npos || p >= High) {
+            Empty = true;
+            return std::string::npos;
+        }
+        return p;
+    }
+
+    // erased bytes at p were replaced by inserted ones. Text before and
+    // after keeps its markers (shifted); new ones can start only from five
+    // bytes before p, where a marker's first bytes may join inserted text.
+    void Edited(std::size_t p, std::size_t erased, std::size_t inserted)
+    {
+        const std::size_t from = p < MarkerLength - 1 ? 0 : p - (MarkerLength - 1);
+        const std::size_t to = p + inserted;
+        if (Empty) {
+            Low = from;
+            High = to;
+            Empty = false;
+            return;
+        }
+        const auto shifted = [&](std::size_t x) {
+            if (x == std::string::npos || x < p)
+                return x;
+            return x >= p + erased ? x - erased + inserted : p;
+        };
+        Low = std::min(shifted(Low), from);
+        High = std::max(shifted(High), to);
+    }
+
+    static constexpr std::size_t MarkerLength = 6;
+};
 
 } // namespace
 
@@ -230,11 +277,16 @@ void TBaseReport::ExpandMacros(std::string& s)
     // Inserted text is scanned again, so a named value that holds its own
     // marker would expand forever: the passes are bounded by the markers
     // present at the start plus a margin for values that hold markers.
-    std::size_t passesLeft = CountMarkerBytes(s) + 64;
+    std::size_t passesLeft = CountMarkers(s);
+    if (passesLeft == 0)
+        return;
+    passesLeft += 64;
+    TMarkerWindow pages;
+    TMarkerWindow values;
     std::string inserted;
     while (passesLeft-- > 0) {
         bool found = false;
-        std::size_t p = s.find(PageMacroMarker);
+        std::size_t p = pages.Find(s, PageMacroMarker);
         if (p != std::string::npos) {
             found = true;
             const std::string digits = s.substr(p + PageMacroMarker.size(), 2);
@@ -247,11 +299,15 @@ void TBaseReport::ExpandMacros(std::string& s)
             if (digits.empty())
                 throw EConvertError("'' is not a valid integer value");
             code %= 256;
-            s.erase(p, PageMacroMarker.size() + digits.size());
+            const std::size_t erased = PageMacroMarker.size() + digits.size();
+            s.erase(p, erased);
             MacroText(code, inserted);
             s.insert(p, inserted);
+            pages.Low = p; // no page marker before the one just replaced
+            pages.Edited(p, erased, inserted.size());
+            values.Edited(p, erased, inserted.size());
         }
-        p = s.find(ValueMacroMarker);
+        p = values.Find(s, ValueMacroMarker);
         if (p != std::string::npos) {
             found = true;
             std::size_t i = p + ValueMacroMarker.size();
@@ -261,9 +317,14 @@ void TBaseReport::ExpandMacros(std::string& s)
                 name = s.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
                 i = end;
             }
-            s.erase(p, i == std::string::npos ? std::string::npos : i - p + 1);
+            const std::size_t erased =
+                std::min(i == std::string::npos ? std::string::npos : i - p + 1, s.size() - p);
+            s.erase(p, erased);
             LookupNamedValue(name, inserted);
             s.insert(p, inserted);
+            values.Low = p;
+            values.Edited(p, erased, inserted.size());
+            pages.Edited(p, erased, inserted.size());
         }
         if (!found)
             break;

@@ -1,6 +1,7 @@
 // Formatting blocks, tab expansion, macro markers and status codes.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,109 @@ TEST_F(MacroTest, AValueHoldingItsOwnMarkerStopsExpanding)
     Report.ExpandMacros(s);
     EXPECT_EQ(s.find("xx"), 0u);
     EXPECT_LT(s.size(), 10000u);
+}
+
+TEST_F(MacroTest, BytesThatStartNoMarkerDoNotWidenThePassBound)
+{
+    // One self-holding marker behind bytes 253 that start no marker: the
+    // passes are bounded by the one marker, so 65 passes leave 65 x.
+    const std::string loop = Rpcv + "\xFC" "Loop\xFB";
+    Report.NamedValues["Loop"] = "x" + loop + loop;
+    const std::string padding(16000, '\xFD');
+    std::string s = padding + loop;
+    Report.ExpandMacros(s);
+    std::string expected = padding + std::string(65, 'x');
+    for (int i = 0; i < 66; ++i)
+        expected += loop;
+    EXPECT_EQ(s, expected);
+}
+
+// Counts the markers of either kind, which bound the passes.
+std::size_t MarkersIn(const std::string& s)
+{
+    std::size_t count = 0;
+    for (std::size_t p = s.find("\xFD$RPC"); p != std::string::npos; p = s.find("\xFD$RPC", p + 1))
+        if (p + 5 < s.size() && (s[p + 5] == 'M' || s[p + 5] == 'V'))
+            ++count;
+    return count;
+}
+
+// The expansion passes as written out, each searching the whole text.
+std::string ExpandedByFullScans(TTestReport& report, std::string s)
+{
+    std::size_t passes = MarkersIn(s) + 64;
+    while (passes-- > 0) {
+        bool found = false;
+        std::size_t p = s.find(Rpcm);
+        if (p != std::string::npos) {
+            found = true;
+            const std::string digits = s.substr(p + 6, 2);
+            if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+                throw EConvertError(digits);
+            std::string text;
+            report.MacroText(std::stoi(digits) % 256, text);
+            s.replace(p, 6 + digits.size(), text);
+        }
+        p = s.find(Rpcv);
+        if (p != std::string::npos) {
+            found = true;
+            std::size_t i = p + 6;
+            std::string name;
+            if (i + 1 < s.size() && s[i] == '\xFC') {
+                const std::size_t end = s.find('\xFB', i + 1);
+                name = s.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+                i = end;
+            }
+            s.erase(p, i == std::string::npos ? std::string::npos : i - p + 1);
+            std::string value;
+            report.LookupNamedValue(name, value);
+            s.insert(p, value);
+        }
+        if (!found)
+            break;
+    }
+    return s;
+}
+
+TEST_F(MacroTest, ExpansionAgreesWithFullScansWhereMarkersFormAcrossInsertedText)
+{
+    // Values that complete or begin markers with the text around them, a
+    // value holding markers, one holding itself, and a bad page code.
+    Report.NamedValues = {{"A", "[" + Rpcv + "\xFC" "B\xFB]"}, {"B", "\xFD$RP"}, {"C", "CM11"},
+                          {"D", "M07"}, {"E", "V\xFC" "A\xFB"}, {"F", "f" + Rpcv + "\xFC" "F\xFB"},
+                          {"G", Rpcm + "1x"}};
+    Report.CurrentPage = 4;
+    Report.FirstPage = 2;
+    const std::vector<std::string> pieces = {
+        "a", "\xFD", "\xFD$RP", "\xFD$RPC", "CM", "CV", "CM11", "\xFC", "\xFB", "1", "x",
+        Rpcm + "11", Rpcm + "08", Rpcm + "4", Rpcv, Rpcv + "\xFC" "A\xFB", Rpcv + "\xFC" "B\xFB",
+        Rpcv + "\xFC" "C\xFB", Rpcv + "\xFC" "D\xFB", Rpcv + "\xFC" "E\xFB", Rpcv + "\xFC" "F\xFB",
+        Rpcv + "\xFC" "G\xFB", Rpcv + "\xFC" "F"};
+    std::mt19937 random(20261222);
+    for (int n = 0; n < 3000; ++n) {
+        std::string text;
+        const int count = 1 + static_cast<int>(random() % 8);
+        for (int i = 0; i < count; ++i)
+            text += pieces[random() % pieces.size()];
+        std::string expected;
+        bool expectedError = false;
+        try {
+            expected = ExpandedByFullScans(Report, text);
+        } catch (const EConvertError&) {
+            expectedError = true;
+        }
+        std::string s = text;
+        bool error = false;
+        try {
+            Report.ExpandMacros(s);
+        } catch (const EConvertError&) {
+            error = true;
+        }
+        ASSERT_EQ(error, expectedError) << ::testing::PrintToString(text);
+        if (!error) {
+            ASSERT_EQ(s, expected) << ::testing::PrintToString(text);
+        }
+    }
 }
 
 TEST_F(MacroTest, DateAndTimeMacrosUseTheUserLocaleAndTheStartOfTheJob)
