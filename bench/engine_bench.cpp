@@ -98,3 +98,29 @@ void BM_ExpandMacrosPageNumber(benchmark::State& state)
 BENCHMARK(BM_ExpandMacrosPageNumber);
 
 } // namespace
+
+namespace {
+
+// A page that changes the font before every text: each distinct height is
+// a new cache entry, and each selection searches the cache first.
+void BM_SelectManyDistinctFonts(benchmark::State& state)
+{
+    TPreviewJob job;
+    const int fonts = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        job.Report.ClearFontCache();
+        for (int i = 0; i < fonts; ++i) {
+            job.Report.SetRotation(i % 720 - 359);
+            job.Report.SetBold(i / 720 % 2 != 0);
+            job.Report.SetItalic(i / 1440 % 2 != 0);
+            job.Report.SetFontHeight((8 + i / 2880) / 72.0);
+            job.Report.SelectFont();
+            job.Report.DeselectFont();
+        }
+    }
+    state.counters["fonts/s"] =
+        benchmark::Counter(static_cast<double>(fonts), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SelectManyDistinctFonts)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -20,6 +20,11 @@ namespace {
 
 constexpr double SuperSubscriptShrink = 1.667;
 
+// Every selection searches the cache from the front, so a page that asks
+// for ever new fonts would make each search longer: beyond this many the
+// least recently used font is dropped (and made again if asked for).
+constexpr std::size_t MaxCachedFonts = 256;
+
 // The charset a face is created in when the description asks for the
 // default one: the single charset the face is offered in, or the default
 // when it is offered in several (or none).
@@ -289,6 +294,8 @@ void TBaseReport::SelectFont()
         CurrentFont.Descent = metrics.Descent * 10000.0 / perInch * factor;
         CurrentFont.InternalLeading = metrics.InternalLeading * 10000.0 / perInch * factor;
         FontCache.insert(FontCache.begin(), CurrentFont);
+        if (FontCache.size() > MaxCachedFonts)
+            FontCache.pop_back();
     } else {
         PreviousFontHandle = canvas.SelectFont(CurrentFont.Handle);
     }

@@ -136,6 +136,31 @@ TEST_F(FontTest, FontsThatDifferOnlyInColourShareOneCacheEntry)
     EXPECT_FALSE(Report.CurrentFont.Handle);
 }
 
+TEST_F(FontTest, TheCacheDropsTheLeastRecentlyUsedFontBeyondItsLimit)
+{
+    // A page may ask for a new font before every text; the cache, searched
+    // on every selection, keeps the 256 most recently used.
+    const auto select = [this](int rotation) {
+        Report.SetRotation(rotation);
+        Report.SelectFont();
+        Report.DeselectFont();
+    };
+    for (int rotation = 0; rotation < 300; ++rotation)
+        select(rotation);
+    ASSERT_EQ(Report.FontCache.size(), 256u);
+    EXPECT_EQ(Report.FontCache.front().Rotation, 299);
+    EXPECT_EQ(Report.FontCache.back().Rotation, 44);
+    select(100); // still cached: moved to the front
+    EXPECT_EQ(Report.FontCache.size(), 256u);
+    EXPECT_EQ(Report.FontCache.front().Rotation, 100);
+    EXPECT_EQ(Report.FontCache.back().Rotation, 44);
+    select(10); // dropped earlier: made again, and the oldest goes
+    EXPECT_EQ(Report.FontCache.front().Rotation, 10);
+    EXPECT_EQ(Report.FontCache.front().Handle->LogFont().Escapement, 100);
+    EXPECT_EQ(Report.FontCache.back().Rotation, 45);
+    EXPECT_EQ(Report.FontCache.size(), 256u);
+}
+
 TEST_F(FontTest, SelectingPutsTheFontIntoTheCanvasAndDeselectingRestoresIt)
 {
     Report.SetFontColor(clBtnFace);
