@@ -228,6 +228,7 @@ int TMetafileCanvasOutput::Text(const TMfDeviceText& t)
             }
         }
     }
+    KeepFont(font);
     auto previous = FCanvas.SelectFont(font);
     FCanvas.SetTextAlign(t.Align & (TA_HORZMASK | TA_VERTMASK));
     FCanvas.SetTextColor(t.Color);
@@ -255,6 +256,17 @@ int TMetafileCanvasOutput::Text(const TMfDeviceText& t)
         advance = font->TextWidth(bytes);
     FCanvas.SelectFont(previous);
     return static_cast<int>(std::clamp<int64_t>(advance, -(1 << 24), 1 << 24));
+}
+
+void TMetafileCanvasOutput::KeepFont(const std::shared_ptr<const TRealizedFont>& font)
+{
+    constexpr size_t kKept = 32;
+    auto found = std::find(FRecentFonts.begin(), FRecentFonts.end(), font);
+    if (found != FRecentFonts.end())
+        FRecentFonts.erase(found);
+    else if (FRecentFonts.size() >= kKept)
+        FRecentFonts.erase(FRecentFonts.begin());
+    FRecentFonts.push_back(font);
 }
 
 void TMetafileCanvasOutput::Image(const TRect& dest, const QImage& image, const TRect& src,

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 #include <optional>
 #include <QRegion>
 
@@ -7,6 +8,7 @@
 #include "platform/metafile_output.h"
 
 class TBitmap;
+class TRealizedFont;
 
 // Draws a metafile's device-space calls with a TCanvas. The canvas's own
 // state (pen, brush, font, clip, ...) is restored when the output goes away;
@@ -41,4 +43,8 @@ private:
     std::optional<QRegion> FOuterClip;
     TPenMode FMode = pmCopy;
     std::unique_ptr<TBitmap> FPattern;
+    // Fonts used lately, held so that realising the same font again is
+    // a look-up rather than a new load.
+    std::vector<std::shared_ptr<const TRealizedFont>> FRecentFonts;
+    void KeepFont(const std::shared_ptr<const TRealizedFont>& font);
 };
