@@ -18,11 +18,6 @@
 
 namespace {
 
-// Fonts need a GUI application (offscreen without a display). It lives on
-// the stack of the benchmark: one that outlives main crashes at exit.
-int GuiArgc = 1;
-char GuiName[] = "bench_replay_bench";
-char* GuiArgv[] = {GuiName, nullptr};
 
 TRelOperand I(int64_t v) { return v; }
 
@@ -62,10 +57,10 @@ std::vector<uint8_t> DensePage()
     return file.Build();
 }
 
-void BM_ReplayDenseTextPage(benchmark::State& state)
+// clearFonts: the preview clears the font cache after every page, a print
+// job keeps it for the whole job.
+void ReplayDensePage(benchmark::State& state, bool clearFonts)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(GuiArgc, GuiArgv);
     TMemoryStream stream(DensePage());
     TBitmap page(816, 1056);
     TRPRenderDevice device;
@@ -79,14 +74,39 @@ void BM_ReplayDenseTextPage(benchmark::State& state)
     page.Canvas().Font.SetPixelsPerInch(96);
     device.SetTargetCanvas(&page.Canvas());
 
-    for (auto _ : state)
+    for (auto _ : state) {
         report.PrintPage(1);
+        if (clearFonts)
+            report.ClearFontCache();
+    }
 
     report.Printing = 0;
     report.ClearFontCache();
     state.counters["pages/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+void BM_ReplayDenseTextPage(benchmark::State& state) { ReplayDensePage(state, false); }
+void BM_ReplayDenseTextPageFreshFonts(benchmark::State& state) { ReplayDensePage(state, true); }
 BENCHMARK(BM_ReplayDenseTextPage)->Iterations(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReplayDenseTextPageFreshFonts)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
+
+// Fonts need a GUI application (offscreen without a display), one per
+// process, and it must be gone before the exit handlers run: it lives in
+// main, around the benchmarks.
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int guiArgc = 1;
+    QGuiApplication app(guiArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
