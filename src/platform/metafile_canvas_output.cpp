@@ -119,6 +119,8 @@ void TMetafileCanvasOutput::UseBrush(const TMfDeviceBrush& brush)
 {
     FCanvas.Brush.Bitmap = nullptr;
     FCanvas.Brush.Color = brush.Color;
+    FCanvas.SetBkMode(brush.BkOpaque ? bkOpaque : bkTransparent);
+    FCanvas.SetBkColor(brush.BkColor);
     switch (brush.Style) {
     case kBsNull: FCanvas.Brush.Style = bsClear; break;
     case kBsHatched: FCanvas.Brush.Style = HatchOf(brush.Hatch); break;

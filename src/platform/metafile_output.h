@@ -22,6 +22,9 @@ struct TMfDeviceBrush {
     TColor Color = clWhite;
     int Hatch = 0;
     QImage Pattern;
+    // Between hatch lines: the background colour when opaque.
+    bool BkOpaque = true;
+    TColor BkColor = clWhite;
     bool Null() const { return Style == kBsNull; }
 };
 

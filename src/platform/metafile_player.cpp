@@ -238,6 +238,8 @@ TMfDeviceBrush TMetafilePlayer::DeviceBrush() const
     brush.Color = FState.Brush.Color;
     brush.Hatch = FState.Brush.Hatch;
     brush.Pattern = FState.Brush.Pattern;
+    brush.BkOpaque = FState.BkOpaque;
+    brush.BkColor = FState.BkColor;
     if (FState.Brush.Monochrome && !brush.Pattern.isNull()) {
         // A monochrome pattern draws its set bits in the text colour and
         // the others in the background colour.

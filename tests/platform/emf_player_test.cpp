@@ -187,6 +187,27 @@ TEST(EmfPlayer, HatchedBrushPaintsLinesOverTheBackground)
     }
     EXPECT_GT(darkRows, 5);
     EXPECT_GT(whiteRows, darkRows);
+
+    // In transparent background mode the gaps keep what was below; in
+    // opaque mode they take the background colour.
+    for (uint32_t mode : {1u, 2u}) {
+        TMetafileWriter over = Emf();
+        over.Record(kEmrCreateBrushIndirect, P().U32(1).U32(0).U32(0x0000FF).U32(0));  // red
+        over.Record(kEmrCreateBrushIndirect, P().U32(2).U32(2).U32(0x000000).U32(0));  // hatch
+        over.Record(kEmrSelectObject, P().U32(kNullPen));
+        over.Record(kEmrSelectObject, P().U32(1));
+        over.Record(kEmrRectangle, Box(0, 0, 101, 101));
+        over.Record(kEmrSelectObject, P().U32(2));
+        over.Record(kEmrSetBkMode, P().U32(mode));
+        over.Record(kEmrSetBkColor, P().U32(0x00FF00));
+        over.Record(kEmrRectangle, Box(0, 0, 101, 101));
+        QImage o = MetafileRaster(over.Finish(), 100, 100);
+        int gap = 10;
+        while (gap < 90 && Dark(o.pixel(50, gap)))
+            ++gap;
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(o.pixel(50, gap) & 0xFFFFFF, mode == 1 ? 0xFF0000u : 0x00FF00u);
+    }
 }
 
 TEST(EmfPlayer, PathsAndPolyPolygonsFillByTheirFillMode)
