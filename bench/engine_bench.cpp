@@ -124,3 +124,32 @@ void BM_SelectManyDistinctFonts(benchmark::State& state)
 BENCHMARK(BM_SelectManyDistinctFonts)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// The worst a report text can ask of the expansion: the longest text the
+// reader takes, full of markers of a value that holds its own marker 28
+// times in the 255 bytes a value may have.
+void BM_ExpandMacrosSelfHoldingValues(benchmark::State& state)
+{
+    TTestReport report;
+    const std::string marker = "\xFD$RPCV\xFCL\xFB";
+    std::string value = "xyz";
+    for (int i = 0; i < 28; ++i)
+        value += marker;
+    report.NamedValues["L"] = value;
+    std::string source;
+    while (source.size() + marker.size() <= 16383)
+        source += marker;
+    std::size_t length = 0;
+    for (auto _ : state) {
+        std::string text = source;
+        report.ExpandMacros(text);
+        length = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["bytes out"] = static_cast<double>(length);
+}
+BENCHMARK(BM_ExpandMacrosSelfHoldingValues)->Unit(benchmark::kMillisecond);
+
+} // namespace

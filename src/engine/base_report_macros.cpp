@@ -108,7 +108,12 @@ struct TMarkerWindow {
     // The first marker inside the window, or npos (the window is then empty).
     std::size_t Find(const std::string& s, std::string_view marker)
     {
-        const std::size_t p = Empty ? std::string::npos : s.find(marker, Low);
+        if (Empty)
+            return std::string::npos;
+        // A marker that starts before High ends before High + its length.
+        const std::size_t end =
+            High >= s.size() ? s.size() : std::min(s.size(), High + MarkerLength - 1);
+        const std::size_t p = std::string_view(s).substr(0, end).find(marker, Low);
         if (p == std::string::npos || p >= High) {
             Empty = true;
             return std::string::npos;
@@ -300,9 +305,8 @@ void TBaseReport::ExpandMacros(std::string& s)
                 throw EConvertError("'' is not a valid integer value");
             code %= 256;
             const std::size_t erased = PageMacroMarker.size() + digits.size();
-            s.erase(p, erased);
             MacroText(code, inserted);
-            s.insert(p, inserted);
+            s.replace(p, erased, inserted);
             pages.Low = p; // no page marker before the one just replaced
             pages.Edited(p, erased, inserted.size());
             values.Edited(p, erased, inserted.size());
@@ -319,9 +323,8 @@ void TBaseReport::ExpandMacros(std::string& s)
             }
             const std::size_t erased =
                 std::min(i == std::string::npos ? std::string::npos : i - p + 1, s.size() - p);
-            s.erase(p, erased);
             LookupNamedValue(name, inserted);
-            s.insert(p, inserted);
+            s.replace(p, erased, inserted);
             values.Low = p;
             values.Edited(p, erased, inserted.size());
             pages.Edited(p, erased, inserted.size());
