@@ -427,8 +427,11 @@ void TEmfPlayer::PlayObject(uint32_t type, const TMetafileRecord& r)
             o.Brush.Color = clGray;
         } else {
             o.Brush.Style = kBsDibPatternPt;
-            o.Brush.Pattern = dib.Image;
+            // A DIB pattern keeps its own colours, even with one bit per
+            // pixel; only a monochrome brush takes the text and background
+            // colours.
             o.Brush.Monochrome = type == EMR_CREATEMONOBRUSH;
+            o.Brush.Pattern = o.Brush.Monochrome ? dib.Image : dib.Image.convertToFormat(QImage::Format_RGB32);
         }
         break;
     }

@@ -257,7 +257,7 @@ bool TWmfPlayer::PlayObject(uint16_t function, const TMetafileRecord& r)
             o.Brush.Color = clGray;
         } else {
             o.Brush.Style = kBsDibPatternPt;
-            o.Brush.Pattern = dib.Image;
+            o.Brush.Pattern = dib.Image.convertToFormat(QImage::Format_RGB32);  // keeps its colours
         }
         break;
     }

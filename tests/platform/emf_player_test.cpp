@@ -481,6 +481,30 @@ TEST(EmfPlayer, DibPatternBrushTilesItsPixels)
     for (int y = 20; y < 24; ++y)
         for (int x = 20; x < 24; ++x)
             EXPECT_EQ(Dark(img.pixel(x, y)), (x + y) % 2 == 0) << x << "," << y;
+
+    // A one-bit DIB pattern shows its palette (red, blue), not the text and
+    // background colours.
+    P mono;
+    mono.U32(40).I32(2).I32(2).U16(1).U16(1).U32(0).U32(0).I32(0).I32(0).U32(2).U32(0);
+    mono.U32(0x00FF0000).U32(0x000000FF);                 // palette: red, blue (BGRA order)
+    std::vector<uint8_t> monoInfo = mono.Data();
+    std::vector<uint8_t> monoBits = {0x40, 0, 0, 0, 0x80, 0, 0, 0};  // rows: 01, 10 (bottom up)
+    P brush1;
+    brush1.U32(1).U32(0).U32(32).U32(uint32_t(monoInfo.size())).U32(32 + uint32_t(monoInfo.size()));
+    brush1.U32(uint32_t(monoBits.size())).Bytes(monoInfo).Bytes(monoBits);
+    TMetafileWriter w1 = Emf();
+    w1.Record(kEmrSetTextColor, P().U32(0x00FF00));
+    w1.Record(94, brush1);
+    w1.Record(kEmrSelectObject, P().U32(1));
+    w1.Record(kEmrSelectObject, P().U32(kNullPen));
+    w1.Record(kEmrRectangle, Box(0, 0, 101, 101));
+    QImage colours = MetafileRaster(w1.Finish(), 100, 100);
+    for (int y = 20; y < 22; ++y)
+        for (int x = 20; x < 22; ++x) {
+            QRgb c = colours.pixel(x, y) & 0xFFFFFF;
+            EXPECT_TRUE(c == 0xFF0000u || c == 0x0000FFu) << x << "," << y << " " << std::hex << c;
+        }
+    EXPECT_NE(colours.pixel(20, 20), colours.pixel(21, 20));
 }
 
 TEST(EmfPlayer, ClipRectanglesAndRegionsLimitDrawing)
