@@ -207,6 +207,26 @@ TEST(LineTest, LinesAndColumnsPlaceTheCursor)
     EXPECT_EQ(report.CursorX, 1 + 2 * 2);
 }
 
+TEST(LineTest, TheColumnWidthComesFromTheAreaAsItStoodBeforeTheReset)
+{
+    EnsureGuiApplication();
+    TTestDevice device(600);
+    TTestReport report;
+    report.StartRenderJob(device);
+    report.SetLeftMargin(1);
+    report.SetAreaLeft(2);
+    report.SetAreaRight(5);
+    report.OriginX = 0.5;
+    report.ResetPageState();
+    EXPECT_EQ(report.ColumnWidth, 3);
+    EXPECT_EQ(report.AreaLeft, 1); // the area is back on the margins
+    EXPECT_EQ(report.AreaRight, 8.5);
+    EXPECT_EQ(report.CursorX, 1);
+    EXPECT_EQ(report.OriginX, 0);
+    EXPECT_EQ(device.Canvas.Brush.Style, bsClear);
+    EXPECT_EQ(device.Canvas.Pen.Width, 1);
+}
+
 TEST(LineTest, LineMetricsWaitForAJob)
 {
     TTestReport report;
