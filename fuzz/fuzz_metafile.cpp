@@ -15,7 +15,10 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QGuiApplication app(*argc, *argv);
+    // Never destroyed: Qt tears its font caches down in its own exit
+    // handlers, and an application object destroyed after them crashes.
+    static QGuiApplication* app = new QGuiApplication(*argc, *argv);
+    (void)app;
     return 0;
 }
 

@@ -497,6 +497,21 @@ void FuzzFindings(std::vector<DamagedCase>& cases)
                            }),
                            Outcome::Success, Outcome::Either);
     cases.push_back(std::move(arc));
+
+    // Pictures stretched onto a rectangle whose top saturates.
+    for (auto [name, kind] : {std::pair<const char*, uint8_t>{"bitmap", 1}, {"icon", 3}}) {
+        DamagedCase c = Make(std::string(name) + "_stretched_onto_a_saturated_rectangle",
+                             OnePage([kind = kind](RelBytes& b) {
+                                 b.Byte(21);
+                                 relfix::GraphicInline(b, kind, kind == 1 ? relfix::TinyBmp() : relfix::TinyIcon(), "g");
+                                 b.Float(1), b.Float(-1e30f), b.Float(2), b.Float(1);
+                             }),
+                             Outcome::Success, Outcome::Either);
+        if (kind == 3)
+            c.RenderFault = "src/platform/icon.cpp TIcon::Draw: dest.Height() (Bottom - Top of a "
+                            "rectangle whose top is INT32_MIN) overflows (signed overflow; UBSan aborts)";
+        cases.push_back(std::move(c));
+    }
 }
 
 }  // namespace
