@@ -23,3 +23,9 @@ inline bool PatternAllowed(const TMfDib& dib)
 TMfDib DecodeMetafileDib(std::span<const uint8_t> info, std::span<const uint8_t> bits);
 // Decodes a packed DIB (info header, colour table and pixels in a row).
 TMfDib DecodePackedDib(std::span<const uint8_t> dib);
+// Decodes an old device-dependent bitmap of Windows metafiles: a 10-byte
+// header (type, width, height, bytes per row, planes, bits per pixel) at
+// the start of data and its top-down rows at bitsOffset. One-bit rows are
+// black and white, four and eight bits use the standard 16-colour palette
+// and a grey ramp (the device palette is unknown), 16 bits are 5-5-5.
+TMfDib DecodeBitmap16(std::span<const uint8_t> data, size_t bitsOffset);

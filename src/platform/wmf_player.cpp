@@ -261,11 +261,19 @@ bool TWmfPlayer::PlayObject(uint16_t function, const TMetafileRecord& r)
         }
         break;
     }
-    case META_CREATEPATTERNBRUSH:
-        // An old device-dependent bitmap: shown as a grey brush.
+    case META_CREATEPATTERNBRUSH: {
+        // An old device-dependent bitmap: its header with a pointer and
+        // reserved bytes, then the rows.
         o.Kind = TMfObject::TKind::Brush;
-        o.Brush.Color = clGray;
+        TMfDib old = DecodeBitmap16(r.Tail(6), 32);
+        if (!PatternAllowed(old)) {
+            o.Brush.Color = clGray;
+        } else {
+            o.Brush.Style = kBsPattern;
+            o.Brush.Pattern = old.Image;
+        }
         break;
+    }
     case META_CREATEREGION:
         o.Kind = TMfObject::TKind::Region;
         o.Region = RegionRects(r);
@@ -361,10 +369,15 @@ bool TWmfPlayer::PlayBitmap(uint16_t function, const TMetafileRecord& r)
         size_t p = noBitmap ? 12 : 10;
         sh = r.I16(p); sw = r.I16(p + 2); sy = r.I16(p + 4); sx = r.I16(p + 6);
         h = r.I16(p + 8); w = r.I16(p + 10); y = r.I16(p + 12); x = r.I16(p + 14);
-        if (noBitmap || function == META_STRETCHBLT) {
-            if (noBitmap)
-                PatBlt(x, y, w, h, rop);
-            return true;  // old device-dependent bitmaps are not drawn
+        if (noBitmap) {
+            PatBlt(x, y, w, h, rop);
+            return true;
+        }
+        if (function == META_STRETCHBLT) {
+            TMfDib old = DecodeBitmap16(r.Tail(26), 10);
+            if (!old.Image.isNull())
+                DrawImage(x, y, w, h, old.Image, TRect{sx, sy, sx + sw, sy + sh}, rop);
+            return true;
         }
         dibAt = 26;
         break;
@@ -378,9 +391,14 @@ bool TWmfPlayer::PlayBitmap(uint16_t function, const TMetafileRecord& r)
         y = r.I16(p + 8); x = r.I16(p + 10);
         sw = static_cast<int32_t>(w);
         sh = static_cast<int32_t>(h);
-        if (noBitmap || function == META_BITBLT) {
-            if (noBitmap)
-                PatBlt(x, y, w, h, rop);
+        if (noBitmap) {
+            PatBlt(x, y, w, h, rop);
+            return true;
+        }
+        if (function == META_BITBLT) {
+            TMfDib old = DecodeBitmap16(r.Tail(22), 10);
+            if (!old.Image.isNull())
+                DrawImage(x, y, w, h, old.Image, TRect{sx, sy, sx + sw, sy + sh}, rop);
             return true;
         }
         dibAt = 22;

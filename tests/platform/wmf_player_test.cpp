@@ -121,6 +121,22 @@ TEST(WmfPlayer, StretchDibDrawsTheDib)
     EXPECT_EQ(img.pixel(25, 75) & 0xFFFFFF, 0x0000FFu);
 }
 
+TEST(WmfPlayer, OldDeviceBitmapsAreDrawnToo)
+{
+    // StretchBlt with a 2 x 2, 24-bit device-dependent bitmap (top row first).
+    TMetafileWriter w = TMetafileWriter::Wmf(Rect(0, 0, 100, 100), 96);
+    P r;
+    r.U32(0x00CC0020).I16(2).I16(2).I16(0).I16(0).I16(100).I16(100).I16(0).I16(0);
+    r.I16(0).I16(2).I16(2).I16(6).U8(1).U8(24);
+    for (uint32_t c : {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu})
+        r.U8(uint8_t(c)).U8(uint8_t(c >> 8)).U8(uint8_t(c >> 16));
+    w.Record(0x0B23, r);
+    QImage img = MetafileRaster(w.Finish(), 100, 100);
+    EXPECT_EQ(img.pixel(25, 25) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(img.pixel(75, 25) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(img.pixel(25, 75) & 0xFFFFFF, 0x0000FFu);
+}
+
 TEST(WmfPlayer, SaveAndRestoreDCKeepTheWindow)
 {
     TMetafileWriter w = TMetafileWriter::Wmf(Rect(0, 0, 100, 100), 96);
