@@ -127,6 +127,39 @@ std::vector<TRect> RegionRects(const TMetafileRecord& r, size_t at, uint32_t cb,
     return rects;
 }
 
+// The picture of an AlphaBlend record: the blend function (in the place of
+// the raster operation) gives a constant opacity and whether the 32-bit
+// pixels carry their own premultiplied alpha, which the decoded image does
+// not keep.
+QImage AlphaImage(const QImage& image, std::span<const uint8_t> info, std::span<const uint8_t> bits,
+                  uint32_t blend, bool topDown)
+{
+    constexpr uint32_t kSourceAlpha = 0x01;
+    uint32_t constant = (blend >> 16) & 0xFF, format = (blend >> 24) & 0xFF;
+    TMetafileRecord header(info);
+    bool ownAlpha = (format & kSourceAlpha) && header.Has(14, 2) && header.U16(14) == 32 &&
+                    header.Has(16, 4) && header.U32(16) == 0;
+    QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    size_t stride = size_t(out.width()) * 4;
+    if (ownAlpha && bits.size() < stride * size_t(out.height()))
+        ownAlpha = false;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const uint8_t* src = ownAlpha ? bits.data() + stride * size_t(topDown ? y : out.height() - 1 - y) : nullptr;
+        for (int x = 0; x < out.width(); ++x) {
+            uint32_t c = src ? (src[4 * x + 2] << 16) | (src[4 * x + 1] << 8) | src[4 * x] : line[x] & 0xFFFFFF;
+            uint32_t a = src ? src[4 * x + 3] : qAlpha(line[x]);
+            // Premultiplied (own alpha) or opaque colours, both scaled by
+            // the constant opacity.
+            uint32_t r = ((c >> 16) & 0xFF) * constant / 255, g = ((c >> 8) & 0xFF) * constant / 255,
+                     b = (c & 0xFF) * constant / 255;
+            uint32_t alpha = a * constant / 255;
+            line[x] = qRgba(std::min(r, alpha), std::min(g, alpha), std::min(b, alpha), alpha);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 TEmfPlayer::TEmfPlayer(TMetafileOutput& output, std::span<const uint8_t> data,
@@ -638,9 +671,8 @@ void TEmfPlayer::PlayBitmap(uint32_t type, const TMetafileRecord& r)
             sy = static_cast<int32_t>(std::clamp<int64_t>(int64_t(image.height()) - sy - sh, INT32_MIN, INT32_MAX));
     }
     if (type == EMR_ALPHABLEND) {
+        image = AlphaImage(image, r.Slice(offBmi, cbBmi), r.Slice(offBits, cbBits), rop, dib.TopDown);
         rop = kSrcCopy;
-        if (image.hasAlphaChannel())
-            image = image.convertToFormat(QImage::Format_ARGB32);
     } else if (type == EMR_TRANSPARENTBLT) {
         // Pixels of the transparent colour are left out.
         TColor key = static_cast<TColor>(rop & 0xFFFFFF);

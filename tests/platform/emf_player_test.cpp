@@ -464,6 +464,31 @@ TEST(EmfPlayer, FloodFillStopsAtTheBorderColour)
     EXPECT_TRUE(White(img.pixel(70, 70)));
 }
 
+TEST(EmfPlayer, AlphaBlendMixesBySourceAndConstantAlpha)
+{
+    // One 32-bit pixel blended over white onto the whole picture.
+    auto blend = [](uint32_t pixelBgra, uint32_t function) {
+        P info;
+        info.U32(40).I32(1).I32(1).U16(1).U16(32).U32(0).U32(0).I32(0).I32(0).U32(0).U32(0);
+        P r;
+        r.Rect32(TRect{}).I32(0).I32(0).I32(100).I32(100).U32(function).I32(0).I32(0);
+        r.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
+        r.U32(108).U32(40).U32(148).U32(4).I32(1).I32(1).Bytes(info.Data()).U32(pixelBgra);
+        TMetafileWriter w = Emf();
+        w.Record(114, r);
+        return MetafileRaster(w.Finish(), 100, 100).pixel(50, 50);
+    };
+    // Half-transparent premultiplied red: white shows through by half.
+    QRgb own = blend(0x80800000, 0x01FF0000);
+    EXPECT_NEAR(qRed(own), 255, 2);
+    EXPECT_NEAR(qGreen(own), 127, 2);
+    EXPECT_NEAR(qBlue(own), 127, 2);
+    // Opaque blue at constant opacity one half.
+    QRgb constant = blend(0x000000FF, 0x00800000);
+    EXPECT_NEAR(qRed(constant), 127, 2);
+    EXPECT_NEAR(qBlue(constant), 255, 2);
+}
+
 TEST(EmfPlayer, DibPatternBrushTilesItsPixels)
 {
     // A 2 x 2 pattern of black and white, checkered.
