@@ -131,6 +131,40 @@ graphicdata {hex="010203"}
               "\"Still 42\",\"X\":1}},{\"code\":82,\"name\":\"EndPage\",\"operands\":{}}]}]}\n");
 }
 
+TEST_F(OrvelRelCli, DumpShowsThePrinterSettingsAsStoredByVersion)
+{
+    struct Case {
+        int32_t version;
+        const char* line;
+    } cases[] = {
+        {2018, "header PageCount=0 Reserved1=4 Reserved2=-5 Orientation=1 PaperSource=7 Collate=1 "
+               "Duplex=2 Copies=3 PaperSize=9 PaperWidth=2100 PaperLength=2970 OutputFile=\"out.prn\"\n"},
+        {1999, "header PageCount=0 Reserved1=4 Reserved2=-5 Orientation=1 Copies=3 PaperSize=9 "
+               "PaperWidth=2100 PaperLength=2970 OutputFile=\"out.prn\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        TRelFile file(c.version);
+        file.Header.Reserved1 = 4;
+        file.Header.Reserved2 = -5;
+        file.Header.Orientation = 1;
+        file.Header.PaperSource = 7;
+        file.Header.Collate = 1;
+        file.Header.Duplex = 2;
+        file.Header.Copies = 3;
+        file.Header.PaperSize = 9;
+        file.Header.PaperWidth = 2100;
+        file.Header.PaperLength = 2970;
+        // Texts are shown as the reader returns them: an undefined named
+        // value expands to nothing.
+        file.Header.OutputFile = "out\xFD$RPCV\xFCUndefined\xFB.prn";
+        TTempFile rel(file);
+        TCliResult r = RunCli("dump " + rel.Path());
+        ASSERT_EQ(r.ExitCode, 0) << r.Err;
+        EXPECT_NE(r.Out.find(c.line), std::string::npos) << r.Out;
+    }
+}
+
 TEST_F(OrvelRelCli, JsonTextsAreEscapedAndWestern8BitBecomesUnicode)
 {
     TRelFile file(2018);

@@ -195,7 +195,8 @@ void DumpHeaderFields(TFilePrinter& r, std::ostream& out)
     out << " PaperSize=" << r.ReadInt16();
     out << " PaperWidth=" << r.ReadInt16();
     out << " PaperLength=" << r.ReadInt16();
-    out << " OutputFile=" << QuoteText(r.ReadRawText()) << "\n";
+    // As the reader hands it on: macro-expanded like every text.
+    out << " OutputFile=" << QuoteText(r.ReadText()) << "\n";
     in.Seek(back);
 }
 
