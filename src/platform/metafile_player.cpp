@@ -1,5 +1,7 @@
 #include "platform/metafile_player.h"
 
+#include <QPainter>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -9,6 +11,7 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+constexpr uint32_t kSrcCopyRop = 0x00CC0020;
 // A path keeps at most this many points; later figures are dropped.
 constexpr size_t kMaxPathPoints = size_t(1) << 20;
 // Points one Bézier record may flatten into.
@@ -705,14 +708,47 @@ void TMetafilePlayer::DrawImage(double x, double y, double w, double h, const QI
 {
     if (image.isNull() || FInPath)
         return;
-    TRect dest;
-    if (DeviceTransform().AxisAligned()) {
+    TMfTransform m = DeviceTransform();
+    if (m.AxisAligned()) {
         TPoint a = ToDevice(x, y), b = ToDevice(x + w, y + h);
-        dest = TRect{a.X, a.Y, b.X, b.Y};
-    } else {
-        dest = DeviceBox(x, y, x + w, y + h);
+        FOutput.Image(TRect{a.X, a.Y, b.X, b.Y}, image, src, rop);
+        return;
     }
-    FOutput.Image(dest, image, src, rop);
+    TRect box = DeviceBox(x, y, x + w, y + h);
+    QImage turned = TurnedImage(image, src, x, y, w, h, box);
+    if (rop == kSrcCopyRop && !turned.isNull())
+        FOutput.Image(box, turned, TRect{0, 0, box.Width(), box.Height()}, rop);
+    else
+        FOutput.Image(box, image, src, rop);  // upright in the bounding box
+}
+
+QImage TMetafilePlayer::TurnedImage(const QImage& image, const TRect& src, double x, double y,
+                                    double w, double h, const TRect& box) const
+{
+    // A turned or sheared picture is drawn as a picture of its device
+    // bounding box, transparent around the turned source, while that
+    // picture stays small.
+    constexpr int64_t kMaxTurnedPixels = int64_t(1) << 24;
+    int64_t area = int64_t(box.Width()) * box.Height();
+    QRect part = QRect(QPoint(std::min(src.Left, src.Right), std::min(src.Top, src.Bottom)),
+                       QPoint(std::max(src.Left, src.Right) - 1, std::max(src.Top, src.Bottom) - 1))
+                     .intersected(image.rect());
+    if (area <= 0 || area > kMaxTurnedPixels || part.isEmpty() || w == 0 || h == 0)
+        return QImage();
+    QImage piece = image.copy(part).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    TMfTransform m = DeviceTransform();
+    double sx = w / piece.width(), sy = h / piece.height();
+    QTransform t(sx * m.M11, sx * m.M12, sy * m.M21, sy * m.M22,
+                 x * m.M11 + y * m.M21 + m.Dx - box.Left, x * m.M12 + y * m.M22 + m.Dy - box.Top);
+    QImage turned(box.Width(), box.Height(), QImage::Format_ARGB32_Premultiplied);
+    if (turned.isNull())
+        return QImage();
+    turned.fill(Qt::transparent);
+    QPainter painter(&turned);
+    painter.setTransform(t);
+    painter.drawImage(0, 0, piece);
+    painter.end();
+    return turned;
 }
 
 void TMetafilePlayer::PatBlt(double x, double y, double w, double h, uint32_t rop)

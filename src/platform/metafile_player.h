@@ -128,6 +128,8 @@ private:
     std::vector<TMfPoint> ArcPoints(double l, double t, double r, double b, double xs, double ys,
                                     double xe, double ye) const;
     static TPoint RoundPoint(const TMfPoint& p);
+    QImage TurnedImage(const QImage& image, const TRect& src, double x, double y, double w, double h,
+                       const TRect& box) const;
 
     std::map<int, TMfObject> FObjects;
     int FNeverUsed = 0;        // slots from here on were never taken

@@ -347,7 +347,7 @@ namespace {
 
 // StretchDIBits of a bottom-up 2 x 2 DIB (red, green over blue, white)
 // onto (0, 0, 100, 100) from source (sx, sy, sw, sh).
-std::vector<uint8_t> DibFile(int sx, int sy, int sw, int sh, int32_t height = 2)
+std::vector<uint8_t> DibFile(int sx, int sy, int sw, int sh, int32_t height = 2, bool turned = false)
 {
     std::vector<uint8_t> info = DibInfo24(2, height);
     std::vector<uint8_t> bits = DibBits24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
@@ -357,6 +357,8 @@ std::vector<uint8_t> DibFile(int sx, int sy, int sw, int sh, int32_t height = 2)
     r.U32(0).U32(0x00CC0020).I32(100).I32(100);
     r.Bytes(info).Bytes(bits);
     TMetafileWriter w = Emf();
+    if (turned)  // a quarter turn clockwise on the page
+        w.Record(kEmrSetWorldTransform, P().F32(0).F32(1).F32(-1).F32(0).F32(100).F32(0));
     w.Record(kEmrStretchDIBits, r);
     return w.Finish();
 }
@@ -374,6 +376,12 @@ TEST(EmfPlayer, StretchDIBitsDrawsTheDibTheRightWayUp)
     QImage corner = MetafileRaster(DibFile(0, 0, 1, 1), 100, 100);
     EXPECT_EQ(corner.pixel(10, 10) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(corner.pixel(90, 90) & 0xFFFFFF, 0x0000FFu);
+    // Under a turned world transform the picture turns with it.
+    QImage turned = MetafileRaster(DibFile(0, 0, 2, 2, 2, true), 100, 100);
+    EXPECT_EQ(turned.pixel(75, 25) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(turned.pixel(75, 75) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(turned.pixel(25, 25) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(turned.pixel(25, 75) & 0xFFFFFF, 0xFFFFFFu);
     // A DIB whose header lies about its height is left out.
     bool complete = false;
     QImage lying = MetafileRaster(DibFile(0, 0, 2, 2, 1 << 20), 100, 100, &complete);
