@@ -12,8 +12,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr uint32_t kSrcCopyRop = 0x00CC0020;
-// A path keeps at most this many points; later figures are dropped.
-constexpr size_t kMaxPathPoints = size_t(1) << 20;
 // Points one Bézier record may flatten into.
 constexpr size_t kMaxCurvePoints = size_t(1) << 20;
 
@@ -320,24 +318,6 @@ void TMetafilePlayer::DrawPolylineDevice(const std::vector<TMfPoint>& points)
     FOutput.Polyline(pts, DevicePen());
 }
 
-void TMetafilePlayer::AddToPath(const std::vector<TMfPoint>& pts, bool closed, bool continueFigure)
-{
-    if (pts.size() > kMaxPathPoints - FPathPoints)
-        return;
-    FPathPoints += pts.size();
-    if (continueFigure && FFigureOpen && !FPath.empty()) {
-        auto& fig = FPath.back().Points;
-        fig.insert(fig.end(), pts.begin(), pts.end());
-    } else {
-        FPath.push_back(TFigure{pts, closed});
-        FFigureOpen = !closed;
-    }
-    if (closed) {
-        FPath.back().Closed = true;
-        FFigureOpen = false;
-    }
-}
-
 // ---- shapes ----
 
 void TMetafilePlayer::MoveTo(double x, double y)
@@ -345,7 +325,7 @@ void TMetafilePlayer::MoveTo(double x, double y)
     FState.CurX = x;
     FState.CurY = y;
     if (FInPath)
-        FFigureOpen = false;
+        FPath.EndFigure();
 }
 
 void TMetafilePlayer::LineTo(double x, double y)
@@ -360,7 +340,7 @@ void TMetafilePlayer::Polyline(const std::vector<TMfPoint>& points)
     for (const TMfPoint& p : points)
         dev.push_back(ToDeviceD(p.X, p.Y));
     if (FInPath)
-        AddToPath(dev, false, false);
+        FPath.Add(dev, false, false);
     else
         DrawPolylineDevice(dev);
 }
@@ -371,7 +351,7 @@ void TMetafilePlayer::PolylineTo(const std::vector<TMfPoint>& points)
         return;
     std::vector<TMfPoint> dev;
     dev.reserve(points.size() + 1);
-    bool startFigure = !(FInPath && FFigureOpen);
+    bool startFigure = !(FInPath && FPath.FigureOpen());
     if (startFigure)
         dev.push_back(ToDeviceD(FState.CurX, FState.CurY));
     for (const TMfPoint& p : points)
@@ -379,7 +359,7 @@ void TMetafilePlayer::PolylineTo(const std::vector<TMfPoint>& points)
     FState.CurX = points.back().X;
     FState.CurY = points.back().Y;
     if (FInPath)
-        AddToPath(dev, false, true);
+        FPath.Add(dev, false, true);
     else
         DrawPolylineDevice(dev);
 }
@@ -429,7 +409,7 @@ void TMetafilePlayer::PolyBezier(const std::vector<TMfPoint>& points, bool fromC
         }
     }
     if (FInPath)
-        AddToPath(flat, false, fromCurrent);
+        FPath.Add(flat, false, fromCurrent);
     else
         DrawPolylineDevice(flat);
 }
@@ -468,7 +448,7 @@ void TMetafilePlayer::Polygons(const std::vector<std::vector<TMfPoint>>& polygon
     }
     if (FInPath) {
         for (const auto& d : dev)
-            AddToPath(d, true, false);
+            FPath.Add(d, true, false);
         return;
     }
     DrawPolygonsDevice(dev, true, true);
@@ -505,7 +485,7 @@ void TMetafilePlayer::Ellipse(double l, double t, double r, double b)
     }
     std::vector<TMfPoint> pts = EllipsePoints(l, t, r, b);
     if (FInPath)
-        AddToPath(pts, true, false);
+        FPath.Add(pts, true, false);
     else
         DrawPolygonsDevice({pts}, true, true);
 }
@@ -533,7 +513,7 @@ void TMetafilePlayer::RoundRect(double l, double t, double r, double b, double w
             pts.push_back(ToDeviceD(c.cx + rx * std::cos(a), c.cy - ry * std::sin(a)));
         }
     if (FInPath)
-        AddToPath(pts, true, false);
+        FPath.Add(pts, true, false);
     else
         DrawPolygonsDevice({pts}, true, true);
 }
@@ -580,7 +560,7 @@ void TMetafilePlayer::ArcShape(TArcKind kind, double l, double t, double r, doub
     switch (kind) {
     case TArcKind::Arc:
         if (FInPath)
-            AddToPath(pts, false, false);
+            FPath.Add(pts, false, false);
         else
             DrawPolylineDevice(pts);
         break;
@@ -592,7 +572,7 @@ void TMetafilePlayer::ArcShape(TArcKind kind, double l, double t, double r, doub
         FState.CurX = cx + rx * std::cos(a1);
         FState.CurY = cy - ry * std::sin(a1);
         if (FInPath)
-            AddToPath(pts, false, true);
+            FPath.Add(pts, false, true);
         else
             DrawPolylineDevice(pts);
         break;
@@ -602,7 +582,7 @@ void TMetafilePlayer::ArcShape(TArcKind kind, double l, double t, double r, doub
         if (kind == TArcKind::Pie)
             pts.push_back(ToDeviceD((l + r) / 2, (t + b) / 2));
         if (FInPath)
-            AddToPath(pts, true, false);
+            FPath.Add(pts, true, false);
         else
             DrawPolygonsDevice({pts}, true, true);
         break;
@@ -774,75 +754,49 @@ void TMetafilePlayer::PatBlt(double x, double y, double w, double h, uint32_t ro
 
 void TMetafilePlayer::BeginPath()
 {
-    FPath.clear();
-    FPathPoints = 0;
+    FPath.Clear();
     FInPath = true;
-    FFigureOpen = false;
 }
 
 void TMetafilePlayer::AbortPath()
 {
-    FPath.clear();
-    FPathPoints = 0;
+    FPath.Clear();
     FInPath = false;
-    FFigureOpen = false;
 }
 
 void TMetafilePlayer::CloseFigure()
 {
-    if (!FPath.empty() && FFigureOpen) {
-        FPath.back().Closed = true;
-        FFigureOpen = false;
-    }
+    FPath.CloseFigure();
 }
 
 void TMetafilePlayer::FillPath(bool fill, bool stroke)
 {
-    if (FInPath) {
-        // A path still being defined is closed by its use.
-        FInPath = false;
-    }
+    // A path still being defined is closed by its use.
+    FInPath = false;
     if (fill) {
         std::vector<std::vector<TMfPoint>> polys;
-        for (const TFigure& f : FPath)
+        for (const TMfPath::TFigure& f : FPath.Figures())
             polys.push_back(f.Points);
         DrawPolygonsDevice(polys, true, false);
     }
     if (stroke) {
-        for (const TFigure& f : FPath) {
-            if (f.Closed && f.Points.size() > 2) {
+        for (const TMfPath::TFigure& f : FPath.Figures()) {
+            if (f.Closed && f.Points.size() > 2)
                 DrawPolygonsDevice({f.Points}, false, true);
-            } else {
+            else
                 DrawPolylineDevice(f.Points);
-            }
         }
     }
-    FPath.clear();
-    FPathPoints = 0;
-    FFigureOpen = false;
+    FPath.Clear();
 }
 
 void TMetafilePlayer::SelectClipPath()
 {
     // The clip becomes the path's bounding box.
-    bool any = false;
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    for (const TFigure& f : FPath)
-        for (const TMfPoint& p : f.Points) {
-            if (!any) {
-                minX = maxX = p.X;
-                minY = maxY = p.Y;
-                any = true;
-            }
-            minX = std::min(minX, p.X);
-            maxX = std::max(maxX, p.X);
-            minY = std::min(minY, p.Y);
-            maxY = std::max(maxY, p.Y);
-        }
+    double l, t, r, b;
+    bool any = FPath.Bounds(l, t, r, b);
     FInPath = false;
-    FPath.clear();
-    FPathPoints = 0;
-    FFigureOpen = false;
+    FPath.Clear();
     if (any)
-        IntersectClip(TRect{Round(minX), Round(minY), Round(maxX), Round(maxY)});
+        IntersectClip(TRect{Round(l), Round(t), Round(r), Round(b)});
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/metafile_output.h"
+#include "platform/metafile_path.h"
 #include "platform/metafile_state.h"
 
 // What EMF and WMF playback share: the device-context state with its save
@@ -123,7 +124,6 @@ private:
     void DrawPolygonsDevice(const std::vector<std::vector<TMfPoint>>& polygons, bool fill,
                             bool stroke);
     void DrawPolylineDevice(const std::vector<TMfPoint>& points);
-    void AddToPath(const std::vector<TMfPoint>& devicePoints, bool closed, bool continueFigure);
     std::vector<TMfPoint> EllipsePoints(double l, double t, double r, double b) const;
     std::vector<TMfPoint> ArcPoints(double l, double t, double r, double b, double xs, double ys,
                                     double xe, double ye) const;
@@ -136,11 +136,5 @@ private:
     std::set<int> FFreed;      // freed slots below FNeverUsed
     std::vector<TMfState> FSaved;
     bool FInPath = false;
-    struct TFigure {
-        std::vector<TMfPoint> Points;  // device units
-        bool Closed = false;
-    };
-    std::vector<TFigure> FPath;
-    bool FFigureOpen = false;
-    size_t FPathPoints = 0;
+    TMfPath FPath;
 };
