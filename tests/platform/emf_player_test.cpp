@@ -246,6 +246,26 @@ TEST(EmfPlayer, PathsAndPolyPolygonsFillByTheirFillMode)
     }
 }
 
+TEST(EmfPlayer, StrokedPathsOutlineOpenAndClosedFigures)
+{
+    TMetafileWriter w = Emf();
+    w.Record(kEmrBeginPath);
+    w.Record(kEmrMoveToEx, Xy(10, 10));
+    w.Record(kEmrLineTo, Xy(50, 10));
+    w.Record(kEmrLineTo, Xy(50, 50));
+    w.Record(kEmrMoveToEx, Xy(60, 60));
+    w.Record(kEmrLineTo, Xy(90, 60));
+    w.Record(kEmrLineTo, Xy(90, 90));
+    w.Record(kEmrCloseFigure);
+    w.Record(kEmrEndPath);
+    w.Record(64, Box(0, 0, 0, 0));  // StrokePath
+    // Nothing is drawn while the path is being defined; the path is used up.
+    w.Record(64, Box(0, 0, 0, 0));
+    EXPECT_EQ(MetafileTrace(w.Finish(), Rect(0, 0, 100, 100), true),
+              "Polyline((10, 10), (50, 10), (50, 50)) pen=#000000/0/4/1\n"
+              "Polygon((60, 60), (90, 60), (90, 90)) pen=#000000/0/4/1 brush=#ffffff/1\n");
+}
+
 TEST(EmfPlayer, BezierAndPolylineRecordsDrawThroughTheirPoints)
 {
     TMetafileWriter w = Emf();
