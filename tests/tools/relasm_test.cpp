@@ -82,6 +82,9 @@ TEST(RelAsm, ErrorsNameTheLine)
         {"  MoveTo X=1 Y=1", "line 1: commands must follow a page statement"},
         {"page\n  Bold On=300", "line 2: operand On out of range"},
         {"page\n  Draw Graphic={file=\"/nonexistent.bmp\"} X=1 Y=1", "line 2: cannot read"},
+        {"page\n  Bold On=9223372036854775808", "line 2: number out of range"},
+        {"page\n  Draw Graphic={kind=0 at=0} X=1 Y=1", "line 2: a graphic stored elsewhere needs a kind"},
+        {"page\n  Draw Graphic={kind=128 at=0} X=1 Y=1", "line 2: a graphic stored elsewhere needs a kind"},
     };
     for (const Case& c : cases) {
         try {

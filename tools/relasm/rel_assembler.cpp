@@ -444,7 +444,10 @@ private:
     {
         if (v.K != TAsmValue::Number || !v.Integer)
             throw ERelAsmError("whole number expected, found " + (v.Str.empty() ? "a value" : v.Str));
-        if (v.Num < static_cast<double>(lo) || v.Num > static_cast<double>(hi))
+        // 2^63 is the first double above every int64: refuse it before the
+        // conversion, which would overflow.
+        constexpr double TwoTo63 = 9223372036854775808.0;
+        if (v.Num < static_cast<double>(lo) || v.Num > static_cast<double>(hi) || v.Num >= TwoTo63)
             throw ERelAsmError("number out of range: " + v.Str);
         return static_cast<int64_t>(v.Num);
     }
@@ -512,6 +515,10 @@ private:
             else throw ERelAsmError("unknown graphic field " + key);
         }
         g.KindByte = static_cast<uint8_t>(g.Elsewhere && kind <= 128 ? kind | 128 : kind);
+        // Only a kind byte above 128 says "elsewhere": 128 itself is inline
+        // data of kind 0, so a position after it would be read as a size.
+        if (g.Elsewhere && g.KindByte == 128)
+            throw ERelAsmError("a graphic stored elsewhere needs a kind from 1 to 127");
         return g;
     }
 
