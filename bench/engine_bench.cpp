@@ -1,6 +1,7 @@
 // Engine-state hot paths: the width of a plain text with the font cache
 // warm, and macro expansion of a text without markers (which must not
-// allocate).
+// allocate); and the worst a report can ask: a page of ever new fonts, and
+// the longest text full of values that hold their own marker.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
