@@ -344,6 +344,19 @@ TEST(EmfPlayer, TextIsPlacedByItsAlignmentAndColour)
     }
 }
 
+TEST(EmfPlayer, OpaqueTextRectangleIsFilledEvenWithoutText)
+{
+    TMetafileWriter w = Emf();
+    w.Record(kEmrSetBkColor, P().U32(0x0000FF));
+    P t;
+    t.Rect32(TRect{}).U32(1).F32(1).F32(1);
+    t.I32(10).I32(10).U32(0).U32(76).U32(2).Rect32(Rect(10, 10, 50, 50)).U32(0);
+    w.Record(kEmrExtTextOutW, t);
+    QImage img = MetafileRaster(w.Finish(), 100, 100);
+    EXPECT_EQ(img.pixel(30, 30) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_TRUE(White(img.pixel(60, 60)));
+}
+
 TEST(EmfPlayer, TextKeepsItsCharacterAdvances)
 {
     std::string trace = MetafileTrace(TextFile(0, u"AB", clBlack, {30, 10}), Rect(0, 0, 100, 100), true);
