@@ -2,6 +2,7 @@
 // use of its version gates.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "relwriter/rel_file.h"
@@ -86,6 +87,8 @@ TEST(RelWriter, RefusesCommandsThatDoNotFitTheTable)
     EXPECT_THROW(b.Command("MoveTo", {{"X", 1.0}}), std::invalid_argument);
     EXPECT_THROW(b.Command("MoveTo", {{"X", 1.0}, {"Y", 1.0}, {"Z", 1.0}}), std::invalid_argument);
     EXPECT_THROW(b.Command("Bold", {{"On", 256}}), std::invalid_argument);
+    for (double notWhole : {0.5, 1e30, -1e30, std::nan("")})
+        EXPECT_THROW(b.Command("Bold", {{"On", notWhole}}), std::invalid_argument) << notWhole;
     EXPECT_THROW(b.Command("DrawTextLeft", {{"Y", 1.0}, {"Text", 5}, {"X", 1.0}}), std::invalid_argument);
     EXPECT_THROW(b.Command("Polygon", {{"LastIndex", 3}, {"Points", TRelPoints{{1, 1}}}}),
                  std::invalid_argument);

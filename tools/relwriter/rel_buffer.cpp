@@ -1,5 +1,6 @@
 #include "relwriter/rel_buffer.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -18,7 +19,9 @@ int64_t IntegerOf(const TRelOperand& value, std::string_view name)
     if (auto* i = std::get_if<int64_t>(&value))
         return *i;
     if (auto* d = std::get_if<double>(&value)) {
-        if (*d != static_cast<double>(static_cast<int64_t>(*d)))
+        // Checked before converting: a value outside int64 (or NaN) would
+        // overflow the conversion.
+        if (!(std::fabs(*d) < 9223372036854775808.0) || *d != std::trunc(*d))
             Fail("operand " + std::string(name) + " must be a whole number");
         return static_cast<int64_t>(*d);
     }
