@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -122,4 +125,28 @@ TEST(MetafileCorpus, DamagedFilesEndCleanly)
         bool complete = false;
         EXPECT_NO_THROW(InkPixels(mf, complete));
     }
+}
+
+TEST(MetafileCorpus, EveryFilePlaysOntoAVectorPage)
+{
+    std::vector<fs::path> files = FilesIn("emf");
+    std::vector<fs::path> wmf = FilesIn("wmf");
+    files.insert(files.end(), wmf.begin(), wmf.end());
+    if (files.empty())
+        GTEST_SKIP() << "no corpus at " << kCorpus;
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
+    writer.setResolution(300);
+    QPainter painter(&writer);
+    auto canvas = MakeVectorCanvas(painter);
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        TMetafile mf;
+        Load(mf, file);
+        EXPECT_NO_THROW(canvas->StretchDraw(Rect(100, 100, 1100, 800), mf));
+        EXPECT_TRUE(mf.LastPlayComplete());
+    }
+    painter.end();
+    EXPECT_GT(pdf.size(), 10000);
 }
