@@ -246,6 +246,21 @@ TEST(EmfPlayer, PathsAndPolyPolygonsFillByTheirFillMode)
     }
 }
 
+TEST(EmfPlayer, PolyDrawFollowsItsPointTypes)
+{
+    P pd;
+    pd.Rect32(TRect{}).U32(3);
+    for (TPoint q : {TPoint{10, 10}, TPoint{50, 10}, TPoint{50, 50}})
+        pd.I16(int16_t(q.X)).I16(int16_t(q.Y));
+    pd.U8(6).U8(2).U8(2);  // move, line, line
+    TMetafileWriter w = Emf();
+    w.Record(92, pd);
+    w.Record(kEmrLineTo, Xy(10, 50));  // goes on from the last point
+    EXPECT_EQ(MetafileTrace(w.Finish(), Rect(0, 0, 100, 100)),
+              "Polyline((10, 10), (50, 10))\nPolyline((50, 10), (50, 50))\n"
+              "Polyline((50, 50), (10, 50))\n");
+}
+
 TEST(EmfPlayer, StrokedPathsOutlineOpenAndClosedFigures)
 {
     TMetafileWriter w = Emf();
