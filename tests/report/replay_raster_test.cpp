@@ -116,6 +116,37 @@ TEST(RenderCommandTest, SizeFollowsResolutionZoomAndThePageRecord)
     std::remove(out.c_str());
 }
 
+TEST(RenderCommandTest, DrawsWhatThePreviewShowsAndNotWhatOnlyPrints)
+{
+    // Three filled boxes an inch apart: for the preview only, for the
+    // printer only, and for every output again.
+    TRelFile file(2018);
+    TRelBuffer& page = file.AddPage(4, 2).Commands;
+    page.Command("Pen", {{"Color", int64_t{0}}, {"Mode", int64_t{4}}, {"Style", int64_t{5}},
+                         {"Width", 0.0}});
+    page.Command("Brush", {{"Color", int64_t{0x0000FF}}, {"Style", int64_t{0}}});
+    const auto box = [&page](double left) {
+        page.Command("Rectangle", {{"X1", left}, {"Y1", 0.5}, {"X2", left + 0.5}, {"Y2", 1.0}});
+    };
+    page.Command("PreviewOnly");
+    box(0.5);
+    page.Command("PrinterOnly");
+    box(1.5);
+    page.Command("AllOutputs");
+    box(2.5);
+    const TTempFile rel(file);
+    const std::string out = "/tmp/orvel-render-kinds-" + std::to_string(getpid()) + ".png";
+    const TCliResult r = RunCli("render " + rel.Path() + " --page 1 --dpi 100 -o " + out);
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    const QImage image(QString::fromStdString(out));
+    std::remove(out.c_str());
+    ASSERT_EQ(image.width(), 400);
+    const QRgb red = qRgb(255, 0, 0);
+    EXPECT_EQ(image.pixel(75, 75), red) << "preview only";
+    EXPECT_EQ(image.pixel(175, 75), White) << "printer only";
+    EXPECT_EQ(image.pixel(275, 75), red) << "every output";
+}
+
 TEST(RenderCommandTest, RefusesBadArgumentsAndOversizedPages)
 {
     TRelFile file(2018);

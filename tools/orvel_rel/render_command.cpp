@@ -88,13 +88,21 @@ int32_t PageSide(double inches, const TRenderOptions& o, const char* what)
     return static_cast<int32_t>(side);
 }
 
+// A report file read as the preview reads it: drawings meant for the
+// printer only are left out, those for the preview only are drawn, and
+// the device-name macros name the preview.
+class TRenderedReport : public TFilePrinter {
+public:
+    TOutputKind OutputKind() const override { return okPreview; }
+};
+
 // The page as a preview job draws it: render device, screen-like
 // resolution and zoom, a fresh white bitmap.
 QImage RenderPage(const TRenderOptions& o, std::ostream& err)
 {
     TBitmap page;
     TRPRenderDevice device;
-    TFilePrinter report;
+    TRenderedReport report;
     report.RenderDevice = &device;
     report.OnDecodeImage = FilePrinterDecodeImage;
     report.SetStreamMode(smFile);
