@@ -246,6 +246,22 @@ TEST(EmfPlayer, PathsAndPolyPolygonsFillByTheirFillMode)
     }
 }
 
+TEST(EmfPlayer, PiesGoAnticlockwiseUnlessTheArcDirectionSaysOtherwise)
+{
+    // From the right (100, 50) to the top (50, 0) of a circle.
+    for (uint32_t direction : {1u, 2u}) {
+        TMetafileWriter w = Emf();
+        w.Record(kEmrSelectObject, P().U32(kBlackBrush));
+        w.Record(57, P().U32(direction));  // SetArcDirection
+        w.Record(47, Box(0, 0, 100, 100).I32(100).I32(50).I32(50).I32(0));  // Pie
+        QImage img = MetafileRaster(w.Finish(), 100, 100);
+        SCOPED_TRACE(direction);
+        EXPECT_EQ(Dark(img.pixel(70, 30)), direction == 1);
+        EXPECT_EQ(Dark(img.pixel(30, 70)), direction == 2);
+        EXPECT_EQ(Dark(img.pixel(30, 30)), direction == 2);
+    }
+}
+
 TEST(EmfPlayer, PolyDrawFollowsItsPointTypes)
 {
     P pd;
