@@ -89,9 +89,10 @@ void HeaderCodes(std::vector<DamagedCase>& cases)
         DamagedCase c = Make(version < 0 ? "odd_version_negative" : "odd_version_" + std::to_string(version),
                              b, Outcome::Success, Outcome::Success);
         if (version < 0)
-            c.DumpFault = c.RenderFault = "src/report/command_table.h OperandPresent: operands without a version gate "
-                           "(MinVersion 0) count as absent in a file of negative version, so the "
-                           "first command's operands are misread (\"Unexpected code found\")";
+            c.DumpFault = "src/report/command_table.h OperandPresent (used by dump): operands without "
+                          "a version gate (MinVersion 0) count as absent in a file of negative "
+                          "version, so dump misreads the first command (\"Unexpected code found\"); "
+                          "the replay reads the same file correctly";
         cases.push_back(std::move(c));
     }
 }
@@ -470,8 +471,7 @@ void FuzzFindings(std::vector<DamagedCase>& cases)
     cases.push_back(std::move(polygon));
 
     // Every font-height command with a huge height and a tiny fitting width
-    // realises up to 4,096 fonts (about half a second); a page of them takes
-    // minutes.
+    // realises up to 4,096 fonts; a page full of them takes many minutes.
     DamagedCase fitting = Make("font_fitting_repeated_on_one_page", OnePage([](RelBytes& b) {
                                    for (int i = 0; i < 200; ++i)
                                        b.Byte(54), b.Float(1e5f), b.Float(0.001f);
@@ -479,8 +479,8 @@ void FuzzFindings(std::vector<DamagedCase>& cases)
                                Outcome::Success, Outcome::Success);
     fitting.RenderFault =
         "src/report/page_replay.cpp TPageReplay::FitFontHeight: 4,096 shrinking steps, each "
-        "realising a font, cost about 0.5 s per code 54 at 96 dpi; 200 of them (1.8 KB) take "
-        "about 100 s";
+        "realising a font, cost 0.1 to 0.5 s per code 54 at 96 dpi; 200 of them (1.8 KB) took "
+        "24 to 100 s here, so a 64 KB page of them takes a quarter of an hour or more";
     cases.push_back(std::move(fitting));
 
     // Fixed: a shape whose left and right both saturate to the most negative
