@@ -154,6 +154,49 @@ TEST_F(TextOutputTest, SuperscriptSubscriptAndAnchorsLandOnTheirRows)
     }
 }
 
+TEST_F(TextOutputTest, RotatedTextLeavesTheCursorAtItsEndAlongTheBaseline)
+{
+    // "abc" is 0.3 inch long; the cursor follows the text's direction.
+    struct Case {
+        int16_t degrees;
+        TTextRunAlign align;
+        double cursorX;
+        double cursorY;
+    };
+    const Case cases[] = {
+        {90, traLeft, 1.0, 1.7},    {90, traCenter, 1.0, 1.85}, {90, traRight, 1.0, 2.0},
+        {180, traLeft, 0.7, 2.0},   {-90, traLeft, 1.0, 2.3},   {30, traLeft, 1.2598, 1.85},
+    };
+    for (const Case& c : cases) {
+        Report.SetRotation(c.degrees);
+        Report.CursorY = 2.0;
+        if (c.align == traLeft)
+            Report.DrawTextLeft("abc", 1);
+        else if (c.align == traCenter)
+            Report.DrawTextCentered("abc", 1);
+        else
+            Report.DrawTextRight("abc", 1);
+        EXPECT_NEAR(Report.CursorX, c.cursorX, 1e-4) << c.degrees << " " << int(c.align);
+        EXPECT_NEAR(Report.CursorY, c.cursorY, 1e-4) << c.degrees << " " << int(c.align);
+    }
+}
+
+TEST_F(TextOutputTest, RotatedJustifiedTextSetsItsWordsUpTheBaseline)
+{
+    // At 90 degrees the words of "a b" over 1.05 inch climb from the
+    // baseline at row 201: the gap's spaces start 0.1 inch up and "b"
+    // ends 1.05 inch up, all on column 100.
+    Report.SetRotation(90);
+    Report.DrawTextJustified("a b", 1, 1.05);
+    EXPECT_EQ(CallsOf("TextOut("), (std::vector<std::string>{
+                                       Out(100, 201, AlignLeftBaseline, "a"),
+                                       Out(100, 191, AlignLeftBaseline, "        "),
+                                       Out(100, 106, AlignRightBaseline, " "),
+                                       Out(100, 96, AlignRightBaseline, "b"),
+                                   }));
+    EXPECT_NEAR(Report.CursorY, 0.95, 1e-9);
+}
+
 TEST_F(TextOutputTest, BackgroundModeHoldsForTheTextAndIsRestored)
 {
     Device.Sink.LogState = true;
