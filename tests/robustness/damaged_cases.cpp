@@ -8,6 +8,7 @@
 #include <set>
 
 #include "robustness/damaged_case.h"
+#include "robustness/jpeg_fixture.h"
 #include "robustness/rel_bytes.h"
 #include "robustness/rel_fixtures.h"
 
@@ -497,6 +498,28 @@ void FuzzFindings(std::vector<DamagedCase>& cases)
                            }),
                            Outcome::Success, Outcome::Either);
     cases.push_back(std::move(arc));
+
+    // Typed image data of type JPG: a small true one draws; one whose frame
+    // claims 32000 x 8000 pixels in a few hundred bytes must stay in budget.
+    auto jpegPage = [](const std::vector<uint8_t>& jpeg) {
+        return OnePage([&](RelBytes& b) {
+            b.Byte(36);
+            b.Int32(int32_t(jpeg.size()));
+            b.Raw(jpeg);
+            b.Text("JPG");
+            b.Float(1), b.Float(1), b.Float(3), b.Float(3);
+        });
+    };
+    cases.push_back(Make("jpeg_drawn", jpegPage(jpegfix::Jpeg(16, 16)), Outcome::Success, Outcome::Success));
+    DamagedCase lying = Make("jpeg_claims_32000_by_8000",
+                             jpegPage(jpegfix::WithFrameSize(jpegfix::Jpeg(16, 16), 32000, 8000)),
+                             Outcome::Success, Outcome::Either);
+    lying.RenderFault =
+        "src/viewer/jpeg_decoder.cpp DecodeJpeg with platform/image_limits.h kMaxImagePixels "
+        "(256 M pixels, 1 GB as RGB32): a 300-byte JPEG whose frame claims 32000 x 8000 pixels "
+        "is decoded into a 1 GB image (peak 1 GB); its missing data is noticed only after the "
+        "whole picture is allocated and filled";
+    cases.push_back(std::move(lying));
 
     // Pictures stretched onto a rectangle whose top saturates.
     for (auto [name, kind] : {std::pair<const char*, uint8_t>{"bitmap", 1}, {"icon", 3}}) {
