@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the pictures of the showcase sample into samples/assets/:
 a 24-bit bitmap, an 8 x 8 pattern, a 32-bit icon with transparency, a
-placeable metafile and (through Ghostscript) a JPEG photo-like picture.
+placeable metafile, an enhanced metafile and (through Ghostscript) a JPEG photo-like picture.
 The files are committed; run this again only to change them."""
 import math
 import os
@@ -116,6 +116,77 @@ def wmf():
     return placeable + header + body
 
 
+def emf():
+    """An enhanced metafile: a pie chart with a legend, 300 x 200 device
+    units at 100 units per inch."""
+    records = []
+
+    def rec(kind, payload):
+        records.append(struct.pack("<II", kind, 8 + len(payload)) + payload)
+
+    def colorref(r, g, b):
+        return r | (g << 8) | (b << 16)
+
+    def select(index):
+        rec(37, struct.pack("<I", index))
+
+    def delete(index):
+        rec(40, struct.pack("<I", index))
+
+    def brush(index, rgb):
+        rec(39, struct.pack("<IIII", index, 0, colorref(*rgb), 0))
+
+    def pen(index, width, rgb):
+        rec(38, struct.pack("<IIiiI", index, 0, width, 0, colorref(*rgb)))
+
+    def text(x, y, chars):
+        utf16 = chars.encode("utf-16-le")
+        utf16 += b"\0" * (-len(utf16) % 4)
+        body_start = 8 + 16 + 12 + 40  # record header, bounds, mode/scales, EMRTEXT
+        payload = struct.pack("<iiiiIff", 0, 0, -1, -1, 1, 0.0, 0.0)
+        payload += struct.pack("<iiIIIiiiiI", x, y, len(chars), body_start, 0, 0, 0, -1, -1, 0)
+        rec(84, payload + utf16)
+
+    rec(18, struct.pack("<I", 1))                       # SETBKMODE transparent
+    pen(1, 2, (70, 70, 70))
+    select(1)
+    brush(2, (245, 248, 252))
+    select(2)
+    rec(43, struct.pack("<iiii", 2, 2, 298, 198))       # RECTANGLE: the card
+    delete(2)
+    slices = [(0.42, (70, 130, 200)), (0.27, (90, 170, 90)), (0.19, (220, 120, 60)),
+              (0.12, (170, 90, 170))]
+    cx, cy, radius = 95, 105, 75
+    angle = 0.0
+    for i, (share, rgb) in enumerate(slices):
+        start = angle
+        angle += share * 2 * math.pi
+        # GDI pies run counter-clockwise from the start radial to the end radial.
+        sx, sy = cx + int(200 * math.cos(start)), cy - int(200 * math.sin(start))
+        ex, ey = cx + int(200 * math.cos(angle)), cy - int(200 * math.sin(angle))
+        brush(2, rgb)
+        select(2)
+        rec(47, struct.pack("<iiiiiiii", cx - radius, cy - radius, cx + radius, cy + radius,
+                            sx, sy, ex, ey))
+        rec(43, struct.pack("<iiii", 190, 50 + i * 30, 204, 64 + i * 30))  # legend key
+        delete(2)
+    rec(24, struct.pack("<I", colorref(40, 40, 40)))    # SETTEXTCOLOR
+    rec(22, struct.pack("<I", 24))                      # SETTEXTALIGN baseline, left
+    face = "Arial".encode("utf-16-le").ljust(64, b"\0")
+    logfont = struct.pack("<iiiiiBBBBBBBB", -16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0) + face
+    rec(82, struct.pack("<I", 3) + logfont)             # EXTCREATEFONTINDIRECTW
+    select(3)
+    for i, label in enumerate(["Norte", "Sul", "Leste", "Oeste"]):
+        text(212, 62 + i * 30, label)
+    rec(14, struct.pack("<III", 0, 16, 20))             # EOF
+    body = b"".join(records)
+    n_bytes = 88 + len(body)
+    header = struct.pack("<IIiiiiiiiiIIIIHHIIIiiii", 1, 88, 0, 0, 299, 199, 0, 0, 7619, 5079,
+                         0x464D4520, 0x10000, n_bytes, len(records) + 1, 4, 0, 0, 0, 0,
+                         1000, 1000, 254, 254)
+    return header + body
+
+
 JPEG_PS = """
 %!PS
 /w 240 def /h 160 def
@@ -144,6 +215,7 @@ def main():
         "showcase_pattern.bmp": bmp24(8, 8, checker),
         "showcase_badge.ico": icon32(),
         "showcase_chart.wmf": wmf(),
+        "showcase_pie.emf": emf(),
     }
     for name, data in files.items():
         with open(os.path.join(ASSETS, name), "wb") as f:
