@@ -35,9 +35,30 @@ constexpr int64_t kAddressSpaceMb = kBudgetMb + 256;
 // ASan's shadow, redzones and its 256 MB quarantine of freed memory.
 constexpr int64_t kAsanBudgetMb = 3 * kBudgetMb;
 
+// Under AddressSanitizer each start of the tool costs about half a second,
+// so the two large families (a cut at every field, a non-finite value in
+// every float) are sampled there: every fifth case of each runs. The normal
+// build runs them all; the rest of the table runs in both.
+constexpr size_t kAsanSampleStride = 5;
+
+bool Sampled(const std::string& name)
+{
+    return name.rfind("truncated_", 0) == 0 || name.rfind("nan_", 0) == 0 || name.rfind("inf_", 0) == 0;
+}
+
 const std::vector<DamagedCase>& Cases()
 {
-    static const std::vector<DamagedCase> cases = DamagedCases();
+    static const std::vector<DamagedCase> cases = [] {
+        std::vector<DamagedCase> all = DamagedCases();
+        if (!ChildProcess::UnderAsan())
+            return all;
+        std::vector<DamagedCase> kept;
+        size_t seen = 0;
+        for (DamagedCase& c : all)
+            if (!Sampled(c.Name) || seen++ % kAsanSampleStride == 0)
+                kept.push_back(std::move(c));
+        return kept;
+    }();
     return cases;
 }
 
