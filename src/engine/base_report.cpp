@@ -469,7 +469,8 @@ TColor TBaseReport::SetTextBackColor(TColor color)
     CheckPrinting();
     TCanvas& canvas = GetCanvas();
     const TColor previous = canvas.BkColor();
-    canvas.SetBkColor(color);
+    // The value goes to the device as it is: no system-colour lookup.
+    canvas.SetBkColorUnmapped(color);
     return previous;
 }
 

@@ -96,7 +96,7 @@ TSinkBrush TCanvas::ResolveBrush()
     if (bitmap && !bitmap->Empty()) {
         const QImage& source = bitmap->Image();
         const bool mono = bitmap->Monochrome() || source.depth() == 1;
-        const uint32_t text = ColorToQRgb(TextColor()), back = ColorToQRgb(FBkColor);
+        const uint32_t text = ColorToQRgb(TextColor()), back = BkRgb();
         if (FPatternSource != bitmap || FPatternKey != source.cacheKey() ||
             FPatternText != text || FPatternBack != back) {
             FPatternCache = ColourPattern(source, mono, text, back);
@@ -108,6 +108,14 @@ TSinkBrush TCanvas::ResolveBrush()
         brush.Pattern = &FPatternCache;
     }
     return brush;
+}
+
+uint32_t TCanvas::BkRgb() const
+{
+    if (!FBkColorUnmapped)
+        return ColorToQRgb(FBkColor);
+    const uint32_t bgr = uint32_t(FBkColor) & 0xFFFFFF;
+    return 0xFF000000u | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
 }
 
 TColor TCanvas::TextColor()
@@ -126,9 +134,11 @@ TDrawState TCanvas::Resolve()
     state.Pen.Style = Pen.Style <= psInsideFrame ? Pen.Style : psSolid;
     state.Pen.Mode = Pen.Mode <= pmNotXor ? Pen.Mode : pmCopy;
     state.Pen.Width = std::clamp(Pen.Width, 1, kMaxPenWidth);
+    state.Pen.EndCap = Pen.EndCap <= pecFlat ? Pen.EndCap : pecRound;
+    state.Pen.Join = Pen.Join <= pjMiter ? Pen.Join : pjRound;
     state.Brush = ResolveBrush();
     state.BkMode = FBkMode;
-    state.BkColor = ColorToQRgb(FBkColor);
+    state.BkColor = BkRgb();
     state.TextColor = ColorToQRgb(TextColor());
     state.PolyFillMode = PolyFillMode;
     state.Clip = FClip ? &*FClip : nullptr;
@@ -320,6 +330,17 @@ void TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
     OutputText(x, y, options, rect, text, dx);
 }
 
+void TCanvas::TextOut(int32_t x, int32_t y, std::u16string_view text)
+{
+    OutputText(x, y, 0, nullptr, text, {});
+}
+
+void TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect,
+                         std::u16string_view text, std::span<const int32_t> dx)
+{
+    OutputText(x, y, options, rect, text, dx);
+}
+
 void TCanvas::TextRect(const TRect& rect, int32_t x, int32_t y, std::string_view text)
 {
     const uint32_t options = ETO_CLIPPED | (Brush.Style != bsClear ? ETO_OPAQUE : 0);
@@ -332,22 +353,44 @@ void TCanvas::OutputText(int32_t x, int32_t y, uint32_t options, const TRect* re
     CanvasSink& sink = RequireSink();
     const TRealizedFont& font = CurrentFont();
     TTextRun run;
+    run.Bytes = text;
+    TRealizedFont::TLayout layout;
+    font.Layout(text, layout);
+    PlaceText(sink, font, x, y, options, rect, layout, dx, run);
+}
+
+void TCanvas::OutputText(int32_t x, int32_t y, uint32_t options, const TRect* rect,
+                         std::u16string_view text, std::span<const int32_t> dx)
+{
+    CanvasSink& sink = RequireSink();
+    const TRealizedFont& font = CurrentFont();
+    TTextRun run;
+    run.WideText = text;
+    run.Wide = true;
+    TRealizedFont::TLayout layout;
+    font.Layout(text, layout);
+    PlaceText(sink, font, x, y, options, rect, layout, dx, run);
+}
+
+void TCanvas::PlaceText(CanvasSink& sink, const TRealizedFont& font, int32_t x, int32_t y,
+                        uint32_t options, const TRect* rect, TRealizedFont::TLayout& layout,
+                        std::span<const int32_t> dx, TTextRun& run)
+{
     const bool updateCp = FTextAlign & TA_UPDATECP;
     run.Reference = updateCp ? FPenPos : TPoint{x, y};
     run.Align = FTextAlign;
     run.Options = options & (ETO_OPAQUE | ETO_CLIPPED);
     if (rect && run.Options)
         run.Rect = *rect;
-    run.Bytes = text;
     run.Font = &font;
 
-    TRealizedFont::TLayout layout;
-    font.Layout(text, layout);
     run.Glyphs = std::move(layout.Glyphs);
     run.Advances.assign(run.Glyphs.size(), 0);
-    // A glyph advances by the sum of its bytes' advances (given or measured).
-    const bool given = !dx.empty() && dx.size() >= text.size();
-    for (size_t i = 0; i < text.size(); ++i) {
+    // A glyph advances by the sum of its units' advances (given or
+    // measured); a unit is a byte, or a UTF-16 code unit of wide text.
+    const size_t units = layout.ByteAdvances.size();
+    const bool given = !dx.empty() && dx.size() >= units;
+    for (size_t i = 0; i < units; ++i) {
         const int64_t a = given ? dx[i] : layout.ByteAdvances[i];
         auto g = std::upper_bound(layout.GlyphByte.begin(), layout.GlyphByte.end(), int32_t(i));
         if (g == layout.GlyphByte.begin())
@@ -396,6 +439,11 @@ TSize TCanvas::TextExtent(std::string_view text)
     return CurrentFont().TextExtent(text);
 }
 
+TSize TCanvas::TextExtent(std::u16string_view text)
+{
+    return CurrentFont().TextExtent(text);
+}
+
 TTextMetrics TCanvas::GetTextMetrics()
 {
     return CurrentFont().Metrics();
@@ -439,7 +487,7 @@ TCanvas::TState TCanvas::SaveState() const
 {
     const TColor text = FTextColorFontVersion != Font.Version() ? Font.Color() : FTextColor;
     TState s{Pen, Brush, Font, FPenPos, FTextAlign, FBkMode, FBkColor, text,
-             PolyFillMode, CopyMode, FClip, FSelectedFont};
+             PolyFillMode, CopyMode, FClip, FSelectedFont, FBkColorUnmapped};
     return s;
 }
 
@@ -452,6 +500,7 @@ void TCanvas::RestoreState(const TState& s)
     FTextAlign = s.TextAlign;
     FBkMode = s.BkMode;
     FBkColor = s.BkColor;
+    FBkColorUnmapped = s.BkColorUnmapped;
     FTextColor = s.TextColor;
     FTextColorFontVersion = Font.Version();
     PolyFillMode = s.PolyFillMode;

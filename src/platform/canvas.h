@@ -13,6 +13,7 @@
 #include "platform/font.h"
 #include "platform/geometry.h"
 #include "platform/pen.h"
+#include "platform/realized_font.h"
 #include "platform/text_metrics.h"
 
 class QPainter;
@@ -102,7 +103,21 @@ public:
     uint32_t TextAlign() const { return FTextAlign; }
     void SetBkMode(TBkMode mode) { FBkMode = mode; }
     TBkMode BkMode() const { return FBkMode; }
-    void SetBkColor(TColor color) { FBkColor = color; }
+    void SetBkColor(TColor color)
+    {
+        FBkColor = color;
+        FBkColorUnmapped = false;
+    }
+    // Sets the background colour as a device colour value, the way a
+    // device context takes it: the low 24 bits are the RGB value (0xBBGGRR)
+    // and bits above them are ignored, so a value with the high bit set is
+    // not looked up as a system colour. BkColor() gives the value back as
+    // it was given.
+    void SetBkColorUnmapped(TColor color)
+    {
+        FBkColor = color;
+        FBkColorUnmapped = true;
+    }
     TColor BkColor() const { return FBkColor; }
     // The colour text is drawn in. A change of the canvas font (its colour
     // or anything else) sets it to the font's colour, as selecting that font
@@ -133,7 +148,14 @@ public:
     // rect, which is first filled in the background colour unless the brush
     // is clear.
     void TextRect(const TRect& rect, int32_t x, int32_t y, std::string_view text);
+    // Unicode text (UTF-16) by the same rules; dx, when given, holds one
+    // advance per code unit. Characters the font's face lacks show its
+    // missing-glyph shape.
+    void TextOut(int32_t x, int32_t y, std::u16string_view text);
+    void ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect,
+                    std::u16string_view text, std::span<const int32_t> dx = {});
     TSize TextExtent(std::string_view text);
+    TSize TextExtent(std::u16string_view text);
     int32_t TextWidth(std::string_view text) { return TextExtent(text).cx; }
     int32_t TextHeight(std::string_view text) { return TextExtent(text).cy; }
     TTextMetrics GetTextMetrics();
@@ -168,6 +190,7 @@ public:
         uint32_t CopyMode;
         std::optional<QRegion> Clip;
         std::shared_ptr<const TRealizedFont> SelectedFont;
+        bool BkColorUnmapped = false;
     };
     TState SaveState() const;
     void RestoreState(const TState& state);
@@ -180,11 +203,20 @@ protected:
 private:
     CanvasSink& RequireSink();
     TDrawState Resolve();
+    // The background colour as a Qt colour value.
+    uint32_t BkRgb() const;
     TSinkBrush ResolveBrush();
     void ArcCall(TArcKind kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
                  int32_t y3, int32_t x4, int32_t y4);
     void OutputText(int32_t x, int32_t y, uint32_t options, const TRect* rect,
                     std::string_view text, std::span<const int32_t> dx);
+    void OutputText(int32_t x, int32_t y, uint32_t options, const TRect* rect,
+                    std::u16string_view text, std::span<const int32_t> dx);
+    // Lays a measured text out as a run (alignment, advances, escapement),
+    // hands it to the sink and moves the current position.
+    void PlaceText(CanvasSink& sink, const TRealizedFont& font, int32_t x, int32_t y,
+                   uint32_t options, const TRect* rect, TRealizedFont::TLayout& layout,
+                   std::span<const int32_t> dx, TTextRun& run);
 
     CanvasSink* FSink = nullptr;
     std::unique_ptr<CanvasSink> FOwnedSink;
@@ -192,6 +224,7 @@ private:
     uint32_t FTextAlign = TA_LEFT | TA_TOP;
     TBkMode FBkMode = bkOpaque;
     TColor FBkColor = clWhite;
+    bool FBkColorUnmapped = false;
     TColor FTextColor = clBlack;
     uint64_t FTextColorFontVersion = 0;
     std::optional<QRegion> FClip;

@@ -57,12 +57,15 @@ constexpr uint32_t DSTINVERT = 0x00550009;
 constexpr uint32_t BLACKNESS = 0x00000042;
 constexpr uint32_t WHITENESS = 0x00FF0062;
 
-// Resolved pen: colour as 0xFFRRGGBB, width clamped to 1..kMaxPenWidth.
+// Resolved pen: colour as 0xFFRRGGBB, width clamped to 1..kMaxPenWidth;
+// end cap and join apply to pens wider than one pixel.
 struct TSinkPen {
     uint32_t Rgb = 0xFF000000;
     TPenStyle Style = psSolid;
     TPenMode Mode = pmCopy;
     int32_t Width = 1;
+    TPenEndCap EndCap = pecRound;
+    TPenJoin Join = pjRound;
 };
 
 // Resolved brush: a pattern (tiled from the device origin, already in
@@ -102,7 +105,11 @@ struct TTextRun {
     uint32_t Align = 0;
     uint32_t Options = 0;
     std::optional<TRect> Rect;  // ETO_CLIPPED / ETO_OPAQUE rectangle
+    // The text: 8-bit bytes in the font's character set, or (Wide set)
+    // UTF-16 code units.
     std::string_view Bytes;
+    std::u16string_view WideText;
+    bool Wide = false;
 
     // As laid out.
     const TRealizedFont* Font = nullptr;

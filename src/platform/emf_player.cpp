@@ -585,7 +585,8 @@ void TEmfPlayer::ExtTextOut(const TMetafileRecord& r, size_t at, bool wide)
         text.clear();  // glyph numbers of a font we do not have
     bool hasRect = br.X != tl.X && br.Y != tl.Y;
     TextOut(x, y, text, text.empty() ? std::vector<double>{} : dx, options,
-            hasRect ? std::optional(tl) : std::nullopt, hasRect ? std::optional(br) : std::nullopt);
+            hasRect ? std::optional(tl) : std::nullopt, hasRect ? std::optional(br) : std::nullopt,
+            wide);
 }
 
 void TEmfPlayer::SmallTextOut(const TMetafileRecord& r)
@@ -607,7 +608,8 @@ void TEmfPlayer::SmallTextOut(const TMetafileRecord& r)
         text.push_back(small ? char16_t(bytes[i]) : char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
     if (options & kEtoGlyphIndex)
         text.clear();
-    TextOut(x, y, text, {}, options, tl, br);
+    // Small characters are the low bytes of Unicode text, not code page bytes.
+    TextOut(x, y, text, {}, options, tl, br, true);
 }
 
 void TEmfPlayer::PlayBitmap(uint32_t type, const TMetafileRecord& r)

@@ -11,7 +11,8 @@
 
 namespace {
 
-// Bytes of a text in a code page; characters it cannot show become '?'.
+// Bytes of 8-bit text decoded from a code page, encoded back into one;
+// characters it cannot show become '?'.
 // Returns whether every character could be shown.
 bool EncodeText(const std::u16string& text, const TCodePage& cp, std::string& out)
 {
@@ -43,7 +44,7 @@ bool EncodeText(const std::u16string& text, const TCodePage& cp, std::string& ou
     return all;
 }
 
-// Character sets tried, in order, for wide text that the font's own
+// Character sets tried, in order, for 8-bit text that the font's own
 // character set cannot show (Western, Cyrillic, Central European, Greek,
 // Turkish, Hebrew, Arabic, Baltic, Vietnamese, Thai).
 constexpr uint8_t kFallbackCharsets[] = {0, 204, 238, 161, 162, 177, 178, 186, 163, 222};
@@ -61,6 +62,30 @@ TPenStyle PenStyleOf(uint32_t style)
     case kPsUserStyle: return psDash;
     case kPsAlternate: return psDot;
     default: return psSolid;
+    }
+}
+
+// Only geometric extended pens choose their end caps and joins; every
+// other wide pen is round at both.
+TPenEndCap EndCapOf(uint32_t style)
+{
+    if (!(style & kPsGeometric))
+        return pecRound;
+    switch ((style & kPsEndCapMask) >> 8) {
+    case 1: return pecSquare;
+    case 2: return pecFlat;
+    default: return pecRound;
+    }
+}
+
+TPenJoin JoinOf(uint32_t style)
+{
+    if (!(style & kPsGeometric))
+        return pjRound;
+    switch ((style & kPsJoinMask) >> 12) {
+    case 1: return pjBevel;
+    case 2: return pjMiter;
+    default: return pjRound;
     }
 }
 
@@ -113,6 +138,8 @@ void TMetafileCanvasOutput::UsePen(const TMfDevicePen& pen)
     FCanvas.Pen.Style = PenStyleOf(pen.Style);
     FCanvas.Pen.Width = std::max(1, pen.Width);
     FCanvas.Pen.Mode = FMode;
+    FCanvas.Pen.EndCap = EndCapOf(pen.Style);
+    FCanvas.Pen.Join = JoinOf(pen.Style);
 }
 
 void TMetafileCanvasOutput::UseBrush(const TMfDeviceBrush& brush)
@@ -217,7 +244,8 @@ int TMetafileCanvasOutput::Text(const TMfDeviceText& t)
         lf.FaceName = t.Font.FaceName;
     auto font = TRealizedFont::Create(lf);
     std::string bytes;
-    if (!EncodeText(t.Text, font->CodePage(), bytes) && lf.Charset != SYMBOL_CHARSET) {
+    if (!t.Wide && !EncodeText(t.Text, font->CodePage(), bytes) &&
+        lf.Charset != SYMBOL_CHARSET) {
         for (uint8_t charset : kFallbackCharsets) {
             TLogFont other = lf;
             other.Charset = charset;
@@ -230,7 +258,6 @@ int TMetafileCanvasOutput::Text(const TMfDeviceText& t)
             }
         }
     }
-    KeepFont(font);
     auto previous = FCanvas.SelectFont(font);
     FCanvas.SetTextAlign(t.Align & (TA_HORZMASK | TA_VERTMASK));
     FCanvas.SetTextColor(t.Color);
@@ -246,29 +273,23 @@ int TMetafileCanvasOutput::Text(const TMfDeviceText& t)
         options |= ETO_CLIPPED;
         rect = &*t.ClipRect;
     }
+    const size_t units = t.Wide ? t.Text.size() : bytes.size();
     std::vector<int32_t> dx;
-    if (t.Dx.size() >= bytes.size())
-        dx.assign(t.Dx.begin(), t.Dx.begin() + static_cast<std::ptrdiff_t>(bytes.size()));
-    FCanvas.ExtTextOut(t.Origin.X, t.Origin.Y, options, rect, bytes, dx);
+    if (t.Dx.size() >= units)
+        dx.assign(t.Dx.begin(), t.Dx.begin() + static_cast<std::ptrdiff_t>(units));
+    if (t.Wide)
+        FCanvas.ExtTextOut(t.Origin.X, t.Origin.Y, options, rect, std::u16string_view(t.Text),
+                           dx);
+    else
+        FCanvas.ExtTextOut(t.Origin.X, t.Origin.Y, options, rect, std::string_view(bytes), dx);
     int64_t advance = 0;
     if (!dx.empty())
         for (int32_t d : dx)
             advance += d;
     else
-        advance = font->TextWidth(bytes);
+        advance = t.Wide ? font->TextWidth(std::u16string_view(t.Text)) : font->TextWidth(bytes);
     FCanvas.SelectFont(previous);
     return static_cast<int>(std::clamp<int64_t>(advance, -(1 << 24), 1 << 24));
-}
-
-void TMetafileCanvasOutput::KeepFont(const std::shared_ptr<const TRealizedFont>& font)
-{
-    constexpr size_t kKept = 32;
-    auto found = std::find(FRecentFonts.begin(), FRecentFonts.end(), font);
-    if (found != FRecentFonts.end())
-        FRecentFonts.erase(found);
-    else if (FRecentFonts.size() >= kKept)
-        FRecentFonts.erase(FRecentFonts.begin());
-    FRecentFonts.push_back(font);
 }
 
 void TMetafileCanvasOutput::Image(const TRect& dest, const QImage& image, const TRect& src,

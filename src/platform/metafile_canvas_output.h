@@ -43,8 +43,4 @@ private:
     std::optional<QRegion> FOuterClip;
     TPenMode FMode = pmCopy;
     std::unique_ptr<TBitmap> FPattern;
-    // Fonts used lately, held so that realising the same font again is
-    // a look-up rather than a new load.
-    std::vector<std::shared_ptr<const TRealizedFont>> FRecentFonts;
-    void KeepFont(const std::shared_ptr<const TRealizedFont>& font);
 };

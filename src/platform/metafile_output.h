@@ -49,6 +49,9 @@ constexpr uint32_t kTaUpdateCp = 1, kTaRight = 2, kTaCenter = 6, kTaHorzMask = 6
 struct TMfDeviceText {
     TPoint Origin;
     std::u16string Text;
+    // Wide records carry Unicode and are drawn as such; 8-bit records were
+    // decoded through the font's character set and go back through it.
+    bool Wide = false;
     std::vector<int> Dx;  // advance of each character; empty: the font's own
     TMfDeviceFont Font;
     uint32_t Align = 0;

@@ -636,7 +636,7 @@ void TMetafilePlayer::FillLogicalRect(double l, double t, double r, double b)
 void TMetafilePlayer::TextOut(double x, double y, const std::u16string& text,
                               const std::vector<double>& dx, uint32_t options,
                               const std::optional<TMfPoint>& rectTopLeft,
-                              const std::optional<TMfPoint>& rectBottomRight)
+                              const std::optional<TMfPoint>& rectBottomRight, bool wide)
 {
     constexpr uint32_t kEtoOpaque = 2, kEtoClipped = 4;
     if (FInPath)
@@ -646,6 +646,7 @@ void TMetafilePlayer::TextOut(double x, double y, const std::u16string& text,
     TMfDeviceText t;
     t.Origin = ToDevice(ox, oy);
     t.Text = text;
+    t.Wide = wide;
     TMfTransform m = DeviceTransform();
     double sx = m.ScaleX();
     if (!dx.empty()) {

@@ -94,10 +94,11 @@ protected:
     // Fills a logical rectangle with the brush, without an outline.
     void FillLogicalRect(double l, double t, double r, double b);
 
-    // Text at a logical reference point. dx: logical advances (may be empty).
+    // Text at a logical reference point. dx: logical advances (may be
+    // empty). wide: the record stored Unicode rather than 8-bit text.
     void TextOut(double x, double y, const std::u16string& text, const std::vector<double>& dx,
                  uint32_t options, const std::optional<TMfPoint>& rectTopLeft,
-                 const std::optional<TMfPoint>& rectBottomRight);
+                 const std::optional<TMfPoint>& rectBottomRight, bool wide = false);
 
     // A picture onto the logical destination rectangle.
     void DrawImage(double x, double y, double w, double h, const QImage& image, const TRect& src,

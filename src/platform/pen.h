@@ -35,14 +35,34 @@ enum TPenMode : uint8_t {
     pmNotXor = 15,      // ~(P ^ D)
 };
 
+// How the open ends of a wide line are drawn; the numbers are those of the
+// end-cap bits of an extended pen style shifted down by 8.
+enum TPenEndCap : uint8_t {
+    pecRound = 0,
+    pecSquare = 1,  // squared off half the width beyond the end point
+    pecFlat = 2,    // squared off at the end point
+};
+
+// How the segments of a wide line meet; the numbers are those of the join
+// bits of an extended pen style shifted down by 12.
+enum TPenJoin : uint8_t {
+    pjRound = 0,
+    pjBevel = 1,
+    pjMiter = 2,
+};
+
 // The canvas pen. Members are set directly; the canvas reads them at every
-// drawing call. Width is in whole device pixels; 0 draws like 1.
+// drawing call. Width is in whole device pixels; 0 draws like 1. End cap
+// and join matter only for pens wider than one pixel; ordinary wide pens
+// are round at both, as on a display.
 class TPen {
 public:
     TColor Color = clBlack;
     TPenStyle Style = psSolid;
     TPenMode Mode = pmCopy;
     int32_t Width = 1;
+    TPenEndCap EndCap = pecRound;
+    TPenJoin Join = pjRound;
 
     void Assign(const TPen& other) { *this = other; }
     friend bool operator==(const TPen&, const TPen&) = default;

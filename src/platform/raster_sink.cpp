@@ -161,7 +161,10 @@ public:
     {
         TMask mask;
         QRectF bounds = path.controlPointRect();
-        const double grow = pen ? pen->widthF() + 2 : 2;
+        // A miter may reach kMiterLimit half widths past its corner.
+        const double reach =
+            pen ? pen->widthF() * (pen->joinStyle() == Qt::MiterJoin ? kMiterLimit : 1) : 0;
+        const double grow = reach + 2;
         bounds.adjust(-grow, -grow, grow, grow);
         // Cut to the visible box while still in floating point, so far-off
         // shapes never reach an integer conversion.
@@ -281,7 +284,7 @@ public:
     }
 
     // The outline of a path in the state's pen: one pixel wide (styled),
-    // or a wide solid stroke with round ends and joins.
+    // or a wide solid stroke with the pen's end caps and joins.
     QPen StrokePen() const
     {
         const TSinkPen& p = FState.Pen;
@@ -298,8 +301,9 @@ public:
             return pen;
         }
         QPen pen(QColor::fromRgb(0, 0, 0), p.Width);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
+        pen.setCapStyle(CapStyleOf(p));
+        pen.setJoinStyle(JoinStyleOf(p));
+        pen.setMiterLimit(kMiterLimit);
         return pen;
     }
 

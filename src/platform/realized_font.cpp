@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -293,16 +294,34 @@ std::shared_ptr<const TRealizedFont> TRealizedFont::Create(const TLogFont& logFo
 {
     static std::mutex lock;
     static std::map<std::string, std::weak_ptr<const TRealizedFont>> fonts;
+    // Most recent first; holding them keeps them in the map above.
+    static std::deque<std::shared_ptr<const TRealizedFont>> recent;
+    auto remember = [](const std::shared_ptr<const TRealizedFont>& font) {
+        auto found = std::find(recent.begin(), recent.end(), font);
+        if (found != recent.end())
+            recent.erase(found);
+        else if (recent.size() >= kRecentFonts)
+            recent.pop_back();
+        recent.push_front(font);
+    };
     const std::string key = KeyOf(logFont);
     {
         std::lock_guard guard(lock);
         auto found = fonts.find(key);
         if (found != fonts.end())
-            if (auto alive = found->second.lock())
+            if (auto alive = found->second.lock()) {
+                remember(alive);
                 return alive;
+            }
     }
     auto made = std::make_shared<const TRealizedFont>(logFont);
     std::lock_guard guard(lock);
+    // Another thread may have made the same font meanwhile; keep one.
+    if (auto other = fonts[key].lock()) {
+        remember(other);
+        return other;
+    }
+    remember(made);
     // Drop entries of fonts nobody holds any more, so the map stays small.
     for (auto it = fonts.begin(); it != fonts.end();)
         it = it->second.expired() ? fonts.erase(it) : std::next(it);
@@ -416,6 +435,52 @@ void TRealizedFont::FillByteTables(const uint32_t* glyphs, const double* units, 
         FGlyphs[b] = glyphs[b];
         FAdvances[b] = Round(units[b] * FEmPixels / upem * FHorizontalScale);
     }
+    if (FCodePage->DoubleByte())
+        return;  // lone bytes of a double-byte page are not characters
+    // The lowest byte wins where two show the same character.
+    for (int b = 255; b >= 0; --b)
+        if (FGlyphs[b] != 0 && FChars[b] != 0xFFFD)
+            FByteOfChar.emplace_back(FChars[b], uint8_t(b));
+    std::stable_sort(FByteOfChar.begin(), FByteOfChar.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+int TRealizedFont::ByteOf(char32_t code) const
+{
+    if (FCodePage->Number() == 0) {
+        // Symbol text reaches us as U+F000 + b or as b itself.
+        if (code >= 0xF000 && code <= 0xF0FF)
+            return int(code - 0xF000);
+        return code < 0x100 ? int(code) : -1;
+    }
+    auto found = std::lower_bound(FByteOfChar.begin(), FByteOfChar.end(), code,
+                                  [](const auto& entry, char32_t c) { return entry.first < c; });
+    return found != FByteOfChar.end() && found->first == code ? found->second : -1;
+}
+
+void TRealizedFont::LookUp(char32_t code, uint32_t& glyph, int32_t& advance) const
+{
+    glyph = 0;
+    advance = 0;
+    if (!FRawFont.isValid())
+        return;
+    QChar ch[2];
+    int length = 1;
+    if (code >= 0x10000) {
+        ch[0] = QChar(char16_t(0xD800 + ((code - 0x10000) >> 10)));
+        ch[1] = QChar(char16_t(0xDC00 + ((code - 0x10000) & 0x3FF)));
+        length = 2;
+    } else {
+        ch[0] = QChar(char16_t(code));
+    }
+    quint32 glyphs[2] = {};
+    int n = 2;
+    FRawFont.glyphIndexesForChars(ch, length, glyphs, &n);
+    glyph = glyphs[0];
+    QPointF a;
+    FRawFont.advancesForGlyphIndexes(&glyph, &a, 1,
+                                     QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
+    advance = Round(a.x() * FHorizontalScale);
 }
 
 void TRealizedFont::Layout(std::string_view text, TLayout& out) const
@@ -464,6 +529,53 @@ void TRealizedFont::Layout(std::string_view text, TLayout& out) const
         out.ByteAdvances[c.ByteIndex] = a;
         out.Width += a;
     }
+}
+
+void TRealizedFont::Layout(std::u16string_view text, TLayout& out) const
+{
+    out.Glyphs.clear();
+    out.GlyphByte.clear();
+    out.ByteAdvances.assign(text.size(), 0);
+    out.Width = 0;
+    out.Glyphs.reserve(text.size());
+    out.GlyphByte.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const size_t first = i;
+        char32_t code = text[i];
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            code = 0xFFFD;  // an unpaired surrogate
+        }
+        uint32_t glyph = 0;
+        int32_t advance = 0;
+        const int byte = ByteOf(code);
+        if (byte >= 0) {
+            glyph = FGlyphs[size_t(byte)];
+            advance = FAdvances[size_t(byte)];
+        } else {
+            LookUp(code, glyph, advance);
+        }
+        out.Glyphs.push_back(glyph);
+        out.GlyphByte.push_back(int32_t(first));
+        out.ByteAdvances[first] = advance;
+        out.Width += advance;
+    }
+}
+
+int64_t TRealizedFont::TextWidth(std::u16string_view text) const
+{
+    TLayout layout;
+    Layout(text, layout);
+    return layout.Width;
+}
+
+TSize TRealizedFont::TextExtent(std::u16string_view text) const
+{
+    const int64_t w = TextWidth(text);
+    return TSize{int32_t(std::clamp<int64_t>(w, INT32_MIN, INT32_MAX)), FMetrics.Height};
 }
 
 int64_t TRealizedFont::TextWidth(std::string_view text) const

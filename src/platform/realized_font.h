@@ -39,7 +39,11 @@ TLogFont LogFontOf(const TFont& font);
 class TRealizedFont {
 public:
     // A shared realised font for a logical font; equal descriptions give
-    // the same object while it is alive.
+    // the same object while it is alive. The most recently asked-for fonts
+    // (kRecentFonts of them) are kept alive by the cache itself, so a
+    // caller that realises and drops the same few fonts again and again
+    // (a metafile selecting fonts per record) loads each only once.
+    static constexpr size_t kRecentFonts = 64;
     static std::shared_ptr<const TRealizedFont> Create(const TLogFont& logFont);
     static std::shared_ptr<const TRealizedFont> Create(const TFont& font)
     {
@@ -78,11 +82,18 @@ public:
         int64_t Width = 0;
     };
     void Layout(std::string_view text, TLayout& out) const;
+    // The same for UTF-16 text, per code unit: a surrogate pair's advance
+    // lands on its first unit. A character the byte tables also hold takes
+    // their glyph and advance, so both paths measure it alike; in the
+    // symbol character set U+F000 + b and b below 256 are byte b.
+    void Layout(std::u16string_view text, TLayout& out) const;
 
     // Width of a text in pixels: the sum of its integer advances.
     int64_t TextWidth(std::string_view text) const;
+    int64_t TextWidth(std::u16string_view text) const;
     // Text extent: (width, ascent + descent).
     TSize TextExtent(std::string_view text) const;
+    TSize TextExtent(std::u16string_view text) const;
 
     // Underline and strike-out: offset of the line's top from the baseline
     // (positive = below) and its thickness, in pixels.
@@ -95,6 +106,10 @@ private:
     void ReadMetrics(const QByteArray& os2, const QByteArray& hhea, const QByteArray& post,
                      double upem, double averageUnits);
     void FillByteTables(const uint32_t* glyphs, const double* units, double upem);
+    // Glyph and integer advance of a character outside the byte tables.
+    void LookUp(char32_t code, uint32_t& glyph, int32_t& advance) const;
+    // The byte that shows a character, or -1.
+    int ByteOf(char32_t code) const;
 
     TLogFont FLogFont;
     QRawFont FRawFont;
@@ -109,6 +124,8 @@ private:
     std::array<char32_t, 256> FChars{};
     std::array<uint32_t, 256> FGlyphs{};
     std::array<int32_t, 256> FAdvances{};
+    // Characters of the byte tables with a glyph, sorted, for wide text.
+    std::vector<std::pair<char32_t, uint8_t>> FByteOfChar;
     int32_t FUnderlineOffset = 1;
     int32_t FUnderlineThickness = 1;
     int32_t FStrikeOutOffset = -3;

@@ -57,6 +57,25 @@ std::string Quoted(std::string_view text)
     return s + "\"";
 }
 
+// UTF-16 text as u"...", with \uXXXX for code units outside printable ASCII.
+std::string QuotedWide(std::u16string_view text)
+{
+    std::string s = "u\"";
+    for (char16_t c : text) {
+        if (c == u'"' || c == u'\\') {
+            s += '\\';
+            s += char(c);
+        } else if (c < 32 || c > 126) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", unsigned(c));
+            s += buffer;
+        } else {
+            s += char(c);
+        }
+    }
+    return s + "\"";
+}
+
 std::string RopName(uint32_t rop)
 {
     switch (rop) {
@@ -90,7 +109,11 @@ void TRecordingSink::Add(const TDrawState& state, std::string line, bool pen, bo
         if (pen)
             line += " pen=" + Hex(state.Pen.Rgb) + "/" + std::to_string(int(state.Pen.Style)) +
                     "/" + std::to_string(int(state.Pen.Mode)) + "/" +
-                    std::to_string(state.Pen.Width);
+                    std::to_string(state.Pen.Width) +
+                    (state.Pen.EndCap == pecSquare ? "/square" : "") +
+                    (state.Pen.EndCap == pecFlat ? "/flat" : "") +
+                    (state.Pen.Join == pjBevel ? "/bevel" : "") +
+                    (state.Pen.Join == pjMiter ? "/miter" : "");
         if (brush)
             line += " brush=" + Hex(state.Brush.Rgb) + "/" +
                     std::to_string(int(state.Brush.Style)) +
@@ -193,14 +216,15 @@ void TRecordingSink::BrushCopy(const TDrawState& state, const TRect& dest, const
 
 void TRecordingSink::TextOut(const TDrawState& state, const TTextRun& run)
 {
+    const std::string text = run.Wide ? QuotedWide(run.WideText) : Quoted(run.Bytes);
     std::string line;
     if (run.Options != 0 || run.Rect) {
         const TRect r = run.Rect.value_or(TRect{});
         line = "ExtTextOut(" + Ints({run.Reference.X, run.Reference.Y, run.Align, run.Options}) +
-               ", " + RectArgs(r) + ", " + Quoted(run.Bytes) + ")";
+               ", " + RectArgs(r) + ", " + text + ")";
     } else {
-        line = "TextOut(" + Ints({run.Reference.X, run.Reference.Y, run.Align}) + ", " +
-               Quoted(run.Bytes) + ")";
+        line = "TextOut(" + Ints({run.Reference.X, run.Reference.Y, run.Align}) + ", " + text +
+               ")";
     }
     if (LogState)
         line += " text=" + Hex(state.TextColor) + " bk=" + std::to_string(int(state.BkMode)) +

@@ -56,6 +56,24 @@ bool Dashed(const TSinkPen& pen)
     return pen.Width <= 1 && pen.Style >= psDash && pen.Style <= psDashDotDot;
 }
 
+Qt::PenCapStyle CapStyleOf(const TSinkPen& pen)
+{
+    switch (pen.EndCap) {
+    case pecSquare: return Qt::SquareCap;
+    case pecFlat: return Qt::FlatCap;
+    default: return Qt::RoundCap;
+    }
+}
+
+Qt::PenJoinStyle JoinStyleOf(const TSinkPen& pen)
+{
+    switch (pen.Join) {
+    case pjBevel: return Qt::BevelJoin;
+    case pjMiter: return Qt::MiterJoin;
+    default: return Qt::RoundJoin;
+    }
+}
+
 TRectangleParts RectangleParts(const TRect& rect, const TSinkPen& pen)
 {
     TRectangleParts parts;

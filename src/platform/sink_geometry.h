@@ -19,6 +19,12 @@ QRect Span(int64_t l, int64_t t, int64_t r, int64_t b);
 std::vector<int> DashPattern(TPenStyle style);
 // Whether the pen draws dashes (only one-pixel pens do).
 bool Dashed(const TSinkPen& pen);
+// End cap and join of a wide pen as Qt styles; the miter limit is the one
+// a device context starts with (a miter at most 10 pen widths long, which
+// Qt counts from the join point, in half widths).
+Qt::PenCapStyle CapStyleOf(const TSinkPen& pen);
+Qt::PenJoinStyle JoinStyleOf(const TSinkPen& pen);
+constexpr double kMiterLimit = 5;
 
 // Where Rectangle puts its frame and its fill: the frame covers Outer minus
 // Inner, the brush fills Inner; without a pen only Fill is painted.

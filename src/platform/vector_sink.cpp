@@ -110,8 +110,9 @@ public:
                 pen.setDashPattern(dashes);
             }
         } else {
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
+            pen.setCapStyle(CapStyleOf(p));
+            pen.setJoinStyle(JoinStyleOf(p));
+            pen.setMiterLimit(kMiterLimit);
         }
         return pen;
     }

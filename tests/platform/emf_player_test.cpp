@@ -391,20 +391,22 @@ TEST(EmfPlayer, OpaqueTextRectangleIsFilledEvenWithoutText)
 TEST(EmfPlayer, TextKeepsItsCharacterAdvances)
 {
     std::string trace = MetafileTrace(TextFile(0, u"AB", clBlack, {30, 10}), Rect(0, 0, 100, 100), true);
-    EXPECT_NE(trace.find("TextOut(50, 50, 0, \"AB\")"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("TextOut(50, 50, 0, u\"AB\")"), std::string::npos) << trace;
     EXPECT_NE(trace.find("width=40"), std::string::npos) << trace;
     // Twice the destination: twice the advances.
     trace = MetafileTrace(TextFile(0, u"AB", clBlack, {30, 10}), Rect(0, 0, 200, 200), true);
-    EXPECT_NE(trace.find("TextOut(100, 100, 0, \"AB\")"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("TextOut(100, 100, 0, u\"AB\")"), std::string::npos) << trace;
     EXPECT_NE(trace.find("width=80"), std::string::npos) << trace;
 }
 
-TEST(EmfPlayer, WideTextOutsideTheFontsCharacterSetTakesOneThatHasIt)
+TEST(EmfPlayer, WideTextReachesTheCanvasAsUnicode)
 {
-    // Cyrillic letters in a font of the default character set come out in
-    // code page 1251 rather than as question marks.
-    std::string trace = MetafileTrace(TextFile(0, u"\u0410\u0411"), Rect(0, 0, 100, 100));
-    EXPECT_EQ(trace, "TextOut(50, 50, 0, \"\\xc0\\xc1\")\n");
+    // Cyrillic and East Asian letters in a font of the default character
+    // set, and a character beyond the basic plane, stay what they are
+    // rather than passing through an 8-bit character set.
+    std::string trace =
+        MetafileTrace(TextFile(0, u"\u0410\u65e5\U0001F600"), Rect(0, 0, 100, 100));
+    EXPECT_EQ(trace, "TextOut(50, 50, 0, u\"\\u0410\\u65e5\\ud83d\\ude00\")\n");
 }
 
 namespace {
@@ -521,7 +523,7 @@ TEST(EmfPlayer, PolyTextOutDrawsEachOfItsStrings)
     TMetafileWriter w = Emf();
     w.Record(97, t);
     EXPECT_EQ(MetafileTrace(w.Finish(), Rect(0, 0, 100, 100)),
-              "TextOut(10, 20, 0, \"ab\")\nTextOut(30, 40, 0, \"c\")\n");
+              "TextOut(10, 20, 0, u\"ab\")\nTextOut(30, 40, 0, u\"c\")\n");
 }
 
 TEST(EmfPlayer, FloodFillStopsAtTheBorderColour)
