@@ -50,7 +50,18 @@ extern "C" void JpegEmitMessage(j_common_ptr cinfo, int level)
 
 extern "C" void JpegOutputMessage(j_common_ptr) {}
 
-enum class TOutcome { Decoded, LibraryError, TooLarge, OutOfMemory };
+enum class TOutcome { Decoded, LibraryError, TooLarge, MoreThanTheData, OutOfMemory };
+
+// Even the most compressible real JPEG spends a bit or more on every 8 x 8
+// block of a component, so it cannot hold more than about 512 pixels per
+// byte. A frame that claims far more than its data can hold is refused
+// before the picture is allocated; the slack keeps every honest file in.
+bool DataCanHold(JDIMENSION width, JDIMENSION height, size_t dataSize)
+{
+    constexpr uint64_t kPixelsPerByte = 4096;
+    constexpr uint64_t kSlackPixels = uint64_t{4} << 20;
+    return uint64_t{width} * height <= kPixelsPerByte * dataSize + kSlackPixels;
+}
 
 // What the guarded routine fills in; owned by the caller.
 struct TJpegTarget {
@@ -93,6 +104,8 @@ TOutcome DecodeGuarded(jpeg_decompress_struct* cinfo, TJpegError* error, const u
     jpeg_read_header(cinfo, TRUE);
     if (!ImageSizeAllowed(cinfo->image_width, cinfo->image_height))
         return TOutcome::TooLarge;
+    if (!DataCanHold(cinfo->image_width, cinfo->image_height, size))
+        return TOutcome::MoreThanTheData;
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     const bool inverted = cmyk && cinfo->saw_Adobe_marker;
     if (cmyk)
@@ -169,6 +182,8 @@ QImage DecodeJpeg(TStream& stream)
         return std::move(target.Image);
     case TOutcome::LibraryError:
         Refuse(message);
+    case TOutcome::MoreThanTheData:
+        Refuse("its frame claims more pixels than its data can hold");
     case TOutcome::TooLarge:
         Refuse("its size is beyond the limit");
     case TOutcome::OutOfMemory:

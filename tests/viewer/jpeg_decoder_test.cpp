@@ -148,7 +148,9 @@ TEST(JpegDecoder, HugeDimensionsAreRefusedBeforeAllocating)
         b[sof + 7] = static_cast<uint8_t>(width >> 8), b[sof + 8] = width & 0xFF;
         return b;
     };
-    for (auto [height, width] : {std::pair<uint16_t, uint16_t>{16, 65000}, {65000, 16}, {20000, 20000}}) {
+    // The last is within the fixed limit but far beyond what 300 bytes hold.
+    for (auto [height, width] : {std::pair<uint16_t, uint16_t>{16, 65000}, {65000, 16}, {20000, 20000},
+                                 {8000, 32000}}) {
         const std::vector<uint8_t> bytes = patched(height, width);
         const int code = bmpfix::RunWithAddressCap([&] {
             try {
@@ -160,6 +162,19 @@ TEST(JpegDecoder, HugeDimensionsAreRefusedBeforeAllocating)
         });
         EXPECT_EQ(code, 0) << width << " x " << height;
     }
+}
+
+TEST(JpegDecoder, AnHonestHighlyCompressedPictureIsNotRefused)
+{
+    // One flat colour compresses better than any real photograph.
+    TJpegSpec s;
+    s.Width = 3000;
+    s.Height = 3000;
+    s.Samples.assign(size_t{3000} * 3000 * 3, 200);
+    const std::vector<uint8_t> bytes = jpegfix::EncodeJpeg(s);
+    const QImage image = Decode(bytes);
+    EXPECT_EQ(image.width(), 3000);
+    EXPECT_EQ(image.height(), 3000);
 }
 
 TEST(JpegDecoder, ReadsFromTheStreamPosition)
