@@ -385,6 +385,8 @@ void TCanvas::PlaceText(CanvasSink& sink, const TRealizedFont& font, int32_t x, 
     run.Font = &font;
 
     run.Glyphs = std::move(layout.Glyphs);
+    run.GlyphFaces = std::move(layout.GlyphFace);
+    run.Faces = std::move(layout.Faces);
     run.Advances.assign(run.Glyphs.size(), 0);
     // A glyph advances by the sum of its units' advances (given or
     // measured); a unit is a byte, or a UTF-16 code unit of wide text.

@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <QRawFont>
 #include <QRegion>
 #include <cstdint>
 #include <memory>
@@ -115,6 +116,11 @@ struct TTextRun {
     const TRealizedFont* Font = nullptr;
     std::vector<uint32_t> Glyphs;
     std::vector<int32_t> Advances;  // one per glyph
+    // Faces of glyphs that the font's own face lacks (Unicode text only):
+    // GlyphFaces[i] is 0 for the font's face and n for Faces[n - 1]; empty
+    // when every glyph is the font's.
+    std::vector<uint16_t> GlyphFaces;
+    std::vector<QRawFont> Faces;
     int64_t Width = 0;              // sum of the advances
     double OriginX = 0;             // start of the baseline
     double OriginY = 0;

@@ -161,6 +161,69 @@ const TFontFace& FindFontFace(const std::string& name, int32_t weight, bool ital
     return faces.emplace(std::move(key), std::move(face)).first->second;
 }
 
+namespace {
+
+struct TFallback {
+    TFontFace Face;
+    FcCharSet* Chars = nullptr;  // owned, never freed (lives as long as the list)
+};
+
+// The fallback faces, built once: every scalable face in the order of
+// preference of a plain request, symbol faces left out.
+const std::vector<TFallback>& Fallbacks()
+{
+    static const std::vector<TFallback>& list = *[] {
+        auto* made = new std::vector<TFallback>;
+        std::lock_guard guard(FaceLock());
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(Config(), pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcFontSet* set = FcFontSort(Config(), pattern, FcTrue, nullptr, &result);
+        FcPatternDestroy(pattern);
+        for (int i = 0; set && i < set->nfont; ++i) {
+            FcPattern* font = set->fonts[i];
+            FcChar8* text = nullptr;
+            FcCharSet* chars = nullptr;
+            if (FcPatternGetString(font, FC_FILE, 0, &text) != FcResultMatch ||
+                FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !chars)
+                continue;
+            TFallback entry;
+            entry.Face.Path = reinterpret_cast<const char*>(text);
+            if (FcPatternGetString(font, FC_FAMILY, 0, &text) == FcResultMatch)
+                entry.Face.Family = reinterpret_cast<const char*>(text);
+            int value = 0;
+            if (FcPatternGetInteger(font, FC_INDEX, 0, &value) == FcResultMatch)
+                entry.Face.Index = value;
+            if (FcPatternGetInteger(font, FC_WEIGHT, 0, &value) == FcResultMatch)
+                entry.Face.Bold = value >= FC_WEIGHT_DEMIBOLD;
+            if (FcPatternGetInteger(font, FC_SLANT, 0, &value) == FcResultMatch)
+                entry.Face.Italic = value != FC_SLANT_ROMAN;
+            if (FcCharSetHasChar(chars, 0xF041) && !FcCharSetHasChar(chars, 'A'))
+                continue;
+            entry.Chars = FcCharSetCopy(chars);
+            made->push_back(std::move(entry));
+        }
+        if (set)
+            FcFontSetDestroy(set);
+        return made;
+    }();
+    return list;
+}
+
+}  // namespace
+
+const TFontFace* FallbackFaceFor(char32_t code)
+{
+    if (code == 0 || code > 0x10FFFF)
+        return nullptr;
+    for (const TFallback& entry : Fallbacks())
+        if (FcCharSetHasChar(entry.Chars, FcChar32(code)))
+            return &entry.Face;
+    return nullptr;
+}
+
 std::vector<uint8_t> FaceCharsets(const std::string& name)
 {
     const TFontFace& face = FindFontFace(name, 400, false, fpDefault);

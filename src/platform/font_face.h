@@ -38,3 +38,9 @@ const TFontFace& FindFontFace(const std::string& name, int32_t weight, bool ital
 // language coverage, in ascending code order (what a family enumeration
 // over all character sets would offer). A symbol face covers only 2.
 std::vector<uint8_t> FaceCharsets(const std::string& name);
+
+// A face with a glyph for a character that the chosen face lacks: the first
+// of the system's scalable text faces, in fontconfig's order of
+// preference, that covers it (as a display links fonts for scripts a face
+// does not have). None when no face covers it.
+const TFontFace* FallbackFaceFor(char32_t code);

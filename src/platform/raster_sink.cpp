@@ -811,16 +811,7 @@ void TRasterSink::TextOut(const TDrawState& state, const TTextRun& run)
     // Glyphs of a stretched font are drawn in a scaled system, where the
     // advances shrink by the same factor.
     const double stretch = font.HorizontalScale();
-    std::vector<QPointF> positions(run.Glyphs.size());
-    double x = 0;
-    for (size_t i = 0; i < run.Glyphs.size(); ++i) {
-        positions[i] = QPointF(x / stretch, 0);
-        x += run.Advances[i];
-    }
-    QGlyphRun glyphs;
-    glyphs.setRawFont(font.RawFont());
-    glyphs.setGlyphIndexes(QList<quint32>(run.Glyphs.begin(), run.Glyphs.end()));
-    glyphs.setPositions(QList<QPointF>(positions.begin(), positions.end()));
+    const QList<QGlyphRun> glyphs = GlyphRunsOf(run, stretch);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setPen(ink);
@@ -829,9 +820,11 @@ void TRasterSink::TextOut(const TDrawState& state, const TTextRun& run)
         painter.scale(stretch, 1);
     if (font.SyntheticItalic())
         painter.shear(-0.2, 0);
-    painter.drawGlyphRun(QPointF(0, 0), glyphs);
-    if (font.SyntheticBold())
-        painter.drawGlyphRun(QPointF(std::max(1.0, font.EmPixels() / 32), 0), glyphs);
+    for (const QGlyphRun& one : glyphs) {
+        painter.drawGlyphRun(QPointF(0, 0), one);
+        if (font.SyntheticBold())
+            painter.drawGlyphRun(QPointF(std::max(1.0, font.EmPixels() / 32), 0), one);
+    }
     painter.restore();
 
     painter.setRenderHint(QPainter::Antialiasing, !straight);

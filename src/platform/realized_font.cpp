@@ -176,6 +176,12 @@ struct TFacePrototype {
     std::map<std::pair<int, bool>, TTable> Tables;
 };
 
+std::mutex& PrototypeLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 TFacePrototype& PrototypeOf(const TFontFace& face)
 {
     // Never destroyed: Qt's font engines must not be released by exit
@@ -345,8 +351,7 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
     FSyntheticItalic = FLogFont.Italic && !face.Italic;
     EnsureFontSystem();
     // Prototypes are shared by every realised font; one at a time makes them.
-    static std::mutex prototypeLock;
-    std::lock_guard guard(prototypeLock);
+    std::lock_guard guard(PrototypeLock());
     TFacePrototype& prototype = PrototypeOf(face);
     FRawFont = prototype.Raw;
 
@@ -460,9 +465,15 @@ int TRealizedFont::ByteOf(char32_t code) const
 
 void TRealizedFont::LookUp(char32_t code, uint32_t& glyph, int32_t& advance) const
 {
+    LookUpIn(FRawFont, FHorizontalScale, code, glyph, advance);
+}
+
+void TRealizedFont::LookUpIn(const QRawFont& raw, double stretch, char32_t code,
+                             uint32_t& glyph, int32_t& advance)
+{
     glyph = 0;
     advance = 0;
-    if (!FRawFont.isValid())
+    if (!raw.isValid())
         return;
     QChar ch[2];
     int length = 1;
@@ -475,16 +486,38 @@ void TRealizedFont::LookUp(char32_t code, uint32_t& glyph, int32_t& advance) con
     }
     quint32 glyphs[2] = {};
     int n = 2;
-    FRawFont.glyphIndexesForChars(ch, length, glyphs, &n);
+    raw.glyphIndexesForChars(ch, length, glyphs, &n);
     glyph = glyphs[0];
     QPointF a;
-    FRawFont.advancesForGlyphIndexes(&glyph, &a, 1,
-                                     QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
-    advance = Round(a.x() * FHorizontalScale);
+    raw.advancesForGlyphIndexes(&glyph, &a, 1,
+                                QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
+    advance = Round(a.x() * stretch);
+}
+
+QRawFont TRealizedFont::FallbackFor(char32_t code) const
+{
+    const TFontFace* face = FallbackFaceFor(code);
+    if (!face)
+        return QRawFont();
+    std::lock_guard guard(FFallbackLock);
+    for (const auto& [path, raw] : FFallbacks)
+        if (path == face->Path)
+            return raw;
+    QRawFont raw;
+    {
+        std::lock_guard prototypes(PrototypeLock());
+        raw = PrototypeOf(*face).Raw;
+    }
+    if (raw.isValid())
+        raw.setPixelSize(FEmPixels);
+    FFallbacks.emplace_back(face->Path, raw);
+    return raw;
 }
 
 void TRealizedFont::Layout(std::string_view text, TLayout& out) const
 {
+    out.GlyphFace.clear();
+    out.Faces.clear();
     out.Glyphs.clear();
     out.GlyphByte.clear();
     out.ByteAdvances.assign(text.size(), 0);
@@ -531,8 +564,28 @@ void TRealizedFont::Layout(std::string_view text, TLayout& out) const
     }
 }
 
+uint16_t TRealizedFont::UseFallback(char32_t code, uint32_t& glyph, int32_t& advance,
+                                    TLayout& out) const
+{
+    const QRawFont raw = FallbackFor(code);
+    uint32_t g = 0;
+    int32_t a = 0;
+    LookUpIn(raw, FHorizontalScale, code, g, a);
+    if (g == 0)
+        return 0;
+    glyph = g;
+    advance = a;
+    for (size_t i = 0; i < out.Faces.size(); ++i)
+        if (out.Faces[i] == raw)
+            return uint16_t(i + 1);
+    out.Faces.push_back(raw);
+    return uint16_t(out.Faces.size());
+}
+
 void TRealizedFont::Layout(std::u16string_view text, TLayout& out) const
 {
+    out.GlyphFace.clear();
+    out.Faces.clear();
     out.Glyphs.clear();
     out.GlyphByte.clear();
     out.ByteAdvances.assign(text.size(), 0);
@@ -551,13 +604,20 @@ void TRealizedFont::Layout(std::u16string_view text, TLayout& out) const
         }
         uint32_t glyph = 0;
         int32_t advance = 0;
+        uint16_t face = 0;
         const int byte = ByteOf(code);
         if (byte >= 0) {
             glyph = FGlyphs[size_t(byte)];
             advance = FAdvances[size_t(byte)];
         } else {
             LookUp(code, glyph, advance);
+            if (glyph == 0 && code >= 0x20 && code != 0xFFFD)
+                face = UseFallback(code, glyph, advance, out);
         }
+        if (face != 0 && out.GlyphFace.empty())
+            out.GlyphFace.assign(out.Glyphs.size(), 0);
+        if (!out.GlyphFace.empty())
+            out.GlyphFace.push_back(face);
         out.Glyphs.push_back(glyph);
         out.GlyphByte.push_back(int32_t(first));
         out.ByteAdvances[first] = advance;

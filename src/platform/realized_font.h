@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,12 +81,18 @@ public:
         std::vector<int32_t> GlyphByte;  // index of each glyph's first byte
         std::vector<int32_t> ByteAdvances;
         int64_t Width = 0;
+        // Unicode text only: per glyph 0 for the font's own face, n for a
+        // fallback face Faces[n - 1]; empty when all glyphs are the font's.
+        std::vector<uint16_t> GlyphFace;
+        std::vector<QRawFont> Faces;
     };
     void Layout(std::string_view text, TLayout& out) const;
     // The same for UTF-16 text, per code unit: a surrogate pair's advance
     // lands on its first unit. A character the byte tables also hold takes
     // their glyph and advance, so both paths measure it alike; in the
-    // symbol character set U+F000 + b and b below 256 are byte b.
+    // symbol character set U+F000 + b and b below 256 are byte b. A
+    // character the face lacks comes from a fallback face at the same em
+    // height (the font's ascent and descent stay).
     void Layout(std::u16string_view text, TLayout& out) const;
 
     // Width of a text in pixels: the sum of its integer advances.
@@ -108,6 +115,14 @@ private:
     void FillByteTables(const uint32_t* glyphs, const double* units, double upem);
     // Glyph and integer advance of a character outside the byte tables.
     void LookUp(char32_t code, uint32_t& glyph, int32_t& advance) const;
+    static void LookUpIn(const QRawFont& raw, double stretch, char32_t code, uint32_t& glyph,
+                         int32_t& advance);
+    // A fallback face at this font's size, for a character the face lacks
+    // (a null font when none has it).
+    QRawFont FallbackFor(char32_t code) const;
+    // Takes a character from a fallback face into a layout; returns its
+    // face number there (0: no face has it, glyph and advance unchanged).
+    uint16_t UseFallback(char32_t code, uint32_t& glyph, int32_t& advance, TLayout& out) const;
     // The byte that shows a character, or -1.
     int ByteOf(char32_t code) const;
 
@@ -126,6 +141,9 @@ private:
     std::array<int32_t, 256> FAdvances{};
     // Characters of the byte tables with a glyph, sorted, for wide text.
     std::vector<std::pair<char32_t, uint8_t>> FByteOfChar;
+    // Fallback faces realised at this size so far, by font file.
+    mutable std::mutex FFallbackLock;
+    mutable std::vector<std::pair<std::string, QRawFont>> FFallbacks;
     int32_t FUnderlineOffset = 1;
     int32_t FUnderlineThickness = 1;
     int32_t FStrikeOutOffset = -3;

@@ -1,5 +1,7 @@
 #include "platform/sink_geometry.h"
 
+#include "platform/realized_font.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -151,4 +153,31 @@ QPainterPath ArcPath(TArcKind kind, const QRect& rect, const TSinkPen& pen, TPoi
     if (kind != akArc)
         path.closeSubpath();
     return path;
+}
+
+QList<QGlyphRun> GlyphRunsOf(const TTextRun& run, double stretch)
+{
+    const size_t faces = run.GlyphFaces.empty() ? 1 : run.Faces.size() + 1;
+    std::vector<QList<quint32>> glyphs(faces);
+    std::vector<QList<QPointF>> positions(faces);
+    double x = 0;
+    for (size_t i = 0; i < run.Glyphs.size(); ++i) {
+        size_t face = i < run.GlyphFaces.size() ? run.GlyphFaces[i] : 0;
+        if (face >= faces)
+            face = 0;
+        glyphs[face].append(run.Glyphs[i]);
+        positions[face].append(QPointF(x / stretch, 0));
+        x += i < run.Advances.size() ? run.Advances[i] : 0;
+    }
+    QList<QGlyphRun> runs;
+    for (size_t face = 0; face < faces; ++face) {
+        if (glyphs[face].isEmpty())
+            continue;
+        QGlyphRun one;
+        one.setRawFont(face == 0 ? run.Font->RawFont() : run.Faces[face - 1]);
+        one.setGlyphIndexes(glyphs[face]);
+        one.setPositions(positions[face]);
+        runs.append(one);
+    }
+    return runs;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <QGlyphRun>
+#include <QList>
 #include <QPainterPath>
 #include <QRect>
 #include <QRectF>
@@ -46,3 +48,8 @@ QPainterPath RoundRectPath(const QRect& rect, const TSinkPen& pen, int32_t width
 // radial through end.
 QPainterPath ArcPath(TArcKind kind, const QRect& rect, const TSinkPen& pen, TPoint start,
                      TPoint end);
+
+// The glyphs of a text run as one glyph run per face, placed at their
+// integer advances along the baseline; stretch divides the positions for
+// drawing in a horizontally scaled system.
+QList<QGlyphRun> GlyphRunsOf(const TTextRun& run, double stretch);

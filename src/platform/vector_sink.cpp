@@ -403,18 +403,8 @@ void TVectorSink::TextOut(const TDrawState& state, const TTextRun& run)
     if (state.BkMode == bkOpaque)
         FPainter->fillRect(QRectF(0, -m.Ascent, double(run.Width), m.Ascent + m.Descent),
                            Colour(state.BkColor));
-    QList<QPointF> positions;
-    positions.reserve(qsizetype(run.Glyphs.size()));
     const double stretch = font.HorizontalScale();
-    double x = 0;
-    for (size_t i = 0; i < run.Glyphs.size(); ++i) {
-        positions.append(QPointF(x / stretch, 0));
-        x += run.Advances[i];
-    }
-    QGlyphRun glyphs;
-    glyphs.setRawFont(font.RawFont());
-    glyphs.setGlyphIndexes(QList<quint32>(run.Glyphs.begin(), run.Glyphs.end()));
-    glyphs.setPositions(positions);
+    const QList<QGlyphRun> glyphs = GlyphRunsOf(run, stretch);
     const QColor ink = Colour(state.TextColor);
     FPainter->setPen(ink);
     FPainter->save();
@@ -422,9 +412,11 @@ void TVectorSink::TextOut(const TDrawState& state, const TTextRun& run)
         FPainter->scale(stretch, 1);
     if (font.SyntheticItalic())
         FPainter->shear(-0.2, 0);
-    FPainter->drawGlyphRun(QPointF(0, 0), glyphs);
-    if (font.SyntheticBold())
-        FPainter->drawGlyphRun(QPointF(std::max(1.0, font.EmPixels() / 32), 0), glyphs);
+    for (const QGlyphRun& one : glyphs) {
+        FPainter->drawGlyphRun(QPointF(0, 0), one);
+        if (font.SyntheticBold())
+            FPainter->drawGlyphRun(QPointF(std::max(1.0, font.EmPixels() / 32), 0), one);
+    }
     FPainter->restore();
     if (font.LogFont().Underline)
         FPainter->fillRect(QRectF(0, font.UnderlineOffset(), double(run.Width),

@@ -129,6 +129,35 @@ TEST(UnicodeTextFaces, EastAsianCharactersDrawTheirGlyphsAtTheMeasuredWidth)
     EXPECT_EQ(cell.left(), 10);
 }
 
+// A character that the font's face lacks is drawn from a face that has it,
+// at the font's em height, and measured with that face's advance; the
+// characters the face has keep its glyphs.
+TEST(UnicodeTextFaces, CharactersTheFaceLacksComeFromAFallbackFace)
+{
+    TBitmap bitmap(200, 60);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Font.SetName("Arial");
+    canvas.Font.SetHeight(-24);
+    canvas.SetBkMode(bkTransparent);
+    const std::u16string_view text = u"A\u65e5";
+    TRealizedFont::TLayout layout, alone;
+    canvas.CurrentFont().Layout(text, layout);
+    canvas.CurrentFont().Layout(std::u16string_view(u"A"), alone);
+    ASSERT_EQ(layout.Glyphs.size(), 2u);
+    EXPECT_EQ(layout.Glyphs[0], alone.Glyphs[0]);
+    EXPECT_NE(layout.Glyphs[1], 0u);
+    EXPECT_EQ(layout.GlyphFace, (std::vector<uint16_t>{0, 1}));
+    ASSERT_EQ(layout.Faces.size(), 1u);
+    EXPECT_GT(layout.ByteAdvances[1], 12);  // an East Asian glyph is about an em wide
+    EXPECT_EQ(canvas.TextExtent(text).cx, alone.Width + layout.ByteAdvances[1]);
+
+    canvas.TextOut(10, 10, text);
+    const QImage image = bitmap.Image().convertToFormat(QImage::Format_RGB32);
+    const QRect second = InkBox(image.copy(10 + int(alone.Width), 0, 200, 60));
+    EXPECT_TRUE(second.isValid());
+    EXPECT_GT(second.width(), 12);
+}
+
 // Given advances count per UTF-16 code unit, so a character beyond the
 // basic plane takes the sum of its two; the current position moves by the
 // whole run, and the recorder shows the code units.
