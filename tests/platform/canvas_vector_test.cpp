@@ -115,4 +115,31 @@ TEST(VectorSink, PdfPageCarriesShapesAndText)
     }
 }
 
+// Unicode text reaches the page as text, its East Asian part in the
+// fallback face, so a reader of the page gets the characters back.
+TEST(VectorSink, PdfPageCarriesUnicodeTextInEveryFace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("wide.pdf");
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(600);
+        QPainter painter(&writer);
+        auto canvas = MakeVectorCanvas(painter);
+        canvas->Font.SetHeight(-100);
+        canvas->SetBkMode(bkTransparent);
+        canvas->TextOut(600, 600, std::u16string_view(u"\u0416\u0436 \u65e5\u672c"));
+    }
+    const std::string command = "pdftotext -q -enc UTF-8 '" + path.toStdString() + "' - 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        GTEST_SKIP() << "pdftotext not available";
+    char buffer[256] = {};
+    const size_t n = fread(buffer, 1, sizeof buffer - 1, pipe);
+    pclose(pipe);
+    const std::string text(buffer, n);
+    EXPECT_NE(text.find("\u0416\u0436"), std::string::npos) << text;
+    EXPECT_NE(text.find("\u65e5\u672c"), std::string::npos) << text;
+}
+
 }  // namespace
