@@ -300,8 +300,10 @@ std::shared_ptr<const TRealizedFont> TRealizedFont::Create(const TLogFont& logFo
 {
     static std::mutex lock;
     static std::map<std::string, std::weak_ptr<const TRealizedFont>> fonts;
-    // Most recent first; holding them keeps them in the map above.
-    static std::deque<std::shared_ptr<const TRealizedFont>> recent;
+    // Most recent first; holding them keeps them in the map above. Never
+    // destroyed, like the face prototypes: their glyph data must not be
+    // released by exit handlers after Qt's font caches are gone.
+    static auto& recent = *new std::deque<std::shared_ptr<const TRealizedFont>>;
     auto remember = [](const std::shared_ptr<const TRealizedFont>& font) {
         auto found = std::find(recent.begin(), recent.end(), font);
         if (found != recent.end())
