@@ -2,12 +2,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/measured_width.h"
+
 // A resolution-free measurement of one font: widths taken once at a
 // character height of 600 pixels, scaled to any size and resolution.
 class TRPBaseFontHandler {
 public:
     // Character height at which fonts are measured.
-    static constexpr int32_t MeasureHeight = 600;
+    static constexpr int32_t MeasureHeight = kMeasureHeight;
 
     virtual ~TRPBaseFontHandler() = default;
 
@@ -18,6 +20,7 @@ public:
 protected:
     // Round(units x size x ppi / 43200), the products formed left to right
     // in extended precision: a size-point font at ppi is size x ppi / 72
-    // pixels high, and the units were taken at 600 pixels.
+    // pixels high, and the units were taken at 600 pixels. Exact for the
+    // point size of a whole pixel height (see ScaleMeasuredWidth).
     static int32_t Scale(int64_t units, double size, int32_t ppi);
 };

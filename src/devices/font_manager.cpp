@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 #include "devices/font_measurement.h"
 #include "devices/non_proportional_font_handler.h"
 #include "devices/true_type_font_handler.h"
 #include "platform/font.h"
+#include "platform/measured_width.h"
 
 // The lock is defined before the manager so that it exists whenever the
 // manager does.
@@ -125,8 +125,7 @@ int32_t TRPFontManager::MeasureWidth(const TFont& font, std::string_view text)
     const TRPBaseFontHandler& handler = HandlerFor(font);
     // The integer |height| x 72 (64-bit: no overflow for any height) over
     // the resolution in floating point is the point size.
-    const int64_t points72 = std::llabs(static_cast<int64_t>(font.Height())) * 72;
-    const double size = static_cast<double>(points72) / ppi;
+    const double size = PointSizeOf(font.Height(), ppi);
     return handler.ScaledWidth(text, ppi, size);
 }
 

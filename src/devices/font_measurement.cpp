@@ -26,13 +26,13 @@ std::array<int32_t, 256> MeasureByteAdvances(const TFont& font)
     const auto realized = RealizeForMeasuring(font);
     std::array<int32_t, 256> widths{};
     for (int b = 0; b < 256; ++b)
-        widths[b] = realized->AdvanceOf(static_cast<uint8_t>(b));
+        widths[b] = realized->MeasuredAdvanceOf(static_cast<uint8_t>(b));
     return widths;
 }
 
 int32_t MeasureByteAdvance(const TFont& font, uint8_t byte)
 {
-    return RealizeForMeasuring(font)->AdvanceOf(byte);
+    return RealizeForMeasuring(font)->MeasuredAdvanceOf(byte);
 }
 
 bool IsVariablePitch(const TFont& font)

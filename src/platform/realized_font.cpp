@@ -13,6 +13,7 @@
 
 #include "platform/code_page.h"
 #include "platform/font_face.h"
+#include "platform/measured_width.h"
 #include "platform/rounding.h"
 
 namespace {
@@ -166,6 +167,7 @@ double AverageWidthUnits(const QRawFont& raw, double upem, int16_t stated)
 // and, per code page, the glyph of each byte with its advance in font units.
 struct TFacePrototype {
     QRawFont Raw;
+    QRawFont Units;  // the face at a pixel size of one em in font units
     QByteArray Os2, Hhea, Post;
     double Upem = 2048;
     double AverageUnits = 0;  // average character width in font units
@@ -177,6 +179,14 @@ struct TFacePrototype {
 };
 
 std::mutex& PrototypeLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// The faces in font units are shared by every size of a face; one caller
+// at a time asks them for advances.
+std::mutex& UnitsLock()
 {
     static std::mutex lock;
     return lock;
@@ -205,6 +215,9 @@ TFacePrototype& PrototypeOf(const TFontFace& face)
         p.Post = p.Raw.fontTable("post");
         if (p.Raw.unitsPerEm() > 0)
             p.Upem = p.Raw.unitsPerEm();
+        // Advances at a pixel size of one em in font units are the design units.
+        p.Units = p.Raw;
+        p.Units.setPixelSize(p.Upem);
         p.AverageUnits = AverageWidthUnits(p.Raw, p.Upem, S16(p.Os2, 2));
     }
     return p;
@@ -251,12 +264,12 @@ const TFacePrototype::TTable& TableOf(TFacePrototype& p, const TCodePage& codePa
             glyphs[b] = g;
         }
     }
-    // Advances at a pixel size of one em in font units are the design units.
-    QRawFont units = p.Raw;
-    units.setPixelSize(p.Upem);
     QPointF advances[256];
-    units.advancesForGlyphIndexes(glyphs, advances, 256,
-                                  QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
+    {
+        std::lock_guard guard(UnitsLock());
+        p.Units.advancesForGlyphIndexes(glyphs, advances, 256,
+                                        QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
+    }
     for (int b = 0; b < 256; ++b) {
         table.Glyphs[b] = glyphs[b];
         table.Advances[b] = advances[b].x();
@@ -356,6 +369,8 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
     std::lock_guard guard(PrototypeLock());
     TFacePrototype& prototype = PrototypeOf(face);
     FRawFont = prototype.Raw;
+    FOwnFace.Units = prototype.Units;
+    FOwnFace.Upem = prototype.Upem;
 
     int codePage = TCodePage::ForCharset(FLogFont.Charset);
     if (FLogFont.Charset == DEFAULT_CHARSET && (face.Symbol || FSymbolFace))
@@ -368,6 +383,8 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
     FMetrics.StruckOut = FLogFont.StrikeOut;
     ReadMetrics(prototype.Os2, prototype.Hhea, prototype.Post, prototype.Upem,
                 prototype.AverageUnits);
+    FOwnFace.Raw = FRawFont;
+    FPixelsPerEm = FEmPixels * FHorizontalScale;
     const TFacePrototype::TTable& table = TableOf(prototype, *FCodePage, FSymbolFace);
     FillByteTables(table.Glyphs.data(), table.Advances.data(), prototype.Upem);
 }
@@ -440,8 +457,11 @@ void TRealizedFont::FillByteTables(const uint32_t* glyphs, const double* units, 
     for (int b = 0; b < 256; ++b) {
         FChars[b] = FCodePage->Decode(uint8_t(b));
         FGlyphs[b] = glyphs[b];
-        FAdvances[b] = Round(units[b] * FEmPixels / upem * FHorizontalScale);
+        FMeasured[b] = MeasuredAdvance(units[b], upem);
     }
+    // The pitch bit is named "fixed" but set for variable-pitch faces.
+    if ((FMetrics.PitchAndFamily & TMPF_FIXED_PITCH) == 0)
+        FMeasured.fill(FMeasured['A']);
     if (FCodePage->DoubleByte())
         return;  // lone bytes of a double-byte page are not characters
     // The lowest byte wins where two show the same character.
@@ -465,17 +485,17 @@ int TRealizedFont::ByteOf(char32_t code) const
     return found != FByteOfChar.end() && found->first == code ? found->second : -1;
 }
 
-void TRealizedFont::LookUp(char32_t code, uint32_t& glyph, int32_t& advance) const
+void TRealizedFont::LookUp(char32_t code, uint32_t& glyph, int32_t& measured) const
 {
-    LookUpIn(FRawFont, FHorizontalScale, code, glyph, advance);
+    LookUpIn(FOwnFace, code, glyph, measured);
 }
 
-void TRealizedFont::LookUpIn(const QRawFont& raw, double stretch, char32_t code,
-                             uint32_t& glyph, int32_t& advance)
+void TRealizedFont::LookUpIn(const TFaceFonts& face, char32_t code, uint32_t& glyph,
+                             int32_t& measured)
 {
     glyph = 0;
-    advance = 0;
-    if (!raw.isValid())
+    measured = 0;
+    if (!face.Raw.isValid())
         return;
     QChar ch[2];
     int length = 1;
@@ -488,32 +508,59 @@ void TRealizedFont::LookUpIn(const QRawFont& raw, double stretch, char32_t code,
     }
     quint32 glyphs[2] = {};
     int n = 2;
-    raw.glyphIndexesForChars(ch, length, glyphs, &n);
+    face.Raw.glyphIndexesForChars(ch, length, glyphs, &n);
     glyph = glyphs[0];
+    if (!face.Units.isValid())
+        return;
     QPointF a;
-    raw.advancesForGlyphIndexes(&glyph, &a, 1,
-                                QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
-    advance = Round(a.x() * stretch);
+    {
+        std::lock_guard guard(UnitsLock());
+        face.Units.advancesForGlyphIndexes(&glyph, &a, 1,
+                                           QRawFont::SeparateAdvances |
+                                               QRawFont::UseDesignMetrics);
+    }
+    measured = MeasuredAdvance(a.x(), face.Upem);
 }
 
-QRawFont TRealizedFont::FallbackFor(char32_t code) const
+TRealizedFont::TFaceFonts TRealizedFont::FallbackFor(char32_t code) const
 {
     const TFontFace* face = FallbackFaceFor(code);
     if (!face)
-        return QRawFont();
+        return TFaceFonts();
     std::lock_guard guard(FFallbackLock);
-    for (const auto& [path, raw] : FFallbacks)
+    for (const auto& [path, fonts] : FFallbacks)
         if (path == face->Path)
-            return raw;
-    QRawFont raw;
+            return fonts;
+    TFaceFonts fonts;
     {
         std::lock_guard prototypes(PrototypeLock());
-        raw = PrototypeOf(*face).Raw;
+        const TFacePrototype& prototype = PrototypeOf(*face);
+        fonts.Raw = prototype.Raw;
+        fonts.Units = prototype.Units;
+        fonts.Upem = prototype.Upem;
     }
-    if (raw.isValid())
-        raw.setPixelSize(FEmPixels);
-    FFallbacks.emplace_back(face->Path, raw);
-    return raw;
+    if (fonts.Raw.isValid())
+        fonts.Raw.setPixelSize(FEmPixels);
+    FFallbacks.emplace_back(face->Path, fonts);
+    return fonts;
+}
+
+int32_t TRealizedFont::ScaledWidthOf(int64_t units) const
+{
+    return ScaleMeasuredWidth(units, FPixelsPerEm);
+}
+
+void TRealizedFont::PlaceAdvances(TLayout& out) const
+{
+    int64_t units = 0;
+    int32_t placed = 0;
+    for (int32_t& advance : out.ByteAdvances) {
+        units += advance;
+        const int32_t next = ScaledWidthOf(units);
+        advance = next - placed;
+        placed = next;
+    }
+    out.Width = placed;
 }
 
 void TRealizedFont::Layout(std::string_view text, TLayout& out) const
@@ -531,56 +578,37 @@ void TRealizedFont::Layout(std::string_view text, TLayout& out) const
             const uint8_t b = uint8_t(text[i]);
             out.Glyphs[i] = FGlyphs[b];
             out.GlyphByte[i] = int32_t(i);
-            out.ByteAdvances[i] = FAdvances[b];
-            out.Width += FAdvances[b];
+            out.ByteAdvances[i] = FMeasured[b];
         }
+        PlaceAdvances(out);
         return;
     }
     for (const TCodePage::TChar& c : FCodePage->DecodeText(text)) {
-        quint32 glyph = 0;
-        int n = 1;
-        QChar ch[2];
-        int length = 1;
-        if (c.Code >= 0x10000) {
-            ch[0] = QChar(char16_t(0xD800 + ((c.Code - 0x10000) >> 10)));
-            ch[1] = QChar(char16_t(0xDC00 + ((c.Code - 0x10000) & 0x3FF)));
-            length = 2;
-        } else {
-            ch[0] = QChar(char16_t(c.Code));
-        }
-        quint32 glyphs[2] = {};
-        n = 2;
-        if (FRawFont.isValid())
-            FRawFont.glyphIndexesForChars(ch, length, glyphs, &n);
-        glyph = glyphs[0];
-        QPointF advance;
-        if (FRawFont.isValid())
-            FRawFont.advancesForGlyphIndexes(&glyph, &advance, 1,
-                                             QRawFont::SeparateAdvances |
-                                                 QRawFont::UseDesignMetrics);
-        const int32_t a = Round(advance.x() * FHorizontalScale);
+        uint32_t glyph = 0;
+        int32_t measured = 0;
+        LookUp(c.Code, glyph, measured);
         out.Glyphs.push_back(glyph);
         out.GlyphByte.push_back(int32_t(c.ByteIndex));
-        out.ByteAdvances[c.ByteIndex] = a;
-        out.Width += a;
+        out.ByteAdvances[c.ByteIndex] = measured;
     }
+    PlaceAdvances(out);
 }
 
-uint16_t TRealizedFont::UseFallback(char32_t code, uint32_t& glyph, int32_t& advance,
+uint16_t TRealizedFont::UseFallback(char32_t code, uint32_t& glyph, int32_t& measured,
                                     TLayout& out) const
 {
-    const QRawFont raw = FallbackFor(code);
+    const TFaceFonts fallback = FallbackFor(code);
     uint32_t g = 0;
-    int32_t a = 0;
-    LookUpIn(raw, FHorizontalScale, code, g, a);
+    int32_t m = 0;
+    LookUpIn(fallback, code, g, m);
     if (g == 0)
         return 0;
     glyph = g;
-    advance = a;
+    measured = m;
     for (size_t i = 0; i < out.Faces.size(); ++i)
-        if (out.Faces[i] == raw)
+        if (out.Faces[i] == fallback.Raw)
             return uint16_t(i + 1);
-    out.Faces.push_back(raw);
+    out.Faces.push_back(fallback.Raw);
     return uint16_t(out.Faces.size());
 }
 
@@ -605,16 +633,16 @@ void TRealizedFont::Layout(std::u16string_view text, TLayout& out) const
             code = 0xFFFD;  // an unpaired surrogate
         }
         uint32_t glyph = 0;
-        int32_t advance = 0;
+        int32_t measured = 0;
         uint16_t face = 0;
         const int byte = ByteOf(code);
         if (byte >= 0) {
             glyph = FGlyphs[size_t(byte)];
-            advance = FAdvances[size_t(byte)];
+            measured = FMeasured[size_t(byte)];
         } else {
-            LookUp(code, glyph, advance);
+            LookUp(code, glyph, measured);
             if (glyph == 0 && code >= 0x20 && code != 0xFFFD)
-                face = UseFallback(code, glyph, advance, out);
+                face = UseFallback(code, glyph, measured, out);
         }
         if (face != 0 && out.GlyphFace.empty())
             out.GlyphFace.assign(out.Glyphs.size(), 0);
@@ -622,9 +650,9 @@ void TRealizedFont::Layout(std::u16string_view text, TLayout& out) const
             out.GlyphFace.push_back(face);
         out.Glyphs.push_back(glyph);
         out.GlyphByte.push_back(int32_t(first));
-        out.ByteAdvances[first] = advance;
-        out.Width += advance;
+        out.ByteAdvances[first] = measured;
     }
+    PlaceAdvances(out);
 }
 
 int64_t TRealizedFont::TextWidth(std::u16string_view text) const
@@ -643,10 +671,10 @@ TSize TRealizedFont::TextExtent(std::u16string_view text) const
 int64_t TRealizedFont::TextWidth(std::string_view text) const
 {
     if (!FCodePage->DoubleByte()) {
-        int64_t width = 0;
+        int64_t units = 0;
         for (char c : text)
-            width += FAdvances[uint8_t(c)];
-        return width;
+            units += FMeasured[uint8_t(c)];
+        return ScaledWidthOf(units);
     }
     TLayout layout;
     Layout(text, layout);

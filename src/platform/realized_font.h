@@ -34,9 +34,13 @@ struct TLogFont {
 TLogFont LogFontOf(const TFont& font);
 
 // A realised font (a "font handle"): the glyphs of the chosen face at the
-// pixel size, unhinted, with the text metrics and an integer advance for
-// every byte value. Text is measured and drawn with the same integer
-// advances, so a measured width is the drawn width.
+// pixel size, unhinted, with the text metrics and, for every byte value,
+// its advance in whole pixels at the 600-pixel measuring height (the font
+// metric model's unit). A text is laid out with glyph i at the scaled sum
+// of the measured advances before it (ScaleMeasuredWidth), so its width is
+// the model's width for the same font and every part of a run starts
+// where the model says the text before it ends. Text is measured and drawn
+// with the same layout, so a measured width is the drawn width.
 class TRealizedFont {
 public:
     // A shared realised font for a logical font; equal descriptions give
@@ -69,12 +73,22 @@ public:
     // horizontally by this factor (1: the face's own width).
     double HorizontalScale() const { return FHorizontalScale; }
 
-    // Unicode, glyph and integer advance of a byte (single-byte code pages).
+    // Unicode and glyph of a byte (single-byte code pages).
     char32_t CharOf(uint8_t byte) const { return FChars[byte]; }
     uint32_t GlyphOf(uint8_t byte) const { return FGlyphs[byte]; }
-    int32_t AdvanceOf(uint8_t byte) const { return FAdvances[byte]; }
+    // A byte's advance at the measuring height: the face's design advance
+    // in whole pixels at a 600-pixel em. A fixed-pitch face gives every
+    // byte the advance of "A", the one advance such a face is measured by.
+    int32_t MeasuredAdvanceOf(uint8_t byte) const { return FMeasured[byte]; }
+    // The width in pixels of a byte drawn alone.
+    int32_t AdvanceOf(uint8_t byte) const { return ScaledWidthOf(FMeasured[byte]); }
+    // Units at the measuring height scaled to this font's drawing size
+    // (its em height, stretched by the horizontal scale).
+    int32_t ScaledWidthOf(int64_t units) const;
 
-    // Glyphs and per-byte advances of a text: for a double-byte code page a
+    // Glyphs and per-byte advances of a text: each advance is the step from
+    // its glyph's position to the next one's, positions being the scaled
+    // running sums of measured advances. For a double-byte code page a
     // character's advance lands on its lead byte and 0 on its trail byte.
     struct TLayout {
         std::vector<uint32_t> Glyphs;
@@ -95,7 +109,8 @@ public:
     // height (the font's ascent and descent stay).
     void Layout(std::u16string_view text, TLayout& out) const;
 
-    // Width of a text in pixels: the sum of its integer advances.
+    // Width of a text in pixels: its scaled sum of measured advances, which
+    // is the sum of its layout's advances.
     int64_t TextWidth(std::string_view text) const;
     int64_t TextWidth(std::u16string_view text) const;
     // Text extent: (width, ascent + descent).
@@ -113,37 +128,50 @@ private:
     void ReadMetrics(const QByteArray& os2, const QByteArray& hhea, const QByteArray& post,
                      double upem, double averageUnits);
     void FillByteTables(const uint32_t* glyphs, const double* units, double upem);
-    // Glyph and integer advance of a character outside the byte tables.
-    void LookUp(char32_t code, uint32_t& glyph, int32_t& advance) const;
-    static void LookUpIn(const QRawFont& raw, double stretch, char32_t code, uint32_t& glyph,
-                         int32_t& advance);
+    // A face as glyphs are looked up in it: its glyphs at the drawing size
+    // and the same face at one em in font units, for design advances.
+    struct TFaceFonts {
+        QRawFont Raw;
+        QRawFont Units;
+        double Upem = 2048;
+    };
+    // Glyph and measured advance (600-pixel units) of a character outside
+    // the byte tables.
+    void LookUp(char32_t code, uint32_t& glyph, int32_t& measured) const;
+    static void LookUpIn(const TFaceFonts& face, char32_t code, uint32_t& glyph,
+                         int32_t& measured);
     // A fallback face at this font's size, for a character the face lacks
-    // (a null font when none has it).
-    QRawFont FallbackFor(char32_t code) const;
+    // (null fonts when none has it).
+    TFaceFonts FallbackFor(char32_t code) const;
     // Takes a character from a fallback face into a layout; returns its
     // face number there (0: no face has it, glyph and advance unchanged).
-    uint16_t UseFallback(char32_t code, uint32_t& glyph, int32_t& advance, TLayout& out) const;
+    uint16_t UseFallback(char32_t code, uint32_t& glyph, int32_t& measured, TLayout& out) const;
+    // Turns the measured advances in out.ByteAdvances into the steps
+    // between scaled running positions and sets out.Width.
+    void PlaceAdvances(TLayout& out) const;
     // The byte that shows a character, or -1.
     int ByteOf(char32_t code) const;
 
     TLogFont FLogFont;
     QRawFont FRawFont;
+    TFaceFonts FOwnFace;  // FRawFont with its face in font units
     std::string FFamily;
     const TCodePage* FCodePage = nullptr;
     double FEmPixels = 0;
     bool FSyntheticBold = false;
     bool FSyntheticItalic = false;
     double FHorizontalScale = 1;
+    double FPixelsPerEm = 1;  // horizontal: em height x horizontal scale
     bool FSymbolFace = false;  // asked for the classic symbol face by name
     TTextMetrics FMetrics;
     std::array<char32_t, 256> FChars{};
     std::array<uint32_t, 256> FGlyphs{};
-    std::array<int32_t, 256> FAdvances{};
+    std::array<int32_t, 256> FMeasured{};
     // Characters of the byte tables with a glyph, sorted, for wide text.
     std::vector<std::pair<char32_t, uint8_t>> FByteOfChar;
     // Fallback faces realised at this size so far, by font file.
     mutable std::mutex FFallbackLock;
-    mutable std::vector<std::pair<std::string, QRawFont>> FFallbacks;
+    mutable std::vector<std::pair<std::string, TFaceFonts>> FFallbacks;
     int32_t FUnderlineOffset = 1;
     int32_t FUnderlineThickness = 1;
     int32_t FStrikeOutOffset = -3;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -105,16 +106,25 @@ TEST(TextWidth, DrawnWidthIsTheMeasuredExtent)
         EXPECT_EQ(cell.Right - cell.Left + 1, extent.cx) << height;
 
         // Right-aligned at x + width draws the same pixels as left-aligned at
-        // x, and two pieces placed by their measured widths draw the whole.
+        // x. Two pieces placed by their measured widths draw the head alike
+        // and end within the pixel that scaling each piece's width on its
+        // own can add or lose (the whole is scaled once).
         TTextSurface left(height), right(height), pieces(height);
         left.Canvas.TextOut(7, 40, text);
         right.Canvas.SetTextAlign(TA_RIGHT);
         right.Canvas.TextOut(7 + extent.cx, 40, text);
         EXPECT_EQ(left.Bitmap.Image(), right.Bitmap.Image()) << height;
         const std::string head = text.substr(0, 11), tail = text.substr(11);
+        const int32_t headWidth = pieces.Canvas.TextWidth(head);
         pieces.Canvas.TextOut(7, 40, head);
-        pieces.Canvas.TextOut(7 + pieces.Canvas.TextWidth(head), 40, tail);
-        EXPECT_EQ(left.Bitmap.Image(), pieces.Bitmap.Image()) << height;
+        pieces.Canvas.TextOut(7 + headWidth, 40, tail);
+        EXPECT_LE(std::abs(headWidth + pieces.Canvas.TextWidth(tail) - extent.cx), 1) << height;
+        const TInk whole = InkOf(left.Bitmap.Image()), split = InkOf(pieces.Bitmap.Image());
+        EXPECT_EQ(split.Left, whole.Left) << height;
+        EXPECT_LE(std::abs(split.Right - whole.Right), 1) << height;
+        EXPECT_EQ(left.Bitmap.Image().copy(0, 0, 7 + headWidth - 2, 120),
+                  pieces.Bitmap.Image().copy(0, 0, 7 + headWidth - 2, 120))
+            << height;
     }
 }
 
