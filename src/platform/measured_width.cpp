@@ -64,7 +64,9 @@ int64_t WholeHeight(long double pixels)
 {
     if (!std::isfinite(pixels) || pixels < 0 || pixels > kLargestExactHeight)
         return -1;
-    const long double whole = std::nearbyint(pixels);
+    // floor(x + 0.5) rather than nearbyint, which saves and restores the
+    // floating-point environment: this runs for every measured text.
+    const long double whole = std::floor(pixels + 0.5L);
     if (std::fabs(pixels - whole) > whole * 1e-12L)
         return -1;
     return static_cast<int64_t>(whole);

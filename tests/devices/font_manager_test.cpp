@@ -41,6 +41,11 @@ TEST(FontHandler, ScalingRoundsHalfToEvenAndEmptyTextIsZero)
         {21, "0123456789", 60, 12.0, 4},   // exactly 3.5
         {360, "", 96, 10.0, 0},
         {360, "A", 600, 72.0, 360},        // the measuring size itself
+        // Height 12 at 120 ppi is 7.2 points, not a binary fraction; the
+        // widths are still exactly 2.5 and 3.5 (units x 12 / 600).
+        {125, "A", 120, 12.0 * 72 / 120, 2},
+        {175, "A", 120, 12.0 * 72 / 120, 4},
+        {25, "A", 150, 60.0 * 72 / 150, 2}, // height 60 at 150 ppi: 2.5
     };
     for (const Case& c : cases) {
         const TRPNonProportionalFontHandler fixed(c.charWidth);
