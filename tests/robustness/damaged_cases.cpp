@@ -511,14 +511,10 @@ void FuzzFindings(std::vector<DamagedCase>& cases)
         });
     };
     cases.push_back(Make("jpeg_drawn", jpegPage(jpegfix::Jpeg(16, 16)), Outcome::Success, Outcome::Success));
+    // Fixed: the frame's size was believed and a 1 GB picture decoded.
     DamagedCase lying = Make("jpeg_claims_32000_by_8000",
                              jpegPage(jpegfix::WithFrameSize(jpegfix::Jpeg(16, 16), 32000, 8000)),
-                             Outcome::Success, Outcome::Either);
-    lying.RenderFault =
-        "src/viewer/jpeg_decoder.cpp DecodeJpeg with platform/image_limits.h kMaxImagePixels "
-        "(256 M pixels, 1 GB as RGB32): a 300-byte JPEG whose frame claims 32000 x 8000 pixels "
-        "is decoded into a 1 GB image (peak 1 GB); its missing data is noticed only after the "
-        "whole picture is allocated and filled";
+                             Outcome::Success, Outcome::Error);
     cases.push_back(std::move(lying));
 
     // Pictures stretched onto a rectangle whose top saturates.
