@@ -213,4 +213,35 @@ TEST(UnicodeTextAdvances, BothPathsShareGlyphsAndAdvances)
     }
 }
 
+// Double-byte text: a character's advance lands on its lead byte, the run
+// is laid out like the same characters as Unicode, and it draws the width
+// it measures.
+TEST(UnicodeTextAdvances, DoubleByteTextLaysOutLikeItsCharacters)
+{
+    TBitmap bitmap(300, 60);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Font.SetName("Droid Sans Fallback");
+    canvas.Font.SetHeight(-24);
+    canvas.Font.SetCharset(128);  // Shift-JIS, code page 932
+    const std::string_view bytes = "\x82\xa0\x93\xfa\x82\xa0";
+    TRealizedFont::TLayout layout, wide;
+    canvas.CurrentFont().Layout(bytes, layout);
+    canvas.CurrentFont().Layout(std::u16string_view(u"\u3042\u65e5\u3042"), wide);
+    ASSERT_EQ(layout.Glyphs.size(), 3u);
+    EXPECT_NE(layout.Glyphs[0], 0u);
+    EXPECT_EQ(layout.Glyphs, wide.Glyphs);
+    EXPECT_EQ(layout.ByteAdvances[1], 0);
+    EXPECT_EQ(layout.ByteAdvances[3], 0);
+    EXPECT_GT(layout.ByteAdvances[2], 20);  // about an em
+    EXPECT_EQ(layout.Width, wide.Width);
+
+    canvas.SetBkMode(bkOpaque);
+    canvas.SetBkColor(clBlue);
+    canvas.TextOut(10, 10, bytes);
+    const QRect cell = InkBox(bitmap.Image().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(cell.left(), 10);
+    EXPECT_EQ(cell.width(), canvas.TextExtent(bytes).cx);
+    EXPECT_EQ(int64_t(canvas.TextExtent(bytes).cx), layout.Width);
+}
+
 }  // namespace
