@@ -1,32 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <memory>
+#include "platform/font_face.h"
 
 namespace {
 
 // Fonts come from Qt's font database, which needs a GUI application; the
-// tests run it on the offscreen platform.
+// platform makes an off-screen one, here before the first test.
 class TQtEnvironment : public testing::Environment {
 public:
-    void SetUp() override
-    {
-        if (!QGuiApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-            FApp = std::make_unique<QGuiApplication>(FArgc, FArgv);
-        }
-    }
-    void TearDown() override { FApp.reset(); }
-
-private:
-    int FArgc = 1;
-    char FName[16] = "test_devices";
-    char* FArgv[2] = {FName, nullptr};
-    std::unique_ptr<QGuiApplication> FApp;
+    void SetUp() override { EnsureFontSystem(); }
 };
 
 // gtest takes ownership of the environment.
 [[maybe_unused]] testing::Environment* const GQtEnvironment =
     testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
-} // namespace
+}  // namespace

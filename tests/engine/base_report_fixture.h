@@ -1,8 +1,5 @@
 #pragma once
 // A concrete report and a configurable device for the engine-state tests.
-#include <QGuiApplication>
-
-
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -14,24 +11,16 @@
 #include "devices/shared_device.h"
 #include "engine/base_report.h"
 #include "platform/canvas.h"
+#include "platform/font_face.h"
 #include "platform/recording_sink.h"
 #include "platform/scripted_ui.h"
 #include "platform/ui_services.h"
 
-// Realising fonts needs the GUI application's font database.
+// Realising fonts needs the GUI application's font database; the platform
+// makes an off-screen one on first use.
 inline void EnsureGuiApplication()
 {
-    if (QCoreApplication::instance() != nullptr)
-        return;
-    static int argc = 1;
-    static char name[] = "test_engine";
-    static char* argv[] = {name, nullptr};
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Never destroyed: Qt's font caches are torn down by their own exit
-    // handlers, and an application object destroyed after them crashes.
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
+    EnsureFontSystem();
 }
 
 // A device with chosen resolution, margins and page size that draws on a

@@ -1,30 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <memory>
+#include "platform/font_face.h"
 
 namespace {
 
-// Text in metafiles needs Qt's font database, which needs a GUI
-// application; the tests run it on the offscreen platform.
+// Fonts come from Qt's font database, which needs a GUI application; the
+// platform makes an off-screen one, here before the first test.
 class TMetafileQtEnvironment : public testing::Environment {
 public:
-    void SetUp() override
-    {
-        if (!QGuiApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-            FApp = std::make_unique<QGuiApplication>(FArgc, FArgv);
-        }
-    }
-    void TearDown() override { FApp.reset(); }
-
-private:
-    int FArgc = 1;
-    char FName[16] = "test_platform";
-    char* FArgv[2] = {FName, nullptr};
-    std::unique_ptr<QGuiApplication> FApp;
+    void SetUp() override { EnsureFontSystem(); }
 };
 
+// gtest takes ownership of the environment.
 [[maybe_unused]] testing::Environment* const GMetafileQtEnvironment =
     testing::AddGlobalTestEnvironment(new TMetafileQtEnvironment);
 
