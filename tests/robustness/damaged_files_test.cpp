@@ -206,6 +206,17 @@ TEST_P(DamagedFile, Render)
     fs::remove(out);
 }
 
+// Each test process writes into its own folder and removes it at the end.
+class WorkDirCleanup : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(WorkDir(), ignored);
+    }
+};
+const auto* const kCleanup = ::testing::AddGlobalTestEnvironment(new WorkDirCleanup);
+
 INSTANTIATE_TEST_SUITE_P(Table, DamagedFile, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.Name; });
 
