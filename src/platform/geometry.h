@@ -15,9 +15,22 @@ struct TRect {
     int32_t Top = 0;
     int32_t Right = 0;
     int32_t Bottom = 0;
-    int32_t Width() const { return Right - Left; }
-    int32_t Height() const { return Bottom - Top; }
+    // Saturated, so a rectangle spanning the whole int32 range (as damaged
+    // files produce) does not overflow.
+    int32_t Width() const { return Span(Left, Right); }
+    int32_t Height() const { return Span(Top, Bottom); }
     friend bool operator==(const TRect&, const TRect&) = default;
+
+private:
+    static int32_t Span(int32_t from, int32_t to)
+    {
+        int64_t d = int64_t{to} - from;
+        if (d > INT32_MAX)
+            return INT32_MAX;
+        if (d < INT32_MIN)
+            return INT32_MIN;
+        return static_cast<int32_t>(d);
+    }
 };
 
 inline TRect Rect(int32_t left, int32_t top, int32_t right, int32_t bottom)

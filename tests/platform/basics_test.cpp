@@ -10,6 +10,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
+#include "platform/geometry.h"
 #include "platform/memory_stream.h"
 #include "platform/rounding.h"
 
@@ -105,4 +106,14 @@ TEST(MemoryStream, LoadFromFileRefusesWhatIsNotAFile)
     TMemoryStream s;
     EXPECT_THROW(s.LoadFromFile("/tmp"), EFOpenError);
     EXPECT_THROW(s.LoadFromFile("/nonexistent/orvel.rel"), EFOpenError);
+}
+
+TEST(Geometry, RectangleSizesSaturate)
+{
+    const TRect whole{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    EXPECT_EQ(whole.Width(), INT32_MAX);
+    EXPECT_EQ(whole.Height(), INT32_MAX);
+    const TRect reversed{INT32_MAX, 0, INT32_MIN, -5};
+    EXPECT_EQ(reversed.Width(), INT32_MIN);
+    EXPECT_EQ(reversed.Height(), -5);
 }
