@@ -50,9 +50,11 @@ const TCommandSpec* FindCommand(uint8_t code);
 // The command of a name (compared exactly), or nullptr.
 const TCommandSpec* FindCommand(std::string_view name);
 // Whether an operand is stored in a file of the given version.
+// An operand without a version gate is always present, also in a file whose
+// version field is negative.
 inline bool OperandPresent(const TOperandSpec& operand, int32_t version)
 {
-    return version >= operand.MinVersion;
+    return operand.MinVersion <= 0 || version >= operand.MinVersion;
 }
 // Name of an operand kind as the assembler and dump write it.
 std::string_view OperandKindName(TOperandKind kind);

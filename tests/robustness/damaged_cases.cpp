@@ -89,11 +89,6 @@ void HeaderCodes(std::vector<DamagedCase>& cases)
         RelBytes b = relfix::RichFile(version, 1);
         DamagedCase c = Make(version < 0 ? "odd_version_negative" : "odd_version_" + std::to_string(version),
                              b, Outcome::Success, Outcome::Success);
-        if (version < 0)
-            c.DumpFault = "src/report/command_table.h OperandPresent (used by dump): operands without "
-                          "a version gate (MinVersion 0) count as absent in a file of negative "
-                          "version, so dump misreads the first command (\"Unexpected code found\"); "
-                          "the replay reads the same file correctly";
         cases.push_back(std::move(c));
     }
 }
@@ -517,7 +512,8 @@ void FuzzFindings(std::vector<DamagedCase>& cases)
                              Outcome::Success, Outcome::Error);
     cases.push_back(std::move(lying));
 
-    // Pictures stretched onto a rectangle whose top saturates.
+    // Pictures stretched onto a rectangle whose top saturates (fixed: the
+    // icon's destination size overflowed).
     for (auto [name, kind] : {std::pair<const char*, uint8_t>{"bitmap", 1}, {"icon", 3}}) {
         DamagedCase c = Make(std::string(name) + "_stretched_onto_a_saturated_rectangle",
                              OnePage([kind = kind](RelBytes& b) {
@@ -526,9 +522,6 @@ void FuzzFindings(std::vector<DamagedCase>& cases)
                                  b.Float(1), b.Float(-1e30f), b.Float(2), b.Float(1);
                              }),
                              Outcome::Success, Outcome::Either);
-        if (kind == 3)
-            c.RenderFault = "src/platform/icon.cpp TIcon::Draw: dest.Height() (Bottom - Top of a "
-                            "rectangle whose top is INT32_MIN) overflows (signed overflow; UBSan aborts)";
         cases.push_back(std::move(c));
     }
 }
