@@ -224,7 +224,9 @@ const TFontFace* FallbackFaceFor(char32_t code)
     return nullptr;
 }
 
-std::vector<uint8_t> FaceCharsets(const std::string& name)
+namespace {
+
+std::vector<uint8_t> ProbeFaceCharsets(const std::string& name)
 {
     const TFontFace& face = FindFontFace(name, 400, false, fpDefault);
     // The classic symbol face keeps its one charset even where a
@@ -253,4 +255,23 @@ std::vector<uint8_t> FaceCharsets(const std::string& name)
     if (sets.empty())
         sets.push_back(0);
     return sets;
+}
+
+}  // namespace
+
+// Asking fontconfig is slow (a font list per call) and the answer for a face
+// does not change while the program runs, so it is kept per name.
+std::vector<uint8_t> FaceCharsets(const std::string& name)
+{
+    static std::mutex lock;
+    static std::map<std::string, std::vector<uint8_t>> known;
+    {
+        std::lock_guard guard(lock);
+        auto it = known.find(name);
+        if (it != known.end())
+            return it->second;
+    }
+    std::vector<uint8_t> sets = ProbeFaceCharsets(name);
+    std::lock_guard guard(lock);
+    return known.emplace(name, std::move(sets)).first->second;
 }

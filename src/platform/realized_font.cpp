@@ -464,12 +464,14 @@ void TRealizedFont::FillByteTables(const uint32_t* glyphs, const double* units, 
         FMeasured.fill(FMeasured['A']);
     if (FCodePage->DoubleByte())
         return;  // lone bytes of a double-byte page are not characters
-    // The lowest byte wins where two show the same character.
-    for (int b = 255; b >= 0; --b)
+    // The lowest byte wins where two show the same character: sorted by
+    // character, then byte, the first match is the lowest byte. A plain sort
+    // of pairs needs no buffer, which matters when fonts are made often.
+    FByteOfChar.reserve(256);
+    for (int b = 0; b < 256; ++b)
         if (FGlyphs[b] != 0 && FChars[b] != 0xFFFD)
             FByteOfChar.emplace_back(FChars[b], uint8_t(b));
-    std::stable_sort(FByteOfChar.begin(), FByteOfChar.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(FByteOfChar.begin(), FByteOfChar.end());
 }
 
 int TRealizedFont::ByteOf(char32_t code) const
