@@ -11,13 +11,22 @@
 namespace {
 
 // One parsed value of a statement.
+struct TAsmField;
+
 struct TAsmValue {
     enum Kind { Number, Text, Word, Tuple, List, Block } K = Number;
     std::string Str;         // Text, Word, and the spelling of a Number
     double Num = 0;
     bool Integer = false;
     std::vector<TAsmValue> Items;                          // Tuple, List
-    std::vector<std::pair<std::string, TAsmValue>> Fields; // Block
+    std::vector<TAsmField> Fields; // Block
+};
+
+// A named value of a block; a struct rather than a pair, since a pair may
+// not hold the still incomplete TAsmValue.
+struct TAsmField {
+    std::string Name;
+    TAsmValue Value;
 };
 
 struct TStatement {
@@ -170,7 +179,7 @@ private:
             if (FPos >= FLine.size() || FLine[FPos] != '=')
                 Fail("'=' expected after " + key);
             ++FPos;
-            v.Fields.emplace_back(key, Value());
+            v.Fields.push_back({key, Value()});
         }
     }
 
