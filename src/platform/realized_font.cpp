@@ -174,6 +174,10 @@ struct TFacePrototype {
     struct TTable {
         std::array<uint32_t, 256> Glyphs{};
         std::array<double, 256> Advances{};  // font units
+        // (character, byte) for every byte with a glyph, sorted: the
+        // reverse lookup of Unicode text. Empty for double-byte pages,
+        // whose lone bytes are not characters.
+        std::vector<std::pair<char32_t, uint8_t>> ByteOfChar;
     };
     std::map<std::pair<int, bool>, TTable> Tables;
 };
@@ -273,6 +277,16 @@ const TFacePrototype::TTable& TableOf(TFacePrototype& p, const TCodePage& codePa
     for (int b = 0; b < 256; ++b) {
         table.Glyphs[b] = glyphs[b];
         table.Advances[b] = advances[b].x();
+    }
+    if (!codePage.DoubleByte()) {
+        // The lowest byte wins where two show the same character: sorted by
+        // character, then byte, the first match is the lowest byte.
+        for (int b = 0; b < 256; ++b) {
+            const char32_t code = codePage.Decode(uint8_t(b));
+            if (glyphs[b] != 0 && code != 0xFFFD)
+                table.ByteOfChar.emplace_back(code, uint8_t(b));
+        }
+        std::sort(table.ByteOfChar.begin(), table.ByteOfChar.end());
     }
     return table;
 }
@@ -387,6 +401,7 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
     FPixelsPerEm = FEmPixels * FHorizontalScale;
     const TFacePrototype::TTable& table = TableOf(prototype, *FCodePage, FSymbolFace);
     FillByteTables(table.Glyphs.data(), table.Advances.data(), prototype.Upem);
+    FByteOfChar = table.ByteOfChar;
 }
 
 void TRealizedFont::ReadMetrics(const QByteArray& os2, const QByteArray& hhea,
@@ -462,16 +477,6 @@ void TRealizedFont::FillByteTables(const uint32_t* glyphs, const double* units, 
     // The pitch bit is named "fixed" but set for variable-pitch faces.
     if ((FMetrics.PitchAndFamily & TMPF_FIXED_PITCH) == 0)
         FMeasured.fill(FMeasured['A']);
-    if (FCodePage->DoubleByte())
-        return;  // lone bytes of a double-byte page are not characters
-    // The lowest byte wins where two show the same character: sorted by
-    // character, then byte, the first match is the lowest byte. A plain sort
-    // of pairs needs no buffer, which matters when fonts are made often.
-    FByteOfChar.reserve(256);
-    for (int b = 0; b < 256; ++b)
-        if (FGlyphs[b] != 0 && FChars[b] != 0xFFFD)
-            FByteOfChar.emplace_back(FChars[b], uint8_t(b));
-    std::sort(FByteOfChar.begin(), FByteOfChar.end());
 }
 
 int TRealizedFont::ByteOf(char32_t code) const
