@@ -475,8 +475,8 @@ void FuzzFindings(std::vector<DamagedCase>& cases)
                                Outcome::Success, Outcome::Success);
     fitting.RenderFault =
         "src/report/page_replay.cpp TPageReplay::FitFontHeight: 4,096 shrinking steps, each "
-        "realising a font, cost about 50 ms per code 54 at 96 dpi (after the charset probe was "
-        "cached); 200 of them (1.8 KB) take about 10 s, so a 64 KB page of them takes minutes";
+        "realising a font, cost about 37 ms per code 54 at 96 dpi; 200 of them (1.8 KB) take "
+        "about 7 s, so a 64 KB page of them takes minutes";
     cases.push_back(std::move(fitting));
 
     // Fixed: a shape whose left and right both saturate to the most negative
