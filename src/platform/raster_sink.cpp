@@ -697,6 +697,29 @@ uint32_t Blend(uint32_t s, uint32_t d)
     return 0xFF000000u | mix(16) | mix(8) | mix(0);
 }
 
+// Calls put(pixel, x, y, sourcePixel) for every visible destination pixel
+// of a stretch, with the source pixel it maps from.
+template <class Put>
+void ForEachStretched(TRasterSinkWork& work, const TStretch& map, const QImage& source, Put put)
+{
+    const QRegion area = work.Visible().intersected(map.Dest);
+    for (const QRect& r : area) {
+        work.Touch(r);
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const int sy = map.SourceY(y);
+            if (sy < 0 || sy >= source.height())
+                continue;
+            const auto* line = reinterpret_cast<const uint32_t*>(source.constScanLine(sy));
+            uint32_t* p = work.Pixel(r.left(), y);
+            for (int x = r.left(); x <= r.right(); ++x, ++p) {
+                const int sx = map.SourceX(x);
+                if (sx >= 0 && sx < source.width())
+                    put(p, x, y, line[sx]);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void TRasterSink::StretchDib(const TDrawState& state, const TRect& dest, const QImage& image,
@@ -712,31 +735,16 @@ void TRasterSink::StretchDib(const TDrawState& state, const TRect& dest, const Q
     const bool alpha = source.format() == QImage::Format_ARGB32 && (rop == SRCCOPY);
     const auto brush = BrushPaint(state);
     const bool usesPattern = RopUsesPattern(rop);
-    const QRegion area = work.Visible().intersected(map.Dest);
-    for (const QRect& r : area) {
-        work.Touch(r);
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const int sy = map.SourceY(y);
-            if (sy < 0 || sy >= source.height())
-                continue;
-            const auto* line = reinterpret_cast<const uint32_t*>(source.constScanLine(sy));
-            uint32_t* p = work.Pixel(r.left(), y);
-            for (int x = r.left(); x <= r.right(); ++x, ++p) {
-                const int sx = map.SourceX(x);
-                if (sx < 0 || sx >= source.width())
-                    continue;
-                const uint32_t s = line[sx];
-                if (alpha) {
-                    *p = Blend(s, *p | 0xFF000000u);
-                    continue;
-                }
-                uint32_t pat = 0;
-                if (usesPattern && brush)
-                    pat = brush->At(x, y).value_or(state.BkColor);
-                *p = 0xFF000000u | ApplyRop3(rop, pat & 0xFFFFFF, s & 0xFFFFFF, *p & 0xFFFFFF);
-            }
+    ForEachStretched(work, map, source, [&](uint32_t* p, int x, int y, uint32_t s) {
+        if (alpha) {
+            *p = Blend(s, *p | 0xFF000000u);
+            return;
         }
-    }
+        uint32_t pat = 0;
+        if (usesPattern && brush)
+            pat = brush->At(x, y).value_or(state.BkColor);
+        *p = 0xFF000000u | ApplyRop3(rop, pat & 0xFFFFFF, s & 0xFFFFFF, *p & 0xFFFFFF);
+    });
 }
 
 void TRasterSink::BrushCopy(const TDrawState& state, const TRect& dest, const QImage& image,
@@ -751,29 +759,15 @@ void TRasterSink::BrushCopy(const TDrawState& state, const TRect& dest, const QI
     const QImage source = Readable(image);
     const auto brush = BrushPaint(state);
     const uint32_t key = rgb & 0xFFFFFF;
-    const QRegion area = work.Visible().intersected(map.Dest);
-    for (const QRect& r : area) {
-        work.Touch(r);
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const int sy = map.SourceY(y);
-            if (sy < 0 || sy >= source.height())
-                continue;
-            const auto* line = reinterpret_cast<const uint32_t*>(source.constScanLine(sy));
-            uint32_t* p = work.Pixel(r.left(), y);
-            for (int x = r.left(); x <= r.right(); ++x, ++p) {
-                const int sx = map.SourceX(x);
-                if (sx < 0 || sx >= source.width())
-                    continue;
-                const uint32_t s = line[sx] & 0xFFFFFF;
-                if (s != key) {
-                    *p = 0xFF000000u | s;
-                } else if (brush) {
-                    if (auto c = brush->At(x, y))
-                        *p = 0xFF000000u | *c;
-                }
-            }
+    ForEachStretched(work, map, source, [&](uint32_t* p, int x, int y, uint32_t pixel) {
+        const uint32_t s = pixel & 0xFFFFFF;
+        if (s != key) {
+            *p = 0xFF000000u | s;
+        } else if (brush) {
+            if (auto c = brush->At(x, y))
+                *p = 0xFF000000u | *c;
         }
-    }
+    });
 }
 
 void TRasterSink::TextOut(const TDrawState& state, const TTextRun& run)
