@@ -8,355 +8,11 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/render/dasher.h"
+#include "platform/render/raster_compositor.h"
 #include "platform/render/raster_ops.h"
 #include "platform/render/sink_geometry.h"
 #include "platform/text/realized_font.h"
-
-namespace {
-
-// Walks a dash pattern pixel by pixel.
-class TDasher {
-public:
-    explicit TDasher(TPenStyle style) : FPattern(DashPattern(style)) {}
-    // Whether the next pixel is inked.
-    bool Next()
-    {
-        if (FPattern.empty())
-            return true;
-        const bool on = (FIndex % 2) == 0;
-        if (++FCount >= FPattern[FIndex]) {
-            FCount = 0;
-            FIndex = (FIndex + 1) % FPattern.size();
-        }
-        return on;
-    }
-    // Moves on by n pixels.
-    void Skip(int64_t n)
-    {
-        if (FPattern.empty() || n <= 0)
-            return;
-        int64_t period = 0;
-        for (int v : FPattern)
-            period += v;
-        for (n %= period; n > 0; --n)
-            Next();
-    }
-
-private:
-    std::vector<int> FPattern;
-    size_t FIndex = 0;
-    int FCount = 0;
-};
-
-}  // namespace
-
-namespace {
-
-// Everything below works on the image through this helper, which knows the
-// visible area and applies paints with raster operations.
-class TRasterSinkWork {
-public:
-    TRasterSinkWork(QImage& image, const TDrawState& state, bool mono)
-        : FImage(image), FState(state), FMono(mono)
-    {
-        FVisible = QRegion(image.rect());
-        if (state.Clip)
-            FVisible = FVisible.intersected(*state.Clip);
-    }
-    ~TRasterSinkWork() { Reduce(); }
-    TRasterSinkWork(const TRasterSinkWork&) = delete;
-    TRasterSinkWork& operator=(const TRasterSinkWork&) = delete;
-
-    const QRegion& Visible() const { return FVisible; }
-    bool Nothing() const { return FImage.isNull() || FVisible.isEmpty(); }
-
-    uint32_t* Pixel(int x, int y) { return reinterpret_cast<uint32_t*>(FImage.scanLine(y)) + x; }
-
-    void Touch(const QRect& r) { FDirty |= r; }
-
-    // Paints every visible pixel of a region with a paint and a pen mode.
-    void PaintRegion(const QRegion& region, const TPaint& paint, TPenMode mode)
-    {
-        const QRegion area = region.intersected(FVisible);
-        for (const QRect& r : area)
-            PaintRect(r, paint, mode);
-    }
-
-    // Paints pixels of a rectangle that is inside the visible area.
-    void PaintRect(const QRect& r, const TPaint& paint, TPenMode mode)
-    {
-        if (r.isEmpty() || mode == pmNop)
-            return;
-        Touch(r);
-        if (paint.Kind == TPaint::Solid && mode == pmCopy) {
-            const uint32_t c = paint.Color | 0xFF000000u;
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                std::fill_n(Pixel(r.left(), y), r.width(), c);
-            return;
-        }
-        if (paint.Kind == TPaint::Solid) {
-            SolidRect(r, paint.Color & 0xFFFFFF, mode);
-            return;
-        }
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            uint32_t* p = Pixel(r.left(), y);
-            for (int x = r.left(); x <= r.right(); ++x, ++p)
-                if (auto c = paint.At(x, y))
-                    *p = 0xFF000000u | ApplyPenMode(mode, *c & 0xFFFFFF, *p & 0xFFFFFF);
-        }
-    }
-
-    // A solid colour in any mode, with the mode chosen once per rectangle.
-    void SolidRect(const QRect& r, uint32_t c, TPenMode mode)
-    {
-        auto run = [&](auto op) {
-            for (int y = r.top(); y <= r.bottom(); ++y) {
-                uint32_t* p = Pixel(r.left(), y);
-                for (int i = 0; i < r.width(); ++i)
-                    p[i] = 0xFF000000u | (op(p[i]) & 0xFFFFFF);
-            }
-        };
-        switch (mode) {
-        case pmXor: run([c](uint32_t d) { return c ^ d; }); break;
-        case pmNotXor: run([c](uint32_t d) { return ~(c ^ d); }); break;
-        case pmNot: run([](uint32_t d) { return ~d; }); break;
-        case pmMask: run([c](uint32_t d) { return c & d; }); break;
-        case pmMerge: run([c](uint32_t d) { return c | d; }); break;
-        default: {
-            const TPenMode m = mode;
-            run([c, m](uint32_t d) { return ApplyPenMode(m, c, d & 0xFFFFFF); });
-            break;
-        }
-        }
-    }
-
-    // One pixel, if visible.
-    void PaintPixel(int x, int y, const TPaint& paint, TPenMode mode)
-    {
-        if (x < 0 || y < 0 || x >= FImage.width() || y >= FImage.height())
-            return;
-        if (FState.Clip && !FVisible.contains(QPoint(x, y)))
-            return;
-        if (auto c = paint.At(x, y)) {
-            uint32_t* p = Pixel(x, y);
-            *p = 0xFF000000u | ApplyPenMode(mode, *c & 0xFFFFFF, *p & 0xFFFFFF);
-            Touch(QRect(x, y, 1, 1));
-        }
-    }
-
-    // An aliased coverage mask of a path over its bounds (within the
-    // visible area): filled, or stroked with a pen.
-    struct TMask {
-        QImage Image;  // Format_Alpha8, 255 = covered
-        QPoint Origin;
-        bool Covers(int x, int y) const
-        {
-            const int mx = x - Origin.x(), my = y - Origin.y();
-            return mx >= 0 && my >= 0 && mx < Image.width() && my < Image.height() &&
-                   Image.constScanLine(my)[mx] != 0;
-        }
-    };
-
-    TMask MakeMask(const QPainterPath& path, const QPen* pen)
-    {
-        TMask mask;
-        QRectF bounds = path.controlPointRect();
-        // A miter may reach kMiterLimit half widths past its corner.
-        const double reach =
-            pen ? pen->widthF() * (pen->joinStyle() == Qt::MiterJoin ? kMiterLimit : 1) : 0;
-        const double grow = reach + 2;
-        bounds.adjust(-grow, -grow, grow, grow);
-        // Cut to the visible box while still in floating point, so far-off
-        // shapes never reach an integer conversion.
-        bounds = bounds.intersected(QRectF(FVisible.boundingRect()));
-        if (!(bounds.width() > 0 && bounds.height() > 0))
-            return mask;
-        const QRect box = bounds.toAlignedRect().intersected(FVisible.boundingRect());
-        if (box.isEmpty())
-            return mask;
-        mask.Origin = box.topLeft();
-        mask.Image = QImage(box.size(), QImage::Format_Alpha8);
-        mask.Image.fill(0);
-        QPainter painter(&mask.Image);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setClipRegion(FVisible.translated(-box.topLeft()));
-        painter.translate(-box.topLeft());
-        if (pen) {
-            painter.setPen(*pen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(path);
-        } else {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(Qt::black);
-            painter.drawPath(path);
-        }
-        return mask;
-    }
-
-    // Paints the pixels covered by mask and not by except.
-    void PaintMask(const TMask& mask, const TPaint& paint, TPenMode mode, const TMask* except)
-    {
-        if (mask.Image.isNull() || mode == pmNop)
-            return;
-        Touch(QRect(mask.Origin, mask.Image.size()));
-        for (int my = 0; my < mask.Image.height(); ++my) {
-            const uchar* m = mask.Image.constScanLine(my);
-            const int y = mask.Origin.y() + my;
-            for (int mx = 0; mx < mask.Image.width(); ++mx) {
-                if (!m[mx])
-                    continue;
-                const int x = mask.Origin.x() + mx;
-                if (except && except->Covers(x, y))
-                    continue;
-                if (auto c = paint.At(x, y)) {
-                    uint32_t* p = Pixel(x, y);
-                    *p = 0xFF000000u | ApplyPenMode(mode, *c & 0xFFFFFF, *p & 0xFFFFFF);
-                }
-            }
-        }
-    }
-
-    // One-pixel line from a to b without b, continuing a dash pattern;
-    // gaps take the background colour when the mode is opaque. Pixel i of
-    // the line is found in closed form, so only the visible stretch of a
-    // long line is walked.
-    void ThinLine(TPoint a, TPoint b, TDasher& dasher)
-    {
-        const TPaint ink = SolidPaint(FState.Pen.Rgb);
-        const TPaint gap = SolidPaint(FState.BkColor);
-        const bool paintGaps = FState.BkMode == bkOpaque;
-        const int64_t dx = std::abs(int64_t(b.X) - a.X), dy = std::abs(int64_t(b.Y) - a.Y);
-        const int64_t sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;
-        const int64_t steps = std::max(dx, dy);
-        if (steps == 0)
-            return;
-        const bool xMajor = dx >= dy;
-        const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-        auto at = [&](int64_t i) {
-            const int64_t m = int64_t((__int128(i) * minor + major / 2) / major);
-            return xMajor ? QPoint(int(a.X + sx * i), int(a.Y + sy * m))
-                          : QPoint(int(a.X + sx * m), int(a.Y + sy * i));
-        };
-        const QRect box = FVisible.boundingRect();
-        // Steps whose major coordinate lies within the box.
-        const int64_t m0 = xMajor ? a.X : a.Y, ms = xMajor ? sx : sy;
-        const int64_t lo = xMajor ? box.left() : box.top();
-        const int64_t hi = xMajor ? box.right() : box.bottom();
-        int64_t first = ms > 0 ? lo - m0 : m0 - hi, last = ms > 0 ? hi - m0 : m0 - lo;
-        first = std::max<int64_t>(first, 0);
-        last = std::min<int64_t>(last, steps - 1);
-        // Narrow further by the minor coordinate, which moves monotonically.
-        const int64_t n0 = xMajor ? a.Y : a.X, ns = xMajor ? sy : sx;
-        const int64_t nlo = xMajor ? box.top() : box.left();
-        const int64_t nhi = xMajor ? box.bottom() : box.right();
-        auto minorAt = [&](int64_t i) {
-            return n0 + ns * int64_t((__int128(i) * minor + major / 2) / major);
-        };
-        auto before = [&](int64_t i) { return ns > 0 ? minorAt(i) < nlo : minorAt(i) > nhi; };
-        auto after = [&](int64_t i) { return ns > 0 ? minorAt(i) > nhi : minorAt(i) < nlo; };
-        if (first <= last) {
-            int64_t l = first, h = last + 1;  // first index not before the box
-            while (l < h) {
-                const int64_t mid = l + (h - l) / 2;
-                before(mid) ? l = mid + 1 : h = mid;
-            }
-            first = l;
-            l = first, h = last + 1;  // first index after the box
-            while (l < h) {
-                const int64_t mid = l + (h - l) / 2;
-                after(mid) ? h = mid : l = mid + 1;
-            }
-            last = l - 1;
-        }
-        if (first > last) {
-            dasher.Skip(steps);
-            return;
-        }
-        dasher.Skip(first);
-        for (int64_t i = first; i <= last; ++i) {
-            const QPoint p = at(i);
-            if (dasher.Next())
-                PaintPixel(p.x(), p.y(), ink, FState.Pen.Mode);
-            else if (paintGaps)
-                PaintPixel(p.x(), p.y(), gap, FState.Pen.Mode);
-        }
-        dasher.Skip(steps - 1 - last);
-    }
-
-    // The outline of a path in the state's pen: one pixel wide (styled),
-    // or a wide solid stroke with the pen's end caps and joins.
-    QPen StrokePen() const
-    {
-        const TSinkPen& p = FState.Pen;
-        if (p.Width <= 1) {
-            QPen pen(QColor::fromRgb(0, 0, 0), 0);
-            pen.setCosmetic(true);
-            pen.setCapStyle(Qt::FlatCap);
-            if (Dashed(p)) {
-                QList<qreal> dashes;
-                for (int v : DashPattern(p.Style))
-                    dashes << v;
-                pen.setDashPattern(dashes);
-            }
-            return pen;
-        }
-        QPen pen(QColor::fromRgb(0, 0, 0), p.Width);
-        pen.setCapStyle(CapStyleOf(p));
-        pen.setJoinStyle(JoinStyleOf(p));
-        pen.setMiterLimit(kMiterLimit);
-        return pen;
-    }
-
-    // Fills a closed path with the brush and outlines it with the pen, each
-    // pixel touched once.
-    void FillAndStroke(const QPainterPath& path, bool fill, bool stroke)
-    {
-        TMask outline, gaps;
-        const bool hasPen = stroke && FState.Pen.Style != psClear;
-        if (hasPen) {
-            QPen pen = StrokePen();
-            outline = MakeMask(path, &pen);
-            if (Dashed(FState.Pen) && FState.BkMode == bkOpaque) {
-                pen.setStyle(Qt::SolidLine);
-                gaps = MakeMask(path, &pen);
-            }
-        }
-        if (fill) {
-            if (auto paint = BrushPaint(FState)) {
-                const TMask area = MakeMask(path, nullptr);
-                const TMask* except = hasPen ? (gaps.Image.isNull() ? &outline : &gaps) : nullptr;
-                PaintMask(area, *paint, FState.Pen.Mode, except);
-            }
-        }
-        if (hasPen) {
-            if (!gaps.Image.isNull())
-                PaintMask(gaps, SolidPaint(FState.BkColor), FState.Pen.Mode, &outline);
-            PaintMask(outline, SolidPaint(FState.Pen.Rgb), FState.Pen.Mode, nullptr);
-        }
-    }
-
-private:
-    // A monochrome surface keeps only black and white.
-    void Reduce()
-    {
-        if (!FMono || FDirty.isEmpty())
-            return;
-        const QRect r = FDirty.intersected(FImage.rect());
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            uint32_t* p = Pixel(r.left(), y);
-            for (int x = 0; x < r.width(); ++x, ++p)
-                *p = qGray(*p) < 128 ? 0xFF000000u : 0xFFFFFFFFu;
-        }
-    }
-
-    QImage& FImage;
-    const TDrawState& FState;
-    bool FMono;
-    QRegion FVisible;
-    QRect FDirty;
-};
-
-}  // namespace
 
 TRasterSink::TRasterSink(QImage& image) : FImage(&image)
 {
@@ -370,7 +26,7 @@ void TRasterSink::LineTo(const TDrawState& state, TPoint from, TPoint to)
 {
     if (state.Pen.Style == psClear || state.Pen.Mode == pmNop)
         return;
-    TRasterSinkWork work(*FImage, state, Monochrome);
+    TRasterCompositor work(*FImage, state, Monochrome);
     if (work.Nothing())
         return;
     if (state.Pen.Width <= 1) {
@@ -387,7 +43,7 @@ void TRasterSink::Polyline(const TDrawState& state, std::span<const TPoint> poin
 {
     if (points.size() < 2 || state.Pen.Style == psClear || state.Pen.Mode == pmNop)
         return;
-    TRasterSinkWork work(*FImage, state, Monochrome);
+    TRasterCompositor work(*FImage, state, Monochrome);
     if (work.Nothing())
         return;
     if (state.Pen.Width <= 1) {
@@ -411,7 +67,7 @@ void TRasterSink::Polygon(const TDrawState& state, std::span<const TPoint> point
 void TRasterSink::PolyPolygon(const TDrawState& state, std::span<const TPoint> points,
                               std::span<const int32_t> counts)
 {
-    TRasterSinkWork work(*FImage, state, Monochrome);
+    TRasterCompositor work(*FImage, state, Monochrome);
     if (work.Nothing())
         return;
     QPainterPath area;
@@ -438,7 +94,7 @@ void TRasterSink::PolyPolygon(const TDrawState& state, std::span<const TPoint> p
         return;
     }
     if (auto paint = BrushPaint(state)) {
-        TRasterSinkWork::TMask fill = work.MakeMask(area, nullptr);
+        TRasterMask fill = work.MakeMask(area, nullptr);
         work.PaintMask(fill, *paint, state.Pen.Mode, nullptr);
     }
     TDasher dasher(state.Pen.Style);
@@ -459,7 +115,7 @@ void TRasterSink::Rectangle(const TDrawState& state, const TRect& rect)
     const TRectangleParts parts = RectangleParts(rect, state.Pen);
     if (parts.Outer.isEmpty() && parts.Fill.isEmpty())
         return;
-    TRasterSinkWork work(*FImage, state, Monochrome);
+    TRasterCompositor work(*FImage, state, Monochrome);
     if (work.Nothing())
         return;
     const auto brush = BrushPaint(state);
@@ -492,7 +148,7 @@ void TRasterSink::RoundRect(const TDrawState& state, const TRect& rect, int32_t 
     const QRect r = Normalized(rect);
     if (r.width() < 2 || r.height() < 2)
         return Rectangle(state, rect);
-    TRasterSinkWork work(*FImage, state, Monochrome);
+    TRasterCompositor work(*FImage, state, Monochrome);
     if (work.Nothing())
         return;
     const QPainterPath path = RoundRectPath(r, state.Pen, width, height);
@@ -504,7 +160,7 @@ void TRasterSink::Ellipse(const TDrawState& state, const TRect& rect)
     const QRect r = Normalized(rect);
     if (r.isEmpty())
         return;
-    TRasterSinkWork work(*FImage, state, Monochrome);
+    TRasterCompositor work(*FImage, state, Monochrome);
     if (work.Nothing())
         return;
     const QPainterPath path = EllipsePath(r, state.Pen);
@@ -517,7 +173,7 @@ void TRasterSink::Arc(const TDrawState& state, TArcKind kind, const TRect& rect,
     const QRect r = Normalized(rect);
     if (r.isEmpty())
         return;
-    TRasterSinkWork work(*FImage, state, Monochrome);
+    TRasterCompositor work(*FImage, state, Monochrome);
     if (work.Nothing())
         return;
     const QPainterPath path = ArcPath(kind, r, state.Pen, start, end);
@@ -529,7 +185,7 @@ void TRasterSink::FillRect(const TDrawState& state, const TRect& rect)
     const QRect r = Span(rect.Left, rect.Top, rect.Right, rect.Bottom);
     if (r.isEmpty())
         return;
-    TRasterSinkWork work(*FImage, state, Monochrome);
+    TRasterCompositor work(*FImage, state, Monochrome);
     if (auto paint = BrushPaint(state))
         work.PaintRegion(QRegion(r), *paint, pmCopy);
 }
@@ -539,7 +195,7 @@ void TRasterSink::FrameRect(const TDrawState& state, const TRect& rect)
     const QRect r = Span(rect.Left, rect.Top, rect.Right, rect.Bottom);
     if (r.isEmpty())
         return;
-    TRasterSinkWork work(*FImage, state, Monochrome);
+    TRasterCompositor work(*FImage, state, Monochrome);
     auto paint = BrushPaint(state);
     if (!paint)
         return;
@@ -554,7 +210,7 @@ void TRasterSink::DrawFocusRect(const TDrawState& state, const TRect& rect)
     const QRect r = Span(rect.Left, rect.Top, rect.Right, rect.Bottom);
     if (r.isEmpty())
         return;
-    TRasterSinkWork work(*FImage, state, Monochrome);
+    TRasterCompositor work(*FImage, state, Monochrome);
     const TPaint invert = SolidPaint(0xFFFFFF);
     // Every other pixel along the edge, inverted.
     auto dot = [&](int x, int y) {
@@ -582,7 +238,7 @@ void TRasterSink::DrawFocusRect(const TDrawState& state, const TRect& rect)
 
 void TRasterSink::FloodFill(const TDrawState& state, TPoint at, uint32_t rgb, TFillStyle style)
 {
-    TRasterSinkWork work(*FImage, state, Monochrome);
+    TRasterCompositor work(*FImage, state, Monochrome);
     if (work.Nothing() || !work.Visible().contains(QPoint(at.X, at.Y)))
         return;
     auto paint = BrushPaint(state);
@@ -700,7 +356,7 @@ uint32_t Blend(uint32_t s, uint32_t d)
 // Calls put(pixel, x, y, sourcePixel) for every visible destination pixel
 // of a stretch, with the source pixel it maps from.
 template <class Put>
-void ForEachStretched(TRasterSinkWork& work, const TStretch& map, const QImage& source, Put put)
+void ForEachStretched(TRasterCompositor& work, const TStretch& map, const QImage& source, Put put)
 {
     const QRegion area = work.Visible().intersected(map.Dest);
     for (const QRect& r : area) {
@@ -728,7 +384,7 @@ void TRasterSink::StretchDib(const TDrawState& state, const TRect& dest, const Q
     TStretch map(dest, sourceRect);
     if (!map.Valid || image.isNull())
         return;
-    TRasterSinkWork work(*FImage, state, Monochrome);
+    TRasterCompositor work(*FImage, state, Monochrome);
     if (work.Nothing())
         return;
     const QImage source = Readable(image);
@@ -753,7 +409,7 @@ void TRasterSink::BrushCopy(const TDrawState& state, const TRect& dest, const QI
     TStretch map(dest, sourceRect);
     if (!map.Valid || image.isNull())
         return;
-    TRasterSinkWork work(*FImage, state, Monochrome);
+    TRasterCompositor work(*FImage, state, Monochrome);
     if (work.Nothing())
         return;
     const QImage source = Readable(image);
@@ -772,7 +428,7 @@ void TRasterSink::BrushCopy(const TDrawState& state, const TRect& dest, const QI
 
 void TRasterSink::TextOut(const TDrawState& state, const TTextRun& run)
 {
-    TRasterSinkWork work(*FImage, state, Monochrome);
+    TRasterCompositor work(*FImage, state, Monochrome);
     if (work.Nothing() || !run.Font)
         return;
     QRegion visible = work.Visible();
@@ -843,7 +499,7 @@ void TRasterSink::TextOut(const TDrawState& state, const TTextRun& run)
 
 void TRasterSink::SetPixel(const TDrawState& state, TPoint at, uint32_t rgb)
 {
-    TRasterSinkWork work(*FImage, state, Monochrome);
+    TRasterCompositor work(*FImage, state, Monochrome);
     work.PaintPixel(at.X, at.Y, SolidPaint(rgb), pmCopy);
 }
 
