@@ -6,60 +6,8 @@
 
 #include "platform/render/sink_geometry.h"
 
-void TRasterCompositor::PaintRegion(const QRegion& region, const TPaint& paint, TPenMode mode)
-{
-    const QRegion area = region.intersected(FVisible);
-    for (const QRect& r : area)
-        PaintRect(r, paint, mode);
-}
-
-void TRasterCompositor::PaintRect(const QRect& r, const TPaint& paint, TPenMode mode)
-{
-    if (r.isEmpty() || mode == pmNop)
-        return;
-    Touch(r);
-    if (paint.Kind == TPaint::Solid && mode == pmCopy) {
-        const uint32_t c = paint.Color | 0xFF000000u;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::fill_n(Pixel(r.left(), y), r.width(), c);
-        return;
-    }
-    if (paint.Kind == TPaint::Solid) {
-        SolidRect(r, paint.Color & 0xFFFFFF, mode);
-        return;
-    }
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        uint32_t* p = Pixel(r.left(), y);
-        for (int x = r.left(); x <= r.right(); ++x, ++p)
-            if (auto c = paint.At(x, y))
-                *p = 0xFF000000u | ApplyPenMode(mode, *c & 0xFFFFFF, *p & 0xFFFFFF);
-    }
-}
-
-void TRasterCompositor::SolidRect(const QRect& r, uint32_t c, TPenMode mode)
-{
-    auto run = [&](auto op) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            uint32_t* p = Pixel(r.left(), y);
-            for (int i = 0; i < r.width(); ++i)
-                p[i] = 0xFF000000u | (op(p[i]) & 0xFFFFFF);
-        }
-    };
-    switch (mode) {
-    case pmXor: run([c](uint32_t d) { return c ^ d; }); break;
-    case pmNotXor: run([c](uint32_t d) { return ~(c ^ d); }); break;
-    case pmNot: run([](uint32_t d) { return ~d; }); break;
-    case pmMask: run([c](uint32_t d) { return c & d; }); break;
-    case pmMerge: run([c](uint32_t d) { return c | d; }); break;
-    default: {
-        const TPenMode m = mode;
-        run([c, m](uint32_t d) { return ApplyPenMode(m, c, d & 0xFFFFFF); });
-        break;
-    }
-    }
-}
-
-void TRasterCompositor::PaintMask(const TRasterMask& mask, const TPaint& paint, TPenMode mode, const TRasterMask* except)
+void TRasterCompositor::PaintMask(const TRasterMask& mask, const TPaint& paint, TPenMode mode,
+                                  const TRasterMask* except)
 {
     if (mask.Image.isNull() || mode == pmNop)
         return;
