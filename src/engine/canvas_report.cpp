@@ -358,10 +358,10 @@ void TCanvasReport::SendDeviceData(TStream& stream, int64_t size)
 
 // ---------------------------------------------------------------- text
 
-void TCanvasReport::DrawTextAt(const std::string& text, TTextRunAlign align, double x)
+int32_t TCanvasReport::BeginRun(TTextRunAlign align, TBkMode& previousMode)
 {
     TCanvas& canvas = GetCanvas();
-    const TBkMode previousMode = canvas.BkMode();
+    previousMode = canvas.BkMode();
     if (TextBackMode == 0)
         canvas.SetBkMode(bkTransparent);
     else if (TextBackMode == 1)
@@ -389,16 +389,36 @@ void TCanvasReport::DrawTextAt(const std::string& text, TTextRunAlign align, dou
     const uint32_t horizontal =
         align == traRight ? TA_RIGHT : (align == traCenter ? TA_CENTER : TA_LEFT);
     canvas.SetTextAlign(horizontal | vertical);
-    if (!text.empty())
-        canvas.TextOut(InchToPixelX(x), y, text);
+    return y;
+}
+
+void TCanvasReport::EndRun(TBkMode previousMode)
+{
     DeselectFont();
-    canvas.SetBkMode(previousMode);
+    GetCanvas().SetBkMode(previousMode);
+}
+
+void TCanvasReport::DrawTextAt(const std::string& text, TTextRunAlign align, double x)
+{
+    TBkMode previousMode = bkOpaque;
+    const int32_t y = BeginRun(align, previousMode);
+    if (!text.empty())
+        GetCanvas().TextOut(InchToPixelX(x), y, text);
+    EndRun(previousMode);
 
     CursorX = x;
     if (align == traLeft)
         AdvanceCursorX(TextWidth(text));
     else if (align == traCenter)
         AdvanceCursorX(TextWidth(text) / 2);
+}
+
+void TCanvasReport::DrawSpacesAt(int32_t count, TTextRunAlign align, double x)
+{
+    TBkMode previousMode = bkOpaque;
+    const int32_t y = BeginRun(align, previousMode);
+    GetCanvas().SpacesOut(InchToPixelX(x), y, count);
+    EndRun(previousMode);
 }
 
 void TCanvasReport::DrawTextLeft(const std::string& text, double x)
@@ -475,15 +495,12 @@ void TCanvasReport::PrintWordAfterGap(const std::string& word, double advance)
     if (!(count > 0))
         count = 0;
     count = std::min(count, MaxGapSpaces);
-    if (count > 0) {
-        // Whole spaces from the start of the gap, so that underline,
-        // strike-out and an opaque background run through it.
-        PushPosition();
-        DrawTextAt(std::string(static_cast<std::size_t>(count), ' '), traLeft, CursorX);
-        PopPosition();
-    }
+    // Whole spaces from the start of the gap and one ending at its end, so
+    // that underline, strike-out and an opaque background run through it.
+    if (count > 0)
+        DrawSpacesAt(static_cast<int32_t>(count), traLeft, CursorX);
     AdvanceCursorX(gap);
-    DrawTextAt(" ", traRight, CursorX);
+    DrawSpacesAt(1, traRight, CursorX);
     PopPosition();
     AdvanceCursorX(advance);
     DrawTextAt(word, traRight, CursorX);

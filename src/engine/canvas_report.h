@@ -6,6 +6,7 @@
 
 #include "engine/base_report.h"
 #include "engine/decode_image_event.h"
+#include "platform/render/canvas_sink.h"
 
 // Horizontal placement of one run of text relative to its X position.
 enum TTextRunAlign : uint8_t {
@@ -75,6 +76,9 @@ public:
     // Draws one run of text on the current line and moves the cursor. The
     // callers have already checked the job and the output filter.
     void DrawTextAt(const std::string& text, TTextRunAlign align, double x);
+    // Paints count spaces on the current line the way DrawTextAt would
+    // draw them (their background and lines, no glyphs); the cursor stays.
+    void DrawSpacesAt(int32_t count, TTextRunAlign align, double x);
     // Paints the gap before a word with spaces and ends the word exactly
     // advance (user units) after the cursor.
     void PrintWordAfterGap(const std::string& word, double advance);
@@ -93,6 +97,11 @@ public:
 private:
     // The common first steps: false when the operation must not draw.
     bool BeginOutput();
+    // Puts the current font, the text background mode and the alignment of
+    // a run placed by align into the canvas and returns the row of the
+    // run's reference point; EndRun takes the font and the mode back.
+    int32_t BeginRun(TTextRunAlign align, TBkMode& previousMode);
+    void EndRun(TBkMode previousMode);
     // The box of Ellipse and Rectangle after the frame rule.
     TRect FramedBox(double x1, double y1, double x2, double y2);
     void StretchBitmap(TBitmap& bitmap, int32_t x, int32_t y, int32_t width, int32_t height);

@@ -439,9 +439,31 @@ void TRasterSink::TextOut(const TDrawState& state, const TTextRun& run)
     if (run.Rect && (run.Options & ETO_CLIPPED))
         visible = visible.intersected(
             Span(run.Rect->Left, run.Rect->Top, run.Rect->Right, run.Rect->Bottom));
-    if (visible.isEmpty() || run.Glyphs.empty())
+    if (visible.isEmpty() || (run.Glyphs.empty() && run.Spaces == 0))
         return;
 
+    // A run out of sight is not drawn, and of a run across the edge only
+    // the glyphs that can reach the visible area are placed.
+    const TRunReach reach = PlaceAllGlyphs ? TRunReach{}
+                                           : RunReach(run, visible.boundingRect(),
+                                                      state.BkMode == bkOpaque);
+    if (reach.Any)
+        PaintText(state, run, visible, reach);
+
+    const TTextMetrics& m = run.Font->Metrics();
+    const QRectF cell(0, -m.Ascent - 2, double(run.Width) + m.MaxCharWidth + 2,
+                      m.Ascent + m.Descent + 4);
+    QTransform t;
+    t.translate(run.OriginX, run.OriginY);
+    t.rotate(-run.Angle * 180.0 / M_PI);
+    const QRectF touched = t.mapRect(cell).intersected(QRectF(FImage->rect()));
+    if (touched.width() > 0 && touched.height() > 0)
+        work.Touch(touched.toAlignedRect());
+}
+
+void TRasterSink::PaintText(const TDrawState& state, const TTextRun& run,
+                            const QRegion& visible, const TRunReach& reach)
+{
     const TRealizedFont& font = *run.Font;
     const TTextMetrics& m = font.Metrics();
     const double degrees = run.Angle * 180.0 / M_PI;
@@ -461,23 +483,25 @@ void TRasterSink::TextOut(const TDrawState& state, const TTextRun& run)
     // Glyphs of a stretched font are drawn in a scaled system, where the
     // advances shrink by the same factor.
     const double stretch = font.HorizontalScale();
-    const QList<QGlyphRun> glyphs = GlyphRunsOf(run, stretch);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setPen(ink);
-    painter.save();
-    if (stretch != 1)
-        painter.scale(stretch, 1);
-    if (font.SyntheticItalic())
-        painter.shear(-0.2, 0);
-    for (const QGlyphRun& one : glyphs) {
-        painter.drawGlyphRun(QPointF(0, 0), one);
-        if (font.SyntheticBold())
-            painter.drawGlyphRun(QPointF(std::max(1.0, font.EmPixels() / 32), 0), one);
+    const QList<QGlyphRun> glyphs = GlyphRunsOf(run, stretch, reach.From, reach.To);
+    if (!glyphs.isEmpty()) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.setPen(ink);
+        painter.save();
+        if (stretch != 1)
+            painter.scale(stretch, 1);
+        if (font.SyntheticItalic())
+            painter.shear(-0.2, 0);
+        for (const QGlyphRun& one : glyphs) {
+            painter.drawGlyphRun(QPointF(0, 0), one);
+            if (font.SyntheticBold())
+                painter.drawGlyphRun(QPointF(std::max(1.0, font.EmPixels() / 32), 0), one);
+        }
+        painter.restore();
+        painter.setRenderHint(QPainter::Antialiasing, !straight);
     }
-    painter.restore();
 
-    painter.setRenderHint(QPainter::Antialiasing, !straight);
     if (font.LogFont().Underline)
         painter.fillRect(QRectF(0, font.UnderlineOffset(), double(run.Width),
                                 font.UnderlineThickness()),
@@ -486,15 +510,6 @@ void TRasterSink::TextOut(const TDrawState& state, const TTextRun& run)
         painter.fillRect(QRectF(0, font.StrikeOutOffset(), double(run.Width),
                                 font.StrikeOutThickness()),
                          ink);
-    painter.end();
-    const QRectF cell(0, -m.Ascent - 2, double(run.Width) + m.MaxCharWidth + 2,
-                      m.Ascent + m.Descent + 4);
-    QTransform t;
-    t.translate(run.OriginX, run.OriginY);
-    t.rotate(-degrees);
-    const QRectF touched = t.mapRect(cell).intersected(QRectF(FImage->rect()));
-    if (touched.width() > 0 && touched.height() > 0)
-        work.Touch(touched.toAlignedRect());
 }
 
 void TRasterSink::SetPixel(const TDrawState& state, TPoint at, uint32_t rgb)

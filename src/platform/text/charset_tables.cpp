@@ -1,6 +1,8 @@
 #include "platform/text/charset_tables.h"
 
 #include <QChar>
+#include <QImage>
+#include <QPainterPath>
 #include <algorithm>
 
 #include "platform/text/code_page.h"
@@ -67,6 +69,25 @@ uint8_t CharsetOfCodePage(int codePage)
     }
 }
 
+namespace {
+
+// Neither an outline nor a bitmap pixel: the glyph draws nothing.
+bool Inkless(const QRawFont& raw, quint32 glyph)
+{
+    if (!raw.pathForGlyph(glyph).isEmpty())
+        return false;
+    const QImage alpha = raw.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing)
+                             .convertToFormat(QImage::Format_Alpha8);
+    for (int y = 0; y < alpha.height(); ++y) {
+        const uchar* line = alpha.constScanLine(y);
+        if (std::any_of(line, line + alpha.width(), [](uchar a) { return a != 0; }))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 const TFacePrototype::TTable& GlyphTableOf(TFacePrototype& p, const TCodePage& codePage,
                                            bool symbolFace)
 {
@@ -114,6 +135,7 @@ const TFacePrototype::TTable& GlyphTableOf(TFacePrototype& p, const TCodePage& c
         table.Glyphs[b] = glyphs[b];
         table.Advances[b] = advances[b].x();
     }
+    table.InklessSpace = Inkless(p.Raw, glyphs[uint8_t(' ')]);
     if (!codePage.DoubleByte()) {
         // The lowest byte wins where two show the same character: sorted by
         // character, then byte, the first match is the lowest byte.

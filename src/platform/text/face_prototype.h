@@ -15,7 +15,7 @@ struct TFontFace;
 struct TFacePrototype {
     QRawFont Raw;
     QRawFont Units;  // the face at a pixel size of one em in font units
-    QByteArray Os2, Hhea, Post;
+    QByteArray Os2, Hhea, Post, Head;
     double Upem = 2048;
     double AverageUnits = 0;  // average character width in font units
     struct TTable {
@@ -25,6 +25,8 @@ struct TFacePrototype {
         // reverse lookup of Unicode text. Empty for double-byte pages,
         // whose lone bytes are not characters.
         std::vector<std::pair<char32_t, uint8_t>> ByteOfChar;
+        // Whether the glyph of the space byte puts no ink on the page.
+        bool InklessSpace = false;
     };
     std::map<std::pair<int, bool>, TTable> Tables;
 };

@@ -71,6 +71,8 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
     const TFacePrototype::TTable& table = GlyphTableOf(prototype, *FCodePage, FSymbolFace);
     FillByteTables(table.Glyphs.data(), table.Advances.data(), prototype.Upem);
     FByteOfChar = table.ByteOfChar;
+    FInklessSpace = table.InklessSpace;
+    ReadInkBounds(prototype.Head, prototype.Upem);
 }
 
 void TRealizedFont::FillByteTables(const uint32_t* glyphs, const double* units, double upem)
