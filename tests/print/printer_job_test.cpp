@@ -155,7 +155,7 @@ TEST(PrinterJob, ThreePagesSecondLandscapeReachTheQueueWithCopiesCollationAndSou
 {
     REQUIRE_PRIVATE_SCHEDULER();
     std::filesystem::remove(QueueOutput("office"));
-    const size_t done = CompletedJobs("office", 0).size();
+    const std::vector<int> before = AllJobIds("office");
     auto device = DeviceOn("office");
     device->PutCopies(2);
     device->PutCollate(true);
@@ -173,8 +173,8 @@ TEST(PrinterJob, ThreePagesSecondLandscapeReachTheQueueWithCopiesCollationAndSou
     DrawSomething(*device);
     device->CloseDoc();
 
-    const std::vector<TJob> jobs = CompletedJobs("office", done + 1);
-    ASSERT_EQ(jobs.size(), done + 1);
+    const std::vector<TJob> jobs = JobsSince("office", before);
+    ASSERT_EQ(jobs.size(), 1u);
     const TJob& job = jobs.back();
     EXPECT_EQ(job.Title, "Relatório mensal");
     EXPECT_EQ(job.Attributes.at("copies"), "2");
@@ -201,7 +201,7 @@ TEST(PrinterJob, ThreePagesSecondLandscapeReachTheQueueWithCopiesCollationAndSou
 TEST(PrinterJob, ASourceChosenBetweenPagesSplitsTheJobAndCopiesStayCollated)
 {
     REQUIRE_PRIVATE_SCHEDULER();
-    const size_t done = CompletedJobs("office", 0).size();
+    const std::vector<int> before = AllJobIds("office");
     auto device = DeviceOn("office");
     device->PutCopies(2);
     device->PutCollate(true);
@@ -216,9 +216,8 @@ TEST(PrinterJob, ASourceChosenBetweenPagesSplitsTheJobAndCopiesStayCollated)
     device->CloseDoc();
 
     // Pages 1-2 from the upper tray, page 3 by hand, twice in that order.
-    const std::vector<TJob> all = CompletedJobs("office", done + 4);
-    ASSERT_EQ(all.size(), done + 4);
-    const std::vector<TJob> jobs(all.end() - 4, all.end());
+    const std::vector<TJob> jobs = JobsSince("office", before);
+    ASSERT_EQ(jobs.size(), 4u);
     const std::vector<std::string> inputSlots{"Upper", "Manual", "Upper", "Manual"};
     const std::vector<size_t> pages{2, 1, 2, 1};
     for (size_t i = 0; i < jobs.size(); ++i) {
@@ -262,4 +261,32 @@ TEST(PrinterJob, AnOutputFileThatCannotBeWrittenIsRefusedBeforeTheDocumentOpens)
     // The failed switch leaves the measuring kind without a context.
     EXPECT_EQ(device->ContextKind(), ckInfo);
     EXPECT_EQ(device->GetDpiX(), 100);
+}
+
+TEST(PrinterJob, RawDataGoesAheadOfThePagesAsARawDocumentOfTheSameJob)
+{
+    REQUIRE_PRIVATE_SCHEDULER();
+    const std::vector<int> before = AllJobIds("plain");
+    auto device = DeviceOn("plain");
+    const std::string escape = "\x1b%-12345X@PJL COMMENT orvel\r\n";
+    device->OpenDoc();
+    device->StartSheet(true);
+    device->SendRaw(reinterpret_cast<const uint8_t*>(escape.data()), static_cast<int32_t>(escape.size()));
+    DrawSomething(*device);
+    device->CloseDoc();
+    const std::vector<TJob> jobs = JobsSince("plain", before);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(Shell("cat '" + SpooledDocument(jobs.back().Id, 1) + "'"), escape);
+    EXPECT_EQ(PdfPages(SpooledDocument(jobs.back().Id, 2)).size(), 1u);
+
+    // An output file is the PDF alone: it has no place for printer data.
+    const std::string path = OutputPath("raw.pdf");
+    device->PutOutputFile(path);
+    device->OpenDoc();
+    device->StartSheet(true);
+    device->SendRaw(reinterpret_cast<const uint8_t*>(escape.data()), static_cast<int32_t>(escape.size()));
+    device->CloseDoc();
+    EXPECT_EQ(PdfPages(path).size(), 1u);
+    EXPECT_EQ(Shell("head -c 5 '" + path + "'"), "%PDF-");
+    std::filesystem::remove(path);
 }
