@@ -13,7 +13,7 @@ namespace {
 
 // Moves the dialog into place when it is first shown, without resizing
 // or activating it.
-class TPlacement : public QObject {
+class TPrintDialogHook : public QObject {
 public:
     using QObject::QObject;
 
@@ -117,8 +117,8 @@ bool TQtPrintDialog::Run(TPrintDialogRequest& request)
     QWidget* owner = QApplication::focusWidget() ? QApplication::focusWidget()->window() : QApplication::activeWindow();
     QPrintDialog dialog(&printer, owner);
     SetUpDialog(dialog, request);
-    TPlacement placement;
-    dialog.installEventFilter(&placement);
+    TPrintDialogHook hook;
+    dialog.installEventFilter(&hook);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     ReadBack(printer, dialog, request);
