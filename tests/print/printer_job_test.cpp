@@ -378,3 +378,23 @@ TEST(PrinterJob, EventsRunBetweenJobsAndAbandoningTheDocumentThenStopsTheRest)
     EXPECT_EQ(JobsSince("office", before).size(), 1u);
     EXPECT_TRUE(TempFiles("orvel-print-").empty());
 }
+
+TEST(PrinterJob, OpenDocAndPageAndNextSheetMakeOnePageEach)
+{
+    REQUIRE_PRIVATE_SCHEDULER();
+    auto device = DeviceOn("plain");
+    const std::string path = OutputPath("next.pdf");
+    device->PutOutputFile(path);
+    device->OpenDocAndPage();
+    EXPECT_TRUE(device->PageOpen());
+    DrawSomething(*device);
+    device->PutOrientation(orLandscape);
+    device->NextSheet();
+    DrawSomething(*device);
+    device->CloseDoc();
+    const std::vector<TPdfPage> pages = PdfPages(path);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_FALSE(Landscape(pages[0]));
+    EXPECT_TRUE(Landscape(pages[1]));
+    std::filesystem::remove(path);
+}
