@@ -25,6 +25,11 @@ constexpr const char* FitSample =
 // never needs more steps than this; the bound stops a damaged height of
 // millions of pixels from shrinking one pixel at a time.
 constexpr int MaxFitSteps = 4096;
+// Every step realises a font; a page gets this many steps in all, so that
+// a page of fitting commands costs what two of the longest fits cost.
+// Fits beyond it keep their height as given, as a fit that stops shrinking
+// does. Real pages take a few steps per fitted text.
+constexpr int MaxFitStepsPerPage = 2 * MaxFitSteps;
 
 constexpr uint8_t DefaultCharset = 1;
 
@@ -64,6 +69,7 @@ private:
     [[noreturn]] void Unexpected();
 
     TFilePrinter& R;
+    int FitStepsLeft = MaxFitStepsPerPage;
 };
 
 bool TPageReplay::Execute(uint8_t code)
@@ -436,7 +442,7 @@ void TPageReplay::FitFontHeight(double height, double fitWidth)
         R.SyncFontFromCanvas(&R);
         const double previous = current;
         current = SampleWidth();
-        if (current >= previous || step + 1 >= MaxFitSteps) {
+        if (current >= previous || step + 1 >= MaxFitSteps || --FitStepsLeft <= 0) {
             // Shrinking has stopped working: keep the height as given.
             R.SetFontHeight(height);
             R.SyncFontFromCanvas(&R);
