@@ -246,8 +246,13 @@ void TRasterSink::FloodFill(const TDrawState& state, TPoint at, uint32_t rgb, TF
         return;
     const QRect box = work.Visible().boundingRect();
     const uint32_t key = rgb & 0xFFFFFF;
+    // Pixels are read through one pointer, not a scan-line call each.
+    const QImage& image = *FImage;
+    const uchar* bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
     auto inside = [&](int x, int y) {
-        const bool same = (*work.Pixel(x, y) & 0xFFFFFF) == key;
+        const uint32_t pixel = reinterpret_cast<const uint32_t*>(bits + y * stride)[x];
+        const bool same = (pixel & 0xFFFFFF) == key;
         return style == fsSurface ? same : !same;
     };
     if (!inside(at.X, at.Y))
@@ -291,10 +296,21 @@ void TRasterSink::FloodFill(const TDrawState& state, TPoint at, uint32_t rgb, TF
             }
         }
     }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (seen[size_t(y) * size_t(w) + size_t(x)])
-                work.PaintPixel(box.left() + x, box.top() + y, *paint, pmCopy);
+    // Every marked pixel is visible; each row's runs are painted at once.
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = &seen[size_t(y) * size_t(w)];
+        for (int x = 0; x < w;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < w && row[end])
+                ++end;
+            work.PaintRect(QRect(box.left() + x, box.top() + y, end - x, 1), *paint, pmCopy);
+            x = end;
+        }
+    }
 }
 
 namespace {
