@@ -475,22 +475,31 @@ void TCanvasReport::DrawTextJustified(const std::string& text, double x, double 
         gaps = 1;
     const double extra =
         (InchToUnitX(width) * ScaleX * ZoomPercent / 10000 - TextWidth(spread)) / gaps;
-    const double spaceStep = extra + TextWidth(" ");
+    // The font stays the same over the whole text: the space and each word
+    // are measured once.
+    const double space = TextWidth(" ");
+    const double spaceStep = extra + space;
 
     std::string_view rest = spread;
     DrawTextAt(TakeWord(rest), traLeft, x);
     while (!rest.empty()) {
         const int32_t spaces = TakeSpaces(rest);
         const std::string word = TakeWord(rest);
-        PrintWordAfterGap(word, TextWidth(word) + spaces * spaceStep);
+        const double wordWidth = TextWidth(word);
+        PlaceWordAfterGap(word, wordWidth + spaces * spaceStep, wordWidth, space);
     }
 }
 
 void TCanvasReport::PrintWordAfterGap(const std::string& word, double advance)
 {
+    PlaceWordAfterGap(word, advance, TextWidth(word), TextWidth(" "));
+}
+
+void TCanvasReport::PlaceWordAfterGap(const std::string& word, double advance, double wordWidth,
+                                      double space)
+{
     PushPosition();
-    const double gap = advance - TextWidth(word);
-    const double space = TextWidth(" ");
+    const double gap = advance - wordWidth;
     double count = space > 0 ? std::trunc(gap / space) : 0;
     if (!(count > 0))
         count = 0;

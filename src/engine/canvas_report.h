@@ -102,6 +102,9 @@ private:
     // run's reference point; EndRun takes the font and the mode back.
     int32_t BeginRun(TTextRunAlign align, TBkMode& previousMode);
     void EndRun(TBkMode previousMode);
+    // PrintWordAfterGap with the widths of the word and of a space known.
+    void PlaceWordAfterGap(const std::string& word, double advance, double wordWidth,
+                           double space);
     // The box of Ellipse and Rectangle after the frame rule.
     TRect FramedBox(double x1, double y1, double x2, double y2);
     void StretchBitmap(TBitmap& bitmap, int32_t x, int32_t y, int32_t width, int32_t height);
