@@ -2,13 +2,13 @@
 // the given folders (by default the shared slow corpus, the robustness
 // table's files, the fuzz seeds and the fuzz corpus of build-fuzz) is drawn
 // at 96 pixels per inch as the preview draws it, three times, and the
-// fastest of the three counts. Prints the slowest pages and the slowest
+// fastest of the three counts (the thread's processor time). Prints the slowest pages and the slowest
 // page of a file of at most 64 KB against the 100 ms that such a page may
-// take. Usage: bench_page_cost_bench [FOLDER | FILE | table | table:CASE ...]
+// take. Usage: bench_page_cost_bench [FOLDER | FILE | table | table:CASE ...],
+// or bench_page_cost_bench --dump-table DIR to write the table's files.
 #include <QGuiApplication>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <vector>
 
 #include "devices/render_device.h"
@@ -58,7 +59,16 @@ public:
     TOutputKind OutputKind() const override { return okPreview; }
 };
 
-// Milliseconds to draw page n of a file (the replay only, not the page
+// The processor time of this thread: a shared, busy machine slows the
+// wall clock of a page, not the work it takes.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Milliseconds of processor time to draw page n of a file (the replay only, not the page
 // bitmap); a page that ends in an error costs what it took up to there.
 // Negative when the page cannot be drawn at all.
 double DrawPage(const std::vector<uint8_t>& bytes, int n)
@@ -87,13 +97,12 @@ double DrawPage(const std::vector<uint8_t>& bytes, int n)
         page.SetSize(int32_t(w), int32_t(h));
         page.Canvas().Font.SetPixelsPerInch(kPixelsPerInch);
         device.SetTargetCanvas(&page.Canvas());
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadCpuMs();
         try {
             report.PrintPage(static_cast<uint16_t>(n));
         } catch (const std::exception&) {
         }
-        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                 .count();
+        ms = ThreadCpuMs() - start;
     } catch (const std::exception&) {
     }
     report.Printing = 0;
@@ -161,6 +170,15 @@ int main(int argc, char** argv)
     // Message boxes of damaged files are answered quietly.
     InstallUI(std::make_unique<TScriptedUI>());
 
+    // --dump-table DIR writes the robustness table's files and stops.
+    if (argc == 3 && std::string(argv[1]) == "--dump-table") {
+        fs::create_directories(argv[2]);
+        for (const DamagedCase& c : DamagedCases()) {
+            std::ofstream out(fs::path(argv[2]) / (c.Name + ".rel"), std::ios::binary);
+            out.write(reinterpret_cast<const char*>(c.Bytes.data()), std::streamsize(c.Bytes.size()));
+        }
+        return 0;
+    }
     std::vector<TInput> inputs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -197,7 +215,7 @@ int main(int argc, char** argv)
 
     std::printf("page cost at %d ppi: %zu inputs, %zu with pages, %zu pages drawn\n",
                 kPixelsPerInch, inputs.size(), files, costs.size());
-    std::printf("slowest pages (fastest of %d draws):\n", kRepeats);
+    std::printf("slowest pages (processor time, fastest of %d draws):\n", kRepeats);
     for (size_t i = 0; i < std::min<size_t>(costs.size(), 12); ++i)
         std::printf("  %9.2f ms  page %2d  %7zu bytes  %s\n", costs[i].Ms, costs[i].Page,
                     costs[i].Bytes, costs[i].Name.c_str());
