@@ -118,6 +118,39 @@ TEST(TextSpaces, PaintExactlyThePixelsOfTheirGlyphs)
     EXPECT_GE(painted, 8 * 4 * 3 + 6 * 4 * 3);
 }
 
+// The vector sink paints the same rectangles for spaces as for their
+// glyphs; drawn through a painter on an image, the two come out the same.
+TEST(TextSpaces, PaintTheSameOnTheVectorSink)
+{
+    const TStyle styles[] = {{"Arial", -20, 0, true, true}, {"Times New Roman", -26, 300, true},
+                             {"Arial", -9}};
+    for (const TStyle& style : styles)
+        for (TBkMode mode : {bkOpaque, bkTransparent}) {
+            auto drawn = [&](bool spaces) {
+                QImage image = Backdrop(300, 160);
+                {
+                    QPainter painter(&image);
+                    std::unique_ptr<TCanvas> canvas = MakeVectorCanvas(painter);
+                    canvas->SelectFont(FontOf(style));
+                    canvas->SetTextColor(static_cast<TColor>(0x602010));
+                    canvas->SetBkColor(static_cast<TColor>(0x3399CC));
+                    canvas->SetBkMode(mode);
+                    canvas->SetTextAlign(TA_LEFT | TA_BASELINE);
+                    if (spaces)
+                        canvas->SpacesOut(40, 100, 12);
+                    else
+                        canvas->TextOut(40, 100, std::string(12, ' '));
+                }
+                return image;
+            };
+            const QImage glyphs = drawn(false);
+            EXPECT_EQ(drawn(true), glyphs)
+                << style.Face << " esc " << style.Escapement << " mode " << mode;
+            if (mode == bkOpaque)
+                EXPECT_NE(glyphs, Backdrop(300, 160)) << "the opaque run shows";
+        }
+}
+
 // A text placed by its left baseline point at (x, y) on a surface of the
 // given size, against the same text placed glyph by glyph. Returns the
 // number of pixels the text changed.
