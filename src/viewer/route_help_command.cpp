@@ -2,24 +2,16 @@
 
 #include <utility>
 
+#include "viewer/help/html_help.h"
+
 using namespace HelpCommands;
 
 namespace {
 
-bool ShowHelpWindow(const std::string& helpFile, int command, uint32_t data);
-
 THtmlHelpFunction& Installed()
 {
-    static THtmlHelpFunction function = ShowHelpWindow;
+    static THtmlHelpFunction function = HtmlHelp;
     return function;
-}
-
-bool ShowHelpWindow(const std::string& helpFile, int command, uint32_t data)
-{
-    (void)helpFile;
-    (void)command;
-    (void)data;
-    return false;
 }
 
 } // namespace
@@ -27,7 +19,7 @@ bool ShowHelpWindow(const std::string& helpFile, int command, uint32_t data)
 THtmlHelpFunction SetHtmlHelpFunction(THtmlHelpFunction function)
 {
     if (!function)
-        function = ShowHelpWindow;
+        function = HtmlHelp;
     std::swap(Installed(), function);
     return function;
 }

@@ -16,18 +16,15 @@ constexpr uint32_t HELP_FORCEFILE = 9;
 constexpr uint32_t HELP_FINDER = 11;
 constexpr uint32_t HELP_KEY = 0x101;
 constexpr uint32_t HELP_COMMAND = 0x102;
-// Commands of the HTML help viewer.
-constexpr int HH_DISPLAY_TOC = 1;
-constexpr int HH_HELP_CONTEXT = 15;
 } // namespace HelpCommands
 
 // Opens the HTML help file: at a context (HH_HELP_CONTEXT) or at its table
-// of contents (HH_DISPLAY_TOC).
+// of contents (HH_DISPLAY_TOC); HtmlHelp, the help window, by default.
 using THtmlHelpFunction =
     std::function<bool(const std::string& helpFile, int command, uint32_t data)>;
 
 // Replaces the HTML help function (tests record the calls) and returns the
-// previous one; an empty function restores the help window.
+// previous one; an empty function restores HtmlHelp.
 THtmlHelpFunction SetHtmlHelpFunction(THtmlHelpFunction function);
 
 // Carries out a classic help command with the HTML help viewer: a context
