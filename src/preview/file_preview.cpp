@@ -122,8 +122,8 @@ void TFilePreview::Start()
         FImage = FScrollBox->CreateImage();
         DeviceOffsetX = 0;
         DeviceOffsetY = 0;
-        PixelsPerInchX = FImage->PixelsPerInchX();
-        PixelsPerInchY = FImage->PixelsPerInchY();
+        PixelsPerInchX = FImage ? FImage->PixelsPerInchX() : UI().ScreenPixelsPerInch();
+        PixelsPerInchY = FImage ? FImage->PixelsPerInchY() : UI().ScreenPixelsPerInch();
         FPageBitmap->Canvas().Font.SetPixelsPerInch(PixelsPerInchY);
 
         LoadHeader();
