@@ -23,7 +23,7 @@
 #include "viewer/design_font.h"
 #include "viewer/file_printer_decode_image.h"
 #include "viewer/leading_integer.h"
-#include "viewer/qt_scroll_box.h"
+#include "viewer/qt_preview_scroll_box.h"
 #include "viewer/route_help_command.h"
 #include "viewer/toolbar_glyphs.h"
 
@@ -52,9 +52,10 @@ TfViewRel::TfViewRel(TApplicationHelp& help, const QStringList& arguments, QWidg
     pnlsbtn->setFixedHeight(30);
     layout->addWidget(pnlsbtn);
     CreateToolbar(pnlsbtn);
-    scrboxVisualizar = std::make_unique<TQtScrollBox>(client);
-    scrboxVisualizar->Widget()->setObjectName(QStringLiteral("scrboxVisualizar"));
-    layout->addWidget(scrboxVisualizar->Widget(), 1);
+    scrboxVisualizar = new QScrollArea(client);
+    scrboxVisualizar->setObjectName(QStringLiteral("scrboxVisualizar"));
+    layout->addWidget(scrboxVisualizar, 1);
+    FScrollBox = std::make_unique<TQtPreviewScrollBox>(scrboxVisualizar);
     setCentralWidget(client);
 
     CreateStatusBar();
@@ -103,8 +104,10 @@ void TfViewRel::CreateToolbar(QWidget* panel)
 
     lbpagina = new QLabel(QStringLiteral("Página:"), panel);
     lbpagina->setObjectName(QStringLiteral("lbpagina"));
-    lbpagina->move(205, 8);
     lbpagina->adjustSize();
+    // The caption ends where the design's does, before the go-to field,
+    // whatever width the system font gives it.
+    lbpagina->move(std::min(205, 242 - lbpagina->width()), 8);
 
     edGotoPage = new QLineEdit(panel);
     edGotoPage->setObjectName(QStringLiteral("edGotoPage"));
@@ -190,7 +193,7 @@ void TfViewRel::CreateReportObjects()
     FilePrinter.OnDecodeImage = FilePrinterDecodeImage;
 
     FilePreview.SetStreamMode(smFile);
-    FilePreview.SetScrollBox(scrboxVisualizar.get());
+    FilePreview.SetScrollBox(FScrollBox.get());
     FilePreview.SetZoomFactor(100);
     TPen grid = FilePreview.GetGridPen();
     grid.Color = 0x808080;

@@ -17,7 +17,7 @@ class QScrollArea;
 class QStatusBar;
 class QToolButton;
 class TApplicationHelp;
-class TQtScrollBox;
+class TQtPreviewScrollBox;
 
 // The viewer's main window: a toolbar on top, the page preview in the
 // middle and a status bar at the bottom. It opens one report at a time in
@@ -115,7 +115,9 @@ private:
     QToolButton* sbtnHelp = nullptr;
     QStatusBar* sbStatus = nullptr;
     QLabel* FStatusPanels[2] = {nullptr, nullptr};
-    std::unique_ptr<TQtScrollBox> scrboxVisualizar;
+    QScrollArea* scrboxVisualizar = nullptr;
+    // The preview's view of scrboxVisualizar.
+    std::unique_ptr<TQtPreviewScrollBox> FScrollBox;
     std::unique_ptr<QFileDialog> OpenDlg;
     TFilePrinter FilePrinter;
     TFilePreview FilePreview;
