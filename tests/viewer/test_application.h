@@ -1,8 +1,11 @@
 #pragma once
 #include <QApplication>
 
-// The one QApplication of a test process, made on first use (the platform
-// is offscreen under CTest).
+#include "viewer/viewer_application.h"
+
+// The one application object of a test process, the viewer's own, made on
+// first use (the platform is offscreen under CTest). Tests install their
+// scripted UI services over the Qt ones it brings.
 inline QApplication& TestApplication()
 {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -10,6 +13,6 @@ inline QApplication& TestApplication()
     static int argc = 1;
     static char name[] = "test_viewer";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    static TViewerApplication app(argc, argv);
     return app;
 }
