@@ -5,7 +5,8 @@
 
 // The one application object of a test process, the viewer's own, made on
 // first use (the platform is offscreen under CTest). Tests install their
-// scripted UI services over the Qt ones it brings.
+// scripted UI services over the Qt ones it brings. It is never destroyed:
+// destroying it from an exit handler runs after Qt's own statics are gone.
 inline QApplication& TestApplication()
 {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -13,6 +14,6 @@ inline QApplication& TestApplication()
     static int argc = 1;
     static char name[] = "test_viewer";
     static char* argv[] = {name, nullptr};
-    static TViewerApplication app(argc, argv);
-    return app;
+    static QApplication* app = new TViewerApplication(argc, argv);
+    return *app;
 }
