@@ -13,6 +13,12 @@
 void ScheduleScreenshot(TfViewRel& window, const QString& path)
 {
     QTimer::singleShot(800, &window, [&window, path] {
+        // Without a window manager nothing maximizes the window: fill the
+        // screen as a maximized window does.
+        if (window.screen() != nullptr) {
+            window.showNormal();
+            window.setGeometry(window.screen()->availableGeometry());
+        }
         for (const char* name : {"sbtnRuler", "sbtnGrid"}) {
             if (auto* button = window.findChild<QToolButton*>(QString::fromLatin1(name)))
                 button->click();
