@@ -223,6 +223,23 @@ void TfViewRel::CreateShortcuts()
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this,
             [this] { RunCommand([&] { FHelp.HelpContext(HelpContext()); }); });
+    // The desktop's usual keys for the toolbar's commands.
+    const struct {
+        QKeySequence keys;
+        QToolButton* button;
+    } keys[] = {
+        {QKeySequence::Open, sbtnOpen},
+        {QKeySequence(Qt::CTRL | Qt::Key_Home), sbtnFirstPage},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), sbtnPrevPage},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), sbtnNextPage},
+        {QKeySequence(Qt::CTRL | Qt::Key_End), sbtnLastPage},
+        {QKeySequence::ZoomIn, sbtnZoomIn},
+        {QKeySequence::ZoomOut, sbtnZoomOut},
+    };
+    for (const auto& k : keys) {
+        auto* shortcut = new QShortcut(k.keys, this);
+        connect(shortcut, &QShortcut::activated, k.button, &QToolButton::click);
+    }
 }
 
 void TfViewRel::FormCreate(const QStringList& arguments)

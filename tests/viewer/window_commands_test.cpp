@@ -188,6 +188,24 @@ TEST_F(WindowCommandsTest, HelpButtonAndF1AskForTheViewersContext)
     }
 }
 
+TEST_F(WindowCommandsTest, DesktopKeysRunTheToolbarCommands)
+{
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    QWidget* target = Child<QWidget>("scrboxVisualizar");
+    QTest::keyClick(target, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(Page(), 2);
+    QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(Page(), 12);
+    QTest::keyClick(target, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(Page(), 11);
+    QTest::keyClick(target, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(Page(), 1);
+    QTest::keyClick(target, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(ZoomFactor(), 90);
+    EXPECT_EQ(Zoom()->currentText(), QStringLiteral("90"));
+}
+
 TEST(RouteHelpCommand, ContextCommandsOpenTheFileOthersDoNothing)
 {
     std::vector<THelpCall> calls;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTimer>
 
 #include "window_fixture.h"
@@ -177,6 +178,38 @@ TEST_F(WindowTest, PageThatFailsLaterShowsTheEnginesTextAndTheWindowGoesOn)
     EXPECT_EQ(Page(), 3);
     EXPECT_EQ(Status(), QStringLiteral("Página 3/3"));
     EXPECT_EQ(UI->Errors.size(), 1u);
+}
+
+TEST_F(WindowTest, CommandFailingWhileAJobLetsEventsRunLeavesTheJobAlone)
+{
+    TTempFile report = WithDamagedPage(3, 2);
+    MakeWith(report);
+    // A job lets pending events run between its pages; a click waiting
+    // there runs a command that fails.
+    UI->OnProcessMessages = [] { QCoreApplication::processEvents(); };
+    QMetaObject::invokeMethod(Button("sbtnNextPage"), "click", Qt::QueuedConnection);
+    bool jobGoesOn = false;
+    try {
+        ::UI().ProcessMessages();
+        jobGoesOn = true;
+    } catch (...) {
+    }
+    EXPECT_TRUE(jobGoesOn);
+    ASSERT_EQ(UI->Errors.size(), 1u);
+    EXPECT_EQ(UI->Errors[0], "Unexpected code found in report file.");
+}
+
+TEST_F(WindowTest, StartsCentredThenMaximized)
+{
+    Make();
+    Window->hide();
+    Window->ShowAtStart();
+    EXPECT_TRUE(Window->windowState() & Qt::WindowMaximized);
+    const QRect normal = Window->normalGeometry();
+    EXPECT_EQ(normal.size(), QSize(750, 448));
+    const QPoint centre = Window->screen()->availableGeometry().center();
+    // Within what a window frame adds.
+    EXPECT_LE((normal.center() - centre).manhattanLength(), 10);
 }
 
 TEST_F(WindowTest, UnreadableFileGivesTheReadersMessageThenTheFormatError)
