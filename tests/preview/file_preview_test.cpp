@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "platform/exceptions.h"
-#include "platform/rounding.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/rounding.h"
 #include "preview/preview_fixture.h"
 
 namespace {
@@ -440,6 +440,27 @@ TEST_F(PreviewTest, PageContentIsDrawnAtTheZoomPastTheRulers)
     EXPECT_EQ(Pixel(20 + 72, 20 + 72), 0xFF0000u);
     EXPECT_EQ(Pixel(20 + 48, 20 + 72), Black);
     EXPECT_EQ(Pixel(20 + 47, 20 + 72), White);
+}
+
+} // namespace
+
+namespace {
+
+// Drawing marked for the printer only is left out of the preview, drawing
+// for the preview only is shown.
+TEST_F(PreviewTest, ShowsWhatIsMeantForTheScreen)
+{
+    TRelFile file;
+    TRelBuffer& page = file.AddPage().Commands;
+    page.Command("Brush", {{"Color", int64_t{0x0000FF}}, {"Style", int64_t{0}}});
+    page.Command("PrinterOnly");
+    page.Command("Rectangle", {{"X1", 1.0}, {"Y1", 1.0}, {"X2", 2.0}, {"Y2", 2.0}});
+    page.Command("PreviewOnly");
+    page.Command("Rectangle", {{"X1", 3.0}, {"Y1", 1.0}, {"X2", 4.0}, {"Y2", 2.0}});
+    Start(file);
+    EXPECT_EQ(Preview->OutputKind(), okPreview);
+    EXPECT_EQ(Pixel(144, 144), White);
+    EXPECT_EQ(Pixel(336, 144), 0xFF0000u);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // inch and zoom 100.
 #include <cmath>
 
-#include "platform/rounding.h"
+#include "platform/base/rounding.h"
 #include "preview/preview_fixture.h"
 
 namespace {
@@ -178,6 +178,29 @@ TEST_F(PreviewFrameTest, GridStepFollowsTheZoomAndTheRulers)
     EXPECT_EQ(Pixel(20 + 407, 20 + 48), Black); // the outline
     EXPECT_EQ(Pixel(20 + 406, 20 + 48), Black);
     EXPECT_EQ(Pixel(20 + 406, 20 + 49), White);
+}
+
+} // namespace
+
+namespace {
+
+// The rulers' label font does not reach a page that sets only part of its
+// font: the page looks the same with and without rulers, shifted by them.
+TEST_F(PreviewTest, RulersLeaveThePageFontAlone)
+{
+    TRelFile file;
+    for (int n = 0; n < 2; ++n) {
+        TRelBuffer& page = file.AddPage().Commands;
+        page.Command("Bold", {{"On", int64_t{1}}});
+        page.Command("DrawTextLeft", {{"Y", 1.0}, {"Text", std::string("Wide bold text")}, {"X", 1.0}});
+    }
+    Start(file);
+    Preview->NextPage();
+    const QImage plain = Picture().copy(0, 0, 400, 150);
+    Preview->RulerType = rtBothIn;
+    Preview->PrevPage();
+    Preview->NextPage();
+    EXPECT_EQ(Picture().copy(20, 20, 400, 150), plain);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "support/report_fixtures.h"
 #include "test_application.h"
 #include "viewer/qt_ui_services.h"
