@@ -1,6 +1,10 @@
 #include "viewer/fview_rel.h"
 
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -39,7 +43,9 @@ TfViewRel::TfViewRel(TApplicationHelp& help, const QStringList& arguments, QWidg
 {
     setObjectName(QStringLiteral("fViewRel"));
     setWindowTitle(AppTitle);
-    setWindowIcon(ApplicationIcon());
+    // The installed icon of the desktop entry, or the same picture drawn.
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("orvel-rel-viewer"), ApplicationIcon()));
+    setAcceptDrops(true);
     setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8));
     resize(750, 448);
 
@@ -419,6 +425,33 @@ void TfViewRel::GotoPage()
     else if (n > FilePreview.GetPageCount())
         n = FilePreview.GetPageCount();
     FilePreview.PrintPage(uint16_t(std::clamp(n, 1, 65535)));
+}
+
+void TfViewRel::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfViewRel::dropEvent(QDropEvent* event)
+{
+    const QString path = DroppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    RunCommand([&] { OpenReport(path); });
+}
+
+// The first local file of a drag, or empty.
+QString TfViewRel::DroppedFile(const QMimeData* data)
+{
+    if (data == nullptr || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return {};
 }
 
 bool TfViewRel::eventFilter(QObject* watched, QEvent* event)

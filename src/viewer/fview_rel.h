@@ -9,6 +9,9 @@
 #include "report/file_printer.h"
 
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
+class QMimeData;
 class QFileDialog;
 class QKeyEvent;
 class QLabel;
@@ -74,6 +77,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A report file dropped on the window is opened.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void FormCreate(const QStringList& arguments);
@@ -89,6 +95,7 @@ private:
     void WriteZoomText();
     void StartPreview(const QString& path);
     void ReopenAfterFailure(const QString& previousPath, uint16_t previousPage);
+    static QString DroppedFile(const QMimeData* data);
 
     TApplicationHelp& FHelp;
     uint32_t FHelpContext = 0;

@@ -2,8 +2,12 @@
 #include <QAbstractItemView>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QTemporaryDir>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QScreen>
+#include <QUrl>
 #include <QTimer>
 
 #include "window_fixture.h"
@@ -113,6 +117,7 @@ TEST_F(WindowTest, ComponentsCarryTheirDesignSettings)
     EXPECT_EQ(Child<QLabel>("sbStatusPanel0")->width(), 100);
     EXPECT_EQ(Child<QLabel>("sbStatusPanel0")->alignment(), Qt::AlignCenter);
     EXPECT_EQ(Child<QLabel>("sbStatusPanel1")->width(), 50);
+    EXPECT_EQ(Window->font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     EXPECT_EQ(Window->HelpContext(), 140001u);
     EXPECT_TRUE(Help.HelpFile.ends_with("/Help/ORVELRELVIEWER.CHM"));
     EXPECT_EQ(Window->Preview().GetGridPen().Color, 0x808080);
@@ -197,6 +202,21 @@ TEST_F(WindowTest, CommandFailingWhileAJobLetsEventsRunLeavesTheJobAlone)
     EXPECT_TRUE(jobGoesOn);
     ASSERT_EQ(UI->Errors.size(), 1u);
     EXPECT_EQ(UI->Errors[0], "Unexpected code found in report file.");
+}
+
+TEST_F(WindowTest, ReportDroppedOnTheWindowOpens)
+{
+    TTempFile report = TwelvePages();
+    Make();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(report.Path()))});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Window.get(), &drop);
+    EXPECT_EQ(Window->windowTitle(), FileName(report) + QStringLiteral(" - ") + Title);
+    EXPECT_EQ(Status(), QStringLiteral("Página 1/12"));
 }
 
 TEST_F(WindowTest, StartsCentredThenMaximized)
