@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -316,7 +318,7 @@ void TfViewRel::StartPreview(const QString& path)
     FilePreview.ClearImage();
     FilePreview.FreeStream();
     FilePreview.HeaderLoaded = false;
-    FilePreview.FileName = path.toStdString();
+    FilePreview.FileName = QFile::encodeName(path).toStdString();
     FOpenPath.clear();
     try {
         FilePreview.Start();
@@ -459,8 +461,13 @@ bool TfViewRel::eventFilter(QObject* watched, QEvent* event)
     if (watched == edGotoPage) {
         if (event->type() == QEvent::KeyPress)
             return edGotoPageKeyPress(static_cast<QKeyEvent&>(*event));
-        if (event->type() == QEvent::FocusOut)
-            RunCommand([&] { edGotoPageExit(); });
+        // Focus moving to another control of the window, not to another
+        // window or a pop-up menu (an error box, the field's own menu).
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                RunCommand([&] { edGotoPageExit(); });
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

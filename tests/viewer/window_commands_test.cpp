@@ -74,6 +74,12 @@ TEST_F(WindowCommandsTest, GoToFieldTakesDigitsAndKeepsEditingKeys)
     QTest::keyClick(GotoEdit(), Qt::Key_Delete);
     EXPECT_EQ(GotoEdit()->text(), QString());
     QTest::keyClicks(GotoEdit(), QStringLiteral("9"));
+    // Another window or the field's menu taking the focus is no leaving.
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        QFocusEvent away(QEvent::FocusOut, reason);
+        QCoreApplication::sendEvent(GotoEdit(), &away);
+        EXPECT_EQ(Page(), 1) << reason;
+    }
     // Leaving the field goes to the page as Enter does.
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(GotoEdit(), &out);
