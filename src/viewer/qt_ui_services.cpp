@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/text/code_page.h"
+#include "viewer/qt_print_dialog.h"
 
 namespace {
 
@@ -102,4 +103,9 @@ int TQtUIServices::ScreenPixelsPerInch()
         return 96;
     const double dpi = screen->logicalDotsPerInchY();
     return std::isfinite(dpi) && dpi >= 1 ? int(std::lround(dpi)) : 96;
+}
+
+bool TQtUIServices::RunPrintDialog(TPrintDialogRequest& request)
+{
+    return TQtPrintDialog::Run(request);
 }

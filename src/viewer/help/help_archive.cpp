@@ -81,6 +81,11 @@ int SendFile(chmFile* h, chmUnitInfo* ui, void* context)
 
 [[noreturn]] void RunChild(const std::string& fileName, int fd)
 {
+    // A fault in the child is reported by its exit status; whatever a
+    // sanitizer or the C library would print about it is not for the user.
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0)
+        ::dup2(null, STDERR_FILENO);
     chmFile* h = chm_open(fileName.c_str());
     if (!h)
         ::_exit(KChildOpenFailed);
