@@ -1,0 +1,35 @@
+#include "report/print_command.h"
+
+#include "report/file_printer.h"
+
+TPrintCommand::TPrintCommand(TFilePrinter& printer) : FPrinter(printer)
+{
+    FPrinter.BeginPrintCommand();
+}
+
+TPrintCommand::~TPrintCommand()
+{
+    FPrinter.FirstPage = 1;
+    FPrinter.LastPage = 9999;
+    try {
+        FPrinter.EndPrintCommand();
+    } catch (...) {
+        // Clearing the output file cannot fail once the jobs have ended.
+    }
+}
+
+void TPrintCommand::Run(int32_t pageCount)
+{
+    const int32_t copies = FPrinter.Copies;
+    if (FPrinter.Collate() || copies == 1) {
+        for (int32_t i = 0; i < copies; ++i)
+            FPrinter.Execute();
+        return;
+    }
+    if (pageCount < FPrinter.LastPage)
+        FPrinter.LastPage = pageCount;
+    for (int32_t p = FPrinter.FirstPage; p <= FPrinter.LastPage; ++p) {
+        for (int32_t i = 0; i < copies; ++i)
+            FPrinter.PrintRange(p, p, 1);
+    }
+}
