@@ -119,6 +119,7 @@ private:
     void AttachCanvas();
     void StartDocumentPage();
     void SubmitDocument(TPrintDocument& document);
+    void CheckJobSettings();
     [[noreturn]] void RaiseInvalidPrinter();
     TPrintDialogRequest MakeDialogRequest(const TRPPrintDialogOptions& options);
     void TakeDialogAnswer(const TPrintDialogRequest& request, TRPPrintDialogOptions& options);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "devices/job_settings_check.h"
 #include "devices/printer/job_submission.h"
 #include "devices/printer/printer_context.h"
 #include "devices/printer_canvas.h"
@@ -53,9 +54,34 @@ void TRPPrinterDevice::PutOutputFile(const std::string& name)
     FOutputFile = name.empty() ? std::nullopt : std::optional<std::string>(name);
 }
 
+// A report header writes copies, paper and source straight into the
+// record, unchecked: before a job is made of them they are held against
+// what the printer offers.
+void TRPPrinterDevice::CheckJobSettings()
+{
+    if (!FSettings || !FCapabilities)
+        return;
+    TJobSettingsLimits limits;
+    limits.MaxCopies = GetMaxCopies();
+    for (const TDeviceList::Entry& e : *GetPaperList())
+        limits.PaperCodes.push_back(e.Code);
+    for (const TDeviceList::Entry& e : *GetBinList())
+        limits.SourceCodes.push_back(e.Code);
+    GetPaperLimits(limits.SmallestPaper, limits.LargestPaper);
+    const TDevMode checked = CheckedJobSettings(*FSettings, FCapabilities->DefaultSettings(), limits);
+    const TDevMode& r = *FSettings;
+    if (checked.dmCopies != r.dmCopies || checked.dmPaperSize != r.dmPaperSize ||
+        checked.dmPaperWidth != r.dmPaperWidth || checked.dmPaperLength != r.dmPaperLength ||
+        checked.dmDefaultSource != r.dmDefaultSource) {
+        *FSettings = checked;
+        FSettingsDirty = true;
+    }
+}
+
 void TRPPrinterDevice::OpenDoc()
 {
     RequireNoDoc();
+    CheckJobSettings();
     ApplySettings(false);
     // The output context is made from the settings record, which is how
     // every setting, also those written straight into it, reaches the job.
