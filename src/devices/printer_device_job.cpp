@@ -51,7 +51,28 @@ void TRPPrinterDevice::RequireDocOpen()
 void TRPPrinterDevice::PutOutputFile(const std::string& name)
 {
     RequireNoDoc();
-    FOutputFile = name.empty() ? std::nullopt : std::optional<std::string>(name);
+    std::optional<std::string> file = name.empty() ? std::nullopt : std::optional<std::string>(name);
+    if (file != FOutputFile)
+        FHeldDocument.reset(); // pages held for another file are not written
+    FOutputFile = std::move(file);
+}
+
+void TRPPrinterDevice::HoldOutputFile()
+{
+    RequireNoDoc();
+    FHoldOutput = true;
+}
+
+void TRPPrinterDevice::EndOutputFileHold(bool commit)
+{
+    RequireNoDoc();
+    FHoldOutput = false;
+    std::unique_ptr<TPrintDocument> held = std::move(FHeldDocument);
+    FOutputFile.reset();
+    if (held && commit && held->PageCount() > 0) {
+        held->Finish();
+        held->Commit();
+    }
 }
 
 // A report header writes copies, paper and source straight into the
@@ -139,8 +160,11 @@ void TRPPrinterDevice::CloseDoc()
     AttachCanvas();
     RequireContext(ckNone);
     try {
-        // A document without pages, or an abandoned one, sends nothing.
-        if (document && !JobCancelled && document->PageCount() > 0)
+        // A document without pages, or an abandoned one, sends nothing;
+        // a held one waits for the end of the hold.
+        if (document && !JobCancelled && FHoldOutput && FOutputFile)
+            FHeldDocument = std::move(document);
+        else if (document && !JobCancelled && document->PageCount() > 0)
             SubmitDocument(*document);
     } catch (...) {
         document.reset();

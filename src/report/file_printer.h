@@ -49,9 +49,11 @@ public:
 
     // The jobs between these two calls form one print command: the output
     // file that a report header names is asked about once, for the first
-    // job, and the answer holds for the others; at the end the printer's
-    // output file is cleared again. A job outside a command is a command
-    // of its own.
+    // job, and the answer holds for the others, whose pages all go into
+    // that one file, written when the command ends (unless it was
+    // cancelled); then the printer's output file is cleared again. A job
+    // outside a command is a command of its own. EndPrintCommand raises
+    // when the file cannot be written.
     void BeginPrintCommand();
     void EndPrintCommand();
     // Prints the command's jobs into this file (already resolved and
@@ -146,6 +148,7 @@ private:
     TOutputFileDecision FOutputDecision;
     bool FInPrintCommand = false;
     bool FOutputFileSet = false; // this object gave the printer an output file
+    bool FOutputFileHeld = false; // ... and holds it for the jobs of a command
     bool FCancelRequested = false;
     int64_t FHeaderEnd = 0; // position just after the header last read
 };

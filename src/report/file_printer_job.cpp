@@ -5,6 +5,8 @@
 #include <exception>
 
 #include "devices/base_device.h"
+#include "devices/printer_device.h"
+#include "devices/shared_device.h"
 #include "engine/date_time_format.h"
 #include "platform/exceptions.h"
 #include "platform/message_hook.h"
@@ -210,6 +212,12 @@ void TFilePrinter::ApplyOutputFileDecision()
         return;
     SetOutputFile(FOutputDecision.Path);
     FOutputFileSet = !IsRenderOutput();
+    if (FOutputFileSet && FInPrintCommand) {
+        if (TRPPrinterDevice* printer = SharedPrinterDevice()) {
+            printer->HoldOutputFile();
+            FOutputFileHeld = true;
+        }
+    }
 }
 
 void TFilePrinter::ReleaseOutputFile()
@@ -217,5 +225,17 @@ void TFilePrinter::ReleaseOutputFile()
     if (!FOutputFileSet)
         return;
     FOutputFileSet = false;
+    std::exception_ptr writeError;
+    if (FOutputFileHeld) {
+        FOutputFileHeld = false;
+        try {
+            if (TRPPrinterDevice* printer = SharedPrinterDevice())
+                printer->EndOutputFileHold(!FCancelRequested);
+        } catch (...) {
+            writeError = std::current_exception();
+        }
+    }
     SetOutputFile(std::string());
+    if (writeError)
+        std::rethrow_exception(writeError);
 }

@@ -11,14 +11,31 @@ TPrintCommand::~TPrintCommand()
 {
     FPrinter.FirstPage = 1;
     FPrinter.LastPage = 9999;
+    if (FEnded)
+        return;
     try {
         FPrinter.EndPrintCommand();
     } catch (...) {
-        // Clearing the output file cannot fail once the jobs have ended.
+        // The error of the job that ended the command is on its way; the
+        // output file keeps the pages before it when it can.
     }
 }
 
 void TPrintCommand::Run(int32_t pageCount)
+{
+    RunJobs(pageCount);
+    FEnded = true;
+    FPrinter.EndPrintCommand();
+}
+
+void TPrintCommand::RunOnce()
+{
+    FPrinter.Execute();
+    FEnded = true;
+    FPrinter.EndPrintCommand();
+}
+
+void TPrintCommand::RunJobs(int32_t pageCount)
 {
     const int32_t copies = FPrinter.Copies;
     if (FPrinter.Collate() || copies == 1) {

@@ -18,9 +18,15 @@ public:
     TPrintCommand(const TPrintCommand&) = delete;
     TPrintCommand& operator=(const TPrintCommand&) = delete;
 
-    // pageCount: the report's pages as the preview counts them.
+    // pageCount: the report's pages as the preview counts them. Raises
+    // what a job raises, and when the output file cannot be written.
     void Run(int32_t pageCount);
+    // The whole file once, as its header asks, as a command of one job.
+    void RunOnce();
 
 private:
+    void RunJobs(int32_t pageCount);
+
     TFilePrinter& FPrinter;
+    bool FEnded = false;
 };

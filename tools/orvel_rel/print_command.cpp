@@ -125,6 +125,7 @@ public:
     void PushBusyCursor() override { Inner->PushBusyCursor(); }
     void PopCursor() override { Inner->PopCursor(); }
     int ScreenPixelsPerInch() override { return Inner->ScreenPixelsPerInch(); }
+    bool RunPrintDialog(TPrintDialogRequest& request) override { return Inner->RunPrintDialog(request); }
     void ProcessMessages() override
     {
         Inner->ProcessMessages();
@@ -231,7 +232,7 @@ int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
         if (!options.Pages && !options.Copies) {
             if (options.Collate)
                 report.SetCollate(true);
-            report.Execute();
+            command.RunOnce();
         } else {
             if (options.Pages) {
                 report.FirstPage = options.Pages->first;
