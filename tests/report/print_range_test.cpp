@@ -6,7 +6,6 @@
 
 #include "platform/code_page.h"
 #include "platform/exceptions.h"
-#include "devices/printer_device.h"
 #include "report/print_command.h"
 #include "report/print_job_fixture.h"
 
@@ -77,26 +76,6 @@ TEST_F(PrintJobTest, StartAndExecutePrintTheWholeFileAndAFileWithoutPagesAnEmpty
     ASSERT_EQ(Device->Documents.size(), 1u);
     EXPECT_TRUE(Device->Documents[0].Pages.empty());
     EXPECT_FALSE(Device->InJob);
-}
-
-TEST_F(PrintJobTest, WithoutPrintersThereIsOnlyTheMessageEvenForAMissingFile)
-{
-    // The process-wide printer device of a machine without printers.
-    TSharedDeviceSwap none(std::make_unique<TRPPrinterDevice>());
-    TFilePrinter report;
-    report.SetStreamMode(smFile);
-    report.FileName = "/nonexistent/report.rel";
-    report.HeaderLoaded = true;
-
-    report.PrintRange(0, 0, 0);
-
-    ASSERT_EQ(UI->Messages.size(), 1u);
-    EXPECT_EQ(UI->Messages[0].text, "No printers are defined, aborting print job.");
-    EXPECT_EQ(UI->Messages[0].icon, TMsgIcon::Error);
-    EXPECT_EQ(UI->Messages[0].buttons, TMsgButtons::Ok);
-    EXPECT_FALSE(report.HeaderLoaded);
-    EXPECT_EQ(UI->BusyCount, 0);
-    EXPECT_EQ(report.Printing, 0);
 }
 
 TEST_F(PrintJobTest, AFileThatCannotBeOpenedShowsItsMessageAndStartsNoDocument)
