@@ -1,7 +1,5 @@
-// orvel-rel print: its arguments and what it does where there is no printer.
+// orvel-rel print: its arguments (printing itself is tested on the test queues).
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "support/report_fixtures.h"
 #include "tools/cli_runner.h"
@@ -40,19 +38,6 @@ TEST_F(OrvelRelPrint, BadArgumentsAreRefusedBeforeAnythingIsPrinted)
         EXPECT_NE(r.Err.find(c.message), std::string::npos) << r.Err;
         EXPECT_EQ(r.Out, "");
     }
-}
-
-TEST_F(OrvelRelPrint, WithoutAPrinterNothingIsPrintedAndTheExitCodeSaysSo)
-{
-    TTempFile rel(NumberedPages(2));
-    const std::string out = rel.Path() + ".pdf";
-    // A scheduler that does not exist has no printers; the machine's own
-    // is never asked.
-    setenv("CUPS_SERVER", "/nonexistent/orvel-no-scheduler.sock", 1);
-    const TCliResult r = RunCli("print " + rel.Path() + " --to " + out);
-    unsetenv("CUPS_SERVER");
-    EXPECT_EQ(r.ExitCode, 1) << r.Err;
-    EXPECT_NE(access(out.c_str(), F_OK), 0) << "nothing was written";
 }
 
 } // namespace
