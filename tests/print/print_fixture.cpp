@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -81,20 +82,23 @@ std::map<std::string, std::string> JobAttributes(int id)
 
 } // namespace
 
-std::vector<TJob> CompletedJobs(const std::string& queue, size_t count)
+std::vector<TJob> JobsSince(const std::string& queue, const std::vector<int>& before)
 {
     std::vector<TJob> jobs;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (;;) {
         jobs.clear();
+        bool pending = false;
         cups_job_t* list = nullptr;
-        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, queue.c_str(), 0, CUPS_WHICHJOBS_COMPLETED);
+        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
         for (int i = 0; i < n; ++i) {
-            if (list[i].state == IPP_JSTATE_COMPLETED)
-                jobs.push_back(TJob{list[i].id, list[i].title ? list[i].title : "", {}});
+            if (std::find(before.begin(), before.end(), list[i].id) != before.end())
+                continue;
+            pending = pending || list[i].state < IPP_JSTATE_COMPLETED;
+            jobs.push_back(TJob{list[i].id, list[i].title ? list[i].title : "", {}});
         }
         cupsFreeJobs(n, list);
-        if (jobs.size() >= count || std::chrono::steady_clock::now() > deadline)
+        if (!pending || std::chrono::steady_clock::now() > deadline)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

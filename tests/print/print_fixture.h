@@ -40,11 +40,11 @@ struct TJob {
     std::string Title;
     std::map<std::string, std::string> Attributes; // job attributes, first values
 };
-// The jobs of a queue that completed, oldest first, waiting up to a few
-// seconds until at least `count` have.
-std::vector<TJob> CompletedJobs(const std::string& queue, size_t count);
 // Ids of all jobs the scheduler holds for the queue, finished or not.
 std::vector<int> AllJobIds(const std::string& queue);
+// The queue's jobs that are not among `before`, oldest first, once all of
+// them have completed (or after half a minute, as far as they have).
+std::vector<TJob> JobsSince(const std::string& queue, const std::vector<int>& before);
 // The document of a job as it was spooled (the PDF the device sent).
 std::string SpooledDocument(int jobId, int document = 1);
 

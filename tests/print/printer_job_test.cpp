@@ -155,7 +155,7 @@ TEST(PrinterJob, ThreePagesSecondLandscapeReachTheQueueWithCopiesCollationAndSou
 {
     REQUIRE_PRIVATE_SCHEDULER();
     std::filesystem::remove(QueueOutput("office"));
-    const size_t done = CompletedJobs("office", 0).size();
+    const std::vector<int> before = AllJobIds("office");
     auto device = DeviceOn("office");
     device->PutCopies(2);
     device->PutCollate(true);
@@ -173,8 +173,8 @@ TEST(PrinterJob, ThreePagesSecondLandscapeReachTheQueueWithCopiesCollationAndSou
     DrawSomething(*device);
     device->CloseDoc();
 
-    const std::vector<TJob> jobs = CompletedJobs("office", done + 1);
-    ASSERT_EQ(jobs.size(), done + 1);
+    const std::vector<TJob> jobs = JobsSince("office", before);
+    ASSERT_EQ(jobs.size(), 1u);
     const TJob& job = jobs.back();
     EXPECT_EQ(job.Title, "Relatório mensal");
     EXPECT_EQ(job.Attributes.at("copies"), "2");
@@ -201,7 +201,7 @@ TEST(PrinterJob, ThreePagesSecondLandscapeReachTheQueueWithCopiesCollationAndSou
 TEST(PrinterJob, ASourceChosenBetweenPagesSplitsTheJobAndCopiesStayCollated)
 {
     REQUIRE_PRIVATE_SCHEDULER();
-    const size_t done = CompletedJobs("office", 0).size();
+    const std::vector<int> before = AllJobIds("office");
     auto device = DeviceOn("office");
     device->PutCopies(2);
     device->PutCollate(true);
@@ -216,9 +216,8 @@ TEST(PrinterJob, ASourceChosenBetweenPagesSplitsTheJobAndCopiesStayCollated)
     device->CloseDoc();
 
     // Pages 1-2 from the upper tray, page 3 by hand, twice in that order.
-    const std::vector<TJob> all = CompletedJobs("office", done + 4);
-    ASSERT_EQ(all.size(), done + 4);
-    const std::vector<TJob> jobs(all.end() - 4, all.end());
+    const std::vector<TJob> jobs = JobsSince("office", before);
+    ASSERT_EQ(jobs.size(), 4u);
     const std::vector<std::string> inputSlots{"Upper", "Manual", "Upper", "Manual"};
     const std::vector<size_t> pages{2, 1, 2, 1};
     for (size_t i = 0; i < jobs.size(); ++i) {
@@ -262,4 +261,94 @@ TEST(PrinterJob, AnOutputFileThatCannotBeWrittenIsRefusedBeforeTheDocumentOpens)
     // The failed switch leaves the measuring kind without a context.
     EXPECT_EQ(device->ContextKind(), ckInfo);
     EXPECT_EQ(device->GetDpiX(), 100);
+}
+
+TEST(PrinterJob, RawDataGoesAheadOfThePagesAsARawDocumentOfTheSameJob)
+{
+    REQUIRE_PRIVATE_SCHEDULER();
+    const std::vector<int> before = AllJobIds("plain");
+    auto device = DeviceOn("plain");
+    const std::string escape = "\x1b%-12345X@PJL COMMENT orvel\r\n";
+    device->OpenDoc();
+    device->StartSheet(true);
+    device->SendRaw(reinterpret_cast<const uint8_t*>(escape.data()), static_cast<int32_t>(escape.size()));
+    DrawSomething(*device);
+    device->CloseDoc();
+    const std::vector<TJob> jobs = JobsSince("plain", before);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(Shell("cat '" + SpooledDocument(jobs.back().Id, 1) + "'"), escape);
+    EXPECT_EQ(PdfPages(SpooledDocument(jobs.back().Id, 2)).size(), 1u);
+
+    // An output file is the PDF alone: it has no place for printer data.
+    const std::string path = OutputPath("raw.pdf");
+    device->PutOutputFile(path);
+    device->OpenDoc();
+    device->StartSheet(true);
+    device->SendRaw(reinterpret_cast<const uint8_t*>(escape.data()), static_cast<int32_t>(escape.size()));
+    device->CloseDoc();
+    EXPECT_EQ(PdfPages(path).size(), 1u);
+    EXPECT_EQ(Shell("head -c 5 '" + path + "'"), "%PDF-");
+    std::filesystem::remove(path);
+}
+
+namespace {
+
+// The first dark pixel of page 1, rendered at 72 dpi (one pixel a point),
+// scanning rows from the top; (-1, -1) when there is none.
+std::pair<int, int> FirstInk(const std::string& pdf)
+{
+    const std::string pgm = Shell("pdftoppm -r 72 -f 1 -l 1 -gray '" + pdf + "'");
+    // Binary PGM: "P5\n<width> <height>\n<max>\n" then one byte a pixel.
+    int width = 0, height = 0, max = 0, header = 0;
+    if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &header) != 3)
+        return {-1, -1};
+    const size_t start = static_cast<size_t>(header) + 1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const size_t at = start + static_cast<size_t>(y) * width + x;
+            if (at < pgm.size() && static_cast<unsigned char>(pgm[at]) < 128)
+                return {x, y};
+        }
+    }
+    return {-1, -1};
+}
+
+} // namespace
+
+TEST(PrinterJob, TheCanvasOriginIsTheCornerOfThePrintableArea)
+{
+    REQUIRE_PRIVATE_SCHEDULER();
+    auto device = DeviceOn("office");
+    const std::string path = OutputPath("origin.pdf");
+    device->PutOutputFile(path);
+    device->OpenDoc();
+    device->StartSheet(true);
+    TCanvas& canvas = *device->GetDrawCanvas();
+    canvas.Brush.Color = clBlack;
+    canvas.FillRect(TRect{0, 0, 600, 600});
+    device->CloseDoc();
+    // A4's printable area starts 18 points from the left, 36 from the top.
+    EXPECT_EQ(FirstInk(path), (std::pair{18, 36}));
+    std::filesystem::remove(path);
+}
+
+TEST(PrinterJob, ALongTitleBecomesAJobNameOfAtMost255Bytes)
+{
+    REQUIRE_PRIVATE_SCHEDULER();
+    const std::vector<int> before = AllJobIds("plain");
+    auto device = DeviceOn("plain");
+    // 'é' (0xE9 in the ANSI code page) takes two bytes in UTF-8: the cut
+    // must not split one, and a tab becomes a blank.
+    device->DocTitle = "Mapa\t" + std::string(300, '\xE9');
+    device->OpenDoc();
+    device->StartSheet(true);
+    device->CloseDoc();
+    const std::vector<TJob> jobs = JobsSince("plain", before);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].Title, "Mapa " + [] {
+        std::string s;
+        for (int i = 0; i < 125; ++i)
+            s += "\xC3\xA9";
+        return s;
+    }());
 }

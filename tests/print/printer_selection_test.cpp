@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/printer_device.h"
+#include "platform/exceptions.h"
 #include "print/print_fixture.h"
 
 TEST(PrinterSelection, QueuesInOrderAndTheLastWhenNoneIsDefaultThenTheDefault)
@@ -59,4 +60,24 @@ TEST(PrinterSelection, ByNameExactIsCaseSensitiveAndLooseFindsAFragment)
     EXPECT_EQ(device.SelDeviceName(), "plain");
     EXPECT_EQ(device.FindPrinterItem("OFFICE", "", ""), 0);
     EXPECT_EQ(device.FindPrinterItem("nowhere", "", ""), -1);
+}
+
+TEST(PrinterSelection, AQueueGoneSinceTheListStaysSelectedWithoutSettingsOrContext)
+{
+    REQUIRE_PRIVATE_SCHEDULER();
+    Shell("lpadmin -p zgone -E -v file:///dev/null -P " ORVEL_SOURCE_DIR "/tests/print/ppd/plain.ppd 2>/dev/null");
+    TRPPrinterDevice device;
+    ASSERT_EQ(device.GetPrinterList()->Count(), 3);
+    Shell("lpadmin -x zgone 2>/dev/null");
+    ASSERT_TRUE(device.SelectPrinterByName("zgone", true));
+    EXPECT_EQ(device.SelDeviceName(), "zgone");
+    EXPECT_FALSE(device.NoPrinters());
+    EXPECT_EQ(device.CurrentSettings(), nullptr);
+    EXPECT_EQ(device.GetCopies(), 1);
+    try {
+        device.GetDpiX();
+        ADD_FAILURE() << "a context on a vanished queue";
+    } catch (const EReportError& e) {
+        EXPECT_STREQ(e.what(), "Invalid Printer - zgone on  ()");
+    }
 }

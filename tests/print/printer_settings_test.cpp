@@ -143,3 +143,25 @@ TEST(PrinterSettings, TextWidthIsNeverZero)
     device->GetDrawCanvas()->Font.SetHeight(-100);
     EXPECT_GT(device->GetTextWidthPx("Relatório"), 100);
 }
+
+TEST(PrinterSettings, AResetWithTheRecordKeepsTheCanvasDrawingObjects)
+{
+    REQUIRE_PRIVATE_SCHEDULER();
+    auto device = DeviceOn("office");
+    TCanvas& canvas = *device->GetDrawCanvas();
+    canvas.Rectangle(0, 0, 10, 10); // bound to the measuring context
+    canvas.Pen.Color = clRed;
+    canvas.Pen.Width = 7;
+    canvas.Brush.Color = clBlue;
+    canvas.Font.SetName("Liberation Serif");
+    device->PutOrientation(orLandscape);
+    ASSERT_TRUE(device->SettingsDirty());
+    EXPECT_EQ(device->GetPageWidthPx(), 7017 - 600); // applies the record
+    EXPECT_FALSE(device->SettingsDirty());
+    EXPECT_EQ(canvas.Pen.Color, clRed);
+    EXPECT_EQ(canvas.Pen.Width, 7);
+    EXPECT_EQ(canvas.Brush.Color, clBlue);
+    EXPECT_EQ(canvas.Font.Name(), "Liberation Serif");
+    EXPECT_EQ(canvas.Font.PixelsPerInch(), 600);
+    EXPECT_TRUE(canvas.HandleAllocated());
+}

@@ -23,8 +23,12 @@ std::string DefaultOf(cups_dest_t* dest, cups_dinfo_t* info, const char* option)
 
 void ReadMedia(cups_dest_t* dest, cups_dinfo_t* info, TPrinterCapabilities& caps)
 {
-    cups_size_t fallback{};
-    const bool hasDefault = cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &fallback) != 0;
+    // The printer's media-default; the library's own default size only
+    // when the printer names none.
+    std::string fallback = DefaultOf(dest, info, "media");
+    cups_size_t library{};
+    if (fallback.empty() && cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &library))
+        fallback = library.media;
     const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, 0);
     for (int i = 0; i < count; ++i) {
         cups_size_t size{};
@@ -45,7 +49,7 @@ void ReadMedia(cups_dest_t* dest, cups_dinfo_t* info, TPrinterCapabilities& caps
         media.TopMm = size.top * MmPerHundredth;
         media.RightMm = size.right * MmPerHundredth;
         media.BottomMm = size.bottom * MmPerHundredth;
-        if (hasDefault && media.Keyword == fallback.media)
+        if (media.Keyword == fallback)
             caps.DefaultMedia = static_cast<int32_t>(caps.Media.size());
         caps.Media.push_back(std::move(media));
     }
