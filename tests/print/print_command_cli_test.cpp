@@ -32,15 +32,10 @@ protected:
         REQUIRE_PRIVATE_SCHEDULER();
         if (!CliBuilt())
             GTEST_SKIP() << "orvel-rel is not built at " << CliPath();
-        Before = AllJobIds("office").size();
+        Before = AllJobIds("office");
     }
-    std::vector<TJob> NewJobs(size_t count)
-    {
-        std::vector<TJob> jobs = CompletedJobs("office", Before + count);
-        return std::vector<TJob>(jobs.begin() + static_cast<std::ptrdiff_t>(std::min(Before, jobs.size())),
-                                 jobs.end());
-    }
-    size_t Before = 0;
+    std::vector<TJob> NewJobs() { return JobsSince("office", Before); }
+    std::vector<int> Before;
 };
 
 TEST_F(PrintCommandCli, TheHeadersSourceDuplexAndCopiesReachTheSpooledJob)
@@ -52,7 +47,7 @@ TEST_F(PrintCommandCli, TheHeadersSourceDuplexAndCopiesReachTheSpooledJob)
     TTempFile rel(file);
     const TCliResult r = RunCli("print " + rel.Path() + " --printer office");
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
-    const std::vector<TJob> jobs = NewJobs(1);
+    const std::vector<TJob> jobs = NewJobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].Attributes.at("InputSlot"), "Lower");
     EXPECT_EQ(jobs[0].Attributes.at("Duplex"), "DuplexTumble");
@@ -65,7 +60,7 @@ TEST_F(PrintCommandCli, PagesAndCopiesMakeTheJobsOfThePrintCommand)
     TTempFile rel(NumberedPages(3));
     TCliResult r = RunCli("print " + rel.Path() + " --printer office --pages 2-3 --copies 2");
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
-    std::vector<TJob> jobs = NewJobs(4);
+    std::vector<TJob> jobs = NewJobs();
     ASSERT_EQ(jobs.size(), 4u);
     const char* expected[] = {"Page 2", "Page 2", "Page 3", "Page 3"};
     for (size_t i = 0; i < 4; ++i) {
@@ -73,10 +68,10 @@ TEST_F(PrintCommandCli, PagesAndCopiesMakeTheJobsOfThePrintCommand)
         EXPECT_EQ(jobs[i].Attributes.at("copies"), "1") << i;
     }
 
-    Before = AllJobIds("office").size();
+    Before = AllJobIds("office");
     r = RunCli("print " + rel.Path() + " --printer office --pages 2-3 --copies 2 --collate");
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
-    jobs = NewJobs(2);
+    jobs = NewJobs();
     ASSERT_EQ(jobs.size(), 2u);
     for (const TJob& job : jobs)
         EXPECT_EQ(PageTextsOf(SpooledDocument(job.Id)), (std::vector<std::string>{"Page 2", "Page 3"}));
@@ -97,12 +92,12 @@ TEST_F(PrintCommandCli, ToWritesTheFileAndWinsOverTheHeadersFileWhichNeedsYes)
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(PageTextsOf(to), (std::vector<std::string>{"Page 1", "Page 2"}));
     EXPECT_FALSE(std::filesystem::exists(named)) << "--to wins";
-    EXPECT_EQ(AllJobIds("office").size(), Before) << "a file, not a job";
+    EXPECT_EQ(AllJobIds("office"), Before) << "a file, not a job";
 
     r = RunCli("print " + rel.Path() + " --printer office");
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_FALSE(std::filesystem::exists(named)) << "without --yes the answer is No";
-    EXPECT_EQ(NewJobs(1).size(), 1u);
+    EXPECT_EQ(NewJobs().size(), 1u);
 
     r = RunCli("print " + rel.Path() + " --printer office --yes");
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
@@ -116,7 +111,7 @@ TEST_F(PrintCommandCli, AnUnknownPrinterIsRefused)
     const TCliResult r = RunCli("print " + rel.Path() + " --printer nosuch");
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_NE(r.Err.find("there is no printer named \"nosuch\""), std::string::npos) << r.Err;
-    EXPECT_EQ(AllJobIds("office").size(), Before);
+    EXPECT_EQ(AllJobIds("office"), Before);
 }
 
 } // namespace

@@ -156,9 +156,11 @@ TEST_F(PrintFaults, AJobCancelledInTheSchedulerLeavesTheDeviceReadyForTheNext)
     Shell("cupsenable " + Queue());
     ExpectIdle();
 
-    const size_t done = CompletedJobs(Queue(), 0).size();
+    const std::vector<int> before = AllJobIds(Queue());
     Report->PrintRange(0, 0, 0);
-    EXPECT_EQ(CompletedJobs(Queue(), done + 1).size(), done + 1);
+    const std::vector<TJob> next = JobsSince(Queue(), before);
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(JobState(Queue(), next[0].Id), IPP_JSTATE_COMPLETED);
     EXPECT_TRUE(UI->Messages.empty());
 }
 

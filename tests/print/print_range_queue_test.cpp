@@ -47,7 +47,7 @@ protected:
         auto device = DeviceOn("office");
         Device = device.get();
         Swap = std::make_unique<TSharedDeviceSwap>(std::move(device));
-        Before = AllJobIds("office").size();
+        Before = AllJobIds("office");
     }
 
     void Prepare(const TRelFile& file)
@@ -58,21 +58,16 @@ protected:
         Report->FileName = File->Path();
     }
 
-    // The jobs submitted since SetUp, once `count` of them have completed.
-    std::vector<TJob> NewJobs(size_t count)
-    {
-        std::vector<TJob> jobs = CompletedJobs("office", Before + count);
-        return std::vector<TJob>(jobs.begin() + static_cast<std::ptrdiff_t>(std::min(Before, jobs.size())),
-                                 jobs.end());
-    }
-    size_t Submitted() { return AllJobIds("office").size() - Before; }
+    // The jobs submitted since Before was taken, once they have completed.
+    std::vector<TJob> NewJobs() { return JobsSince("office", Before); }
+    size_t Submitted() { return AllJobIds("office").size() - Before.size(); }
 
     TScopedScriptedUI UI;
     std::unique_ptr<TSharedDeviceSwap> Swap;
     TRPPrinterDevice* Device = nullptr;
     std::unique_ptr<TTempFile> File;
     std::unique_ptr<TFilePrinter> Report;
-    size_t Before = 0;
+    std::vector<int> Before;
 };
 
 TEST_F(PrintRangeOnQueue, TheRangeChoosesThePagesOfOneJobWithTheHeadersCopies)
@@ -96,7 +91,7 @@ TEST_F(PrintRangeOnQueue, TheRangeChoosesThePagesOfOneJobWithTheHeadersCopies)
         TRelFile file = NumberedPages(c.pages);
         file.Header.Copies = 3;
         Prepare(file);
-        Before = AllJobIds("office").size();
+        Before = AllJobIds("office");
 
         Report->PrintRange(c.first, c.last, c.copies);
 
@@ -106,7 +101,7 @@ TEST_F(PrintRangeOnQueue, TheRangeChoosesThePagesOfOneJobWithTheHeadersCopies)
             EXPECT_EQ(Submitted(), 0u) << "an empty document submits nothing";
             continue;
         }
-        const std::vector<TJob> jobs = NewJobs(1);
+        const std::vector<TJob> jobs = NewJobs();
         ASSERT_EQ(jobs.size(), 1u);
         EXPECT_EQ(jobs[0].Title, "Orvel Report");
         EXPECT_EQ(jobs[0].Attributes.at("copies"), c.jobCopies);
@@ -130,7 +125,7 @@ TEST_F(PrintRangeOnQueue, ADamagedPageEndsTheJobWithThePagesBeforeItSubmitted)
         EXPECT_STREQ(e.what(), "Unexpected code found in report file.");
     }
     EXPECT_FALSE(Device->InJob);
-    const std::vector<TJob> jobs = NewJobs(1);
+    const std::vector<TJob> jobs = NewJobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(PageTexts(SpooledDocument(jobs[0].Id)), (Texts{"Page 1", ""})) << "page 3 is not replayed";
 }
@@ -146,7 +141,7 @@ TEST_F(PrintRangeOnQueue, HeaderAndPageOrientationReachThePagesThatFollow)
     Prepare(file);
     Report->PrintRange(0, 0, 0);
 
-    const std::vector<TJob> jobs = NewJobs(2);
+    const std::vector<TJob> jobs = NewJobs();
     ASSERT_EQ(jobs.size(), 2u);
     const std::vector<TPdfPage> wholly = PdfPages(SpooledDocument(jobs[0].Id));
     const std::vector<TPdfPage> fromThree = PdfPages(SpooledDocument(jobs[1].Id));
@@ -168,7 +163,7 @@ TEST_F(PrintRangeOnQueue, SourceDuplexAndCopiesOfTheHeaderReachTheJob)
     file.Header.PaperSize = 1; // letter
     Prepare(file);
     Report->Execute();
-    const std::vector<TJob> jobs = NewJobs(1);
+    const std::vector<TJob> jobs = NewJobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].Attributes.at("InputSlot"), "Lower");
     EXPECT_EQ(jobs[0].Attributes.at("Duplex"), "DuplexNoTumble");
@@ -192,7 +187,7 @@ TEST_F(PrintRangeOnQueue, HeaderValuesTheQueueDoesNotOfferFallBackToItsDefaults)
     Prepare(file);
     Report->Execute();
 
-    const std::vector<TJob> jobs = NewJobs(2);
+    const std::vector<TJob> jobs = NewJobs();
     ASSERT_EQ(jobs.size(), 2u);
     for (const TJob& job : jobs) {
         EXPECT_EQ(job.Attributes.at("PageSize"), "A4") << "the queue's default paper";
@@ -218,10 +213,10 @@ TEST_F(PrintRangeOnQueue, AHeadersOutputFileIsAskedOnceNoPrintsOnTheQueueYesWrit
     Report->PrintRange(0, 0, 0);
     ASSERT_EQ(UI->Messages.size(), 1u);
     EXPECT_EQ(UI->Messages[0].text, "The report is to be printed into the file \"" + path + "\". Print into this file?");
-    EXPECT_EQ(NewJobs(1).size(), 1u) << "No: on the queue";
+    EXPECT_EQ(NewJobs().size(), 1u) << "No: on the queue";
     EXPECT_FALSE(std::filesystem::exists(path));
 
-    Before = AllJobIds("office").size();
+    Before = AllJobIds("office");
     UI->Answers = {TMsgResult::Yes};
     Report->PrintRange(0, 0, 0);
     EXPECT_EQ(UI->Messages.size(), 2u);
@@ -234,7 +229,7 @@ TEST_F(PrintRangeOnQueue, AHeadersOutputFileIsAskedOnceNoPrintsOnTheQueueYesWrit
     UI->Answers = {TMsgResult::No};
     Report->PrintRange(0, 0, 0);
     EXPECT_EQ(UI->Messages.size(), 3u);
-    EXPECT_EQ(NewJobs(1).size(), 1u);
+    EXPECT_EQ(NewJobs().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
