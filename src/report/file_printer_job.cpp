@@ -40,13 +40,15 @@ void TFilePrinter::Execute()
 
 void TFilePrinter::PrintRange(int32_t first, int32_t last, int32_t copies)
 {
+    // Refused before anything changes: a job already running reads its
+    // header again when HeaderLoaded is cleared under it.
+    CheckNotPrinting();
     HeaderLoaded = false;
     if (IsRenderOutput()) {
         UI().MessageBox(TransText("No printers are defined, aborting print job."), TransText("Error"),
                         TMsgIcon::Error, TMsgButtons::Ok);
         return;
     }
-    CheckNotPrinting();
     StartDateTime = DateTimeNow();
     PendingOrientation = orDefault;
     FCancelRequested = false;
@@ -151,6 +153,9 @@ void TFilePrinter::CancelPrinting()
         return;
     FCancelRequested = true;
     AbortJob();
+    // A document being handed to the spooler stops there too.
+    if (!IsRenderOutput() && CurrentDevice().InJob)
+        CurrentDevice().JobCancelled = true;
 }
 
 // ---- the print command and its output file ----
@@ -160,6 +165,7 @@ void TFilePrinter::BeginPrintCommand()
     CheckNotPrinting();
     ReleaseOutputFile();
     FOutputDecision = {};
+    FCancelRequested = false;
     FInPrintCommand = true;
 }
 

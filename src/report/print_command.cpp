@@ -7,10 +7,15 @@ TPrintCommand::TPrintCommand(TFilePrinter& printer) : FPrinter(printer)
     FPrinter.BeginPrintCommand();
 }
 
+void TPrintCommand::ResetRange(TFilePrinter& printer)
+{
+    printer.FirstPage = 1;
+    printer.LastPage = 9999;
+}
+
 TPrintCommand::~TPrintCommand()
 {
-    FPrinter.FirstPage = 1;
-    FPrinter.LastPage = 9999;
+    ResetRange(FPrinter);
     if (FEnded)
         return;
     try {
@@ -39,14 +44,17 @@ void TPrintCommand::RunJobs(int32_t pageCount)
 {
     const int32_t copies = FPrinter.Copies;
     if (FPrinter.Collate() || copies == 1) {
-        for (int32_t i = 0; i < copies; ++i)
+        for (int32_t i = 0; i < copies && !FPrinter.CancelRequested(); ++i)
             FPrinter.Execute();
         return;
     }
     if (pageCount < FPrinter.LastPage)
         FPrinter.LastPage = pageCount;
     for (int32_t p = FPrinter.FirstPage; p <= FPrinter.LastPage; ++p) {
-        for (int32_t i = 0; i < copies; ++i)
+        for (int32_t i = 0; i < copies; ++i) {
             FPrinter.PrintRange(p, p, 1);
+            if (FPrinter.CancelRequested())
+                return;
+        }
     }
 }

@@ -24,6 +24,9 @@ public:
     // The whole file once, as its header asks, as a command of one job.
     void RunOnce();
 
+    // The range a print dialog starts from after printing: every page.
+    static void ResetRange(TFilePrinter& printer);
+
 private:
     void RunJobs(int32_t pageCount);
 

@@ -1,5 +1,6 @@
 #include "viewer/fview_rel.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -13,11 +14,13 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <stdexcept>
 
+#include "report/print_command.h"
 #include "viewer/application_help.h"
 #include "viewer/command_guard.h"
 #include "viewer/design_font.h"
@@ -476,7 +479,40 @@ void TfViewRel::sbtnOpenClick()
 
 void TfViewRel::sbtnPrintClick()
 {
-    // Printing arrives with the print command.
+    if (FilePreview.FileName.empty())
+        return;
+    // During a job the dialog's setters refuse with "Device already
+    // printing." before anything of the running job changes.
+    const bool confirmed = FilePrinter.ShowPrintDialog();
+    if (!confirmed) {
+        TPrintCommand::ResetRange(FilePrinter);
+        return;
+    }
+    // A close asked for during the jobs follows once they have returned.
+    struct TCloseAfter {
+        TfViewRel& Window;
+        ~TCloseAfter()
+        {
+            if (Window.FCloseAfterPrinting) {
+                Window.FCloseAfterPrinting = false;
+                QTimer::singleShot(0, &Window, &QWidget::close);
+            }
+        }
+    } closeAfter{*this};
+    FilePrinter.FileName = FilePreview.FileName;
+    TPrintCommand command(FilePrinter);
+    command.Run(FilePreview.GetPageCount());
+}
+
+void TfViewRel::closeEvent(QCloseEvent* event)
+{
+    if (FilePrinter.Printing) {
+        FilePrinter.CancelPrinting();
+        FCloseAfterPrinting = true;
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TfViewRel::sbtnHelpClick()

@@ -8,6 +8,7 @@
 #include "preview/file_preview.h"
 #include "report/file_printer.h"
 
+class QCloseEvent;
 class QComboBox;
 class QFileDialog;
 class QKeyEvent;
@@ -74,6 +75,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A close while a print job runs cancels the job; the window closes
+    // once the job has returned, since the job runs inside its objects.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate(const QStringList& arguments);
@@ -97,6 +101,8 @@ private:
     QString FOpenPath;
     // The zoom text last seen, so that only real changes of the text count.
     QString FZoomText;
+    // The window was asked to close while a print job ran.
+    bool FCloseAfterPrinting = false;
 
     QWidget* pnlsbtn = nullptr;
     QToolButton* sbtnOpen = nullptr;

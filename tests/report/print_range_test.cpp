@@ -150,6 +150,7 @@ TEST_F(PrintJobTest, ASecondJobDuringTheFirstIsRefusedAndTheFirstGoesOn)
         } catch (const EReportError& e) {
             refusals.push_back(e.what());
         }
+        EXPECT_TRUE(Report->HeaderLoaded) << "the running job's header is left alone";
         try {
             Report->SetCopies(2);
         } catch (const EReportError& e) {
