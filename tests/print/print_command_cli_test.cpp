@@ -105,6 +105,21 @@ TEST_F(PrintCommandCli, ToWritesTheFileAndWinsOverTheHeadersFileWhichNeedsYes)
     EXPECT_EQ(PageTextsOf(named), (std::vector<std::string>{"Page 1", "Page 2"}));
 }
 
+TEST_F(PrintCommandCli, InATerminalAPageCounterRunsOnStandardError)
+{
+    TTempFile rel(NumberedPages(3));
+    const std::string command = CliPath() + " print " + rel.Path() + " --printer office";
+    // script gives the command a terminal; what it shows comes out here.
+    const std::string shown = Shell("script -qec '" + command + "' /dev/null");
+    EXPECT_NE(shown.find("orvel-rel print: page 1 of 3"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("orvel-rel print: page 3 of 3"), std::string::npos) << shown;
+    EXPECT_EQ(NewJobs().size(), 1u);
+    // Not in a pipe.
+    const TCliResult piped = RunCli("print " + rel.Path() + " --printer office");
+    EXPECT_EQ(piped.ExitCode, 0);
+    EXPECT_EQ(piped.Err.find("page 1 of 3"), std::string::npos) << piped.Err;
+}
+
 TEST_F(PrintCommandCli, AnUnknownPrinterIsRefused)
 {
     TTempFile rel(NumberedPages(1));
