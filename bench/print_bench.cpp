@@ -22,9 +22,10 @@ namespace {
 
 constexpr int kPages = 2000;
 
-const std::string& BigFile()
-{
-    static const std::string path = [] {
+// The report file, removed when the process ends.
+struct TBenchFile {
+    TBenchFile()
+    {
         TRelFile file(2018);
         for (int n = 1; n <= kPages; ++n) {
             TRelBuffer& page = file.AddPage().Commands;
@@ -35,12 +36,16 @@ const std::string& BigFile()
                                               {"X", 1.0}});
             page.Command("Rectangle", {{"X1", 0.5}, {"Y1", 0.5}, {"X2", 8.0}, {"Y2", 10.5}});
         }
-        std::string p = "/tmp/orvel-print-bench-" + std::to_string(getpid()) + ".rel";
-        file.Save(p);
-        std::atexit([] { std::remove(BigFile().c_str()); });
-        return p;
-    }();
-    return path;
+        file.Save(Path);
+    }
+    ~TBenchFile() { std::remove(Path.c_str()); }
+    std::string Path = "/tmp/orvel-print-bench-" + std::to_string(getpid()) + ".rel";
+};
+
+const std::string& BigFile()
+{
+    static const TBenchFile file;
+    return file.Path;
 }
 
 // A printer stand-in whose documents are the printer device's own PDF
