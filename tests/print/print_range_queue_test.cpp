@@ -162,7 +162,15 @@ TEST_F(PrintRangeOnQueue, SourceDuplexAndCopiesOfTheHeaderReachTheJob)
     file.Header.Copies = 2;
     file.Header.PaperSize = 1; // letter
     Prepare(file);
+    // The header writes source, copies and paper straight into the record:
+    // no presence bit is set for them, and they reach the job all the same.
+    TDevMode& record = *Device->CurrentSettings();
+    const uint32_t direct = DM_DEFAULTSOURCE | DM_COPIES | DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+    record.dmFields &= ~direct;
     Report->Execute();
+    EXPECT_EQ(record.dmFields & direct, 0u);
+    EXPECT_EQ(record.dmDefaultSource, 2);
+    EXPECT_EQ(record.dmCopies, 2);
     const std::vector<TJob> jobs = NewJobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].Attributes.at("InputSlot"), "Lower");
