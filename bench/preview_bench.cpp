@@ -14,8 +14,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/bitmap.h"
-#include "platform/memory_stream.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/io/memory_stream.h"
 #include "preview/file_preview.h"
 #include "preview/headless_scroll_box.h"
 #include "relwriter/rel_file.h"

@@ -12,9 +12,9 @@
 #include "devices/printer/page_geometry.h"
 #include "devices/printer/print_document.h"
 #include "devices/shared_device.h"
-#include "platform/canvas.h"
-#include "platform/font_face.h"
-#include "platform/scripted_ui.h"
+#include "platform/canvas/canvas.h"
+#include "platform/text/font_face.h"
+#include "support/scripted_ui.h"
 #include "relwriter/rel_file.h"
 #include "report/file_printer.h"
 

@@ -8,9 +8,9 @@
 #include <exception>
 #include <vector>
 
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
-#include "platform/metafile.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/canvas/canvas.h"
+#include "platform/metafile/metafile.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "devices/dev_mode.h"
-#include "platform/geometry.h"
+#include "platform/base/geometry.h"
 
 // What a destination accepts for a job's copies, paper and paper source.
 struct TJobSettingsLimits {

@@ -9,9 +9,9 @@
 #include "devices/printer/printer_context.h"
 #include "devices/printer/name_match.h"
 #include "devices/printer_canvas.h"
-#include "platform/exceptions.h"
-#include "platform/message_hook.h"
-#include "platform/rounding.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/message_hook.h"
+#include "platform/base/rounding.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "devices/context_kind.h"
 #include "devices/dev_mode.h"
 #include "devices/print_dialog_options.h"
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 
 class CanvasSink;
 class TPrinterCapabilities;

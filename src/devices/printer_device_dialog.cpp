@@ -5,9 +5,9 @@
 #include "devices/printer/media_table.h"
 #include "devices/printer/printer_capabilities.h"
 #include "devices/printer_device.h"
-#include "platform/print_dialog_request.h"
-#include "platform/rounding.h"
-#include "platform/ui_services.h"
+#include "platform/base/print_dialog_request.h"
+#include "platform/base/rounding.h"
+#include "platform/base/ui_services.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "devices/printer_canvas.h"
 #include "devices/printer_device.h"
 #include "devices/shared_device.h"
-#include "platform/code_page.h"
-#include "platform/exceptions.h"
-#include "platform/message_hook.h"
-#include "platform/ui_services.h"
+#include "platform/text/code_page.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/message_hook.h"
+#include "platform/base/ui_services.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/pen.h"
+#include "platform/render/pen.h"
 #include "preview/margin_method.h"
 #include "preview/ruler_type.h"
 #include "report/file_printer.h"

@@ -1,6 +1,6 @@
 #include "preview/headless_image.h"
 
-#include "platform/bitmap.h"
+#include "platform/canvas/bitmap.h"
 
 void THeadlessImage::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
 {

@@ -5,7 +5,7 @@
 #include "preview/headless_image.h"
 #include "preview/preview_scroll_box.h"
 #include "preview/scroll_bar_layout.h"
-#include "platform/system_colors.h"
+#include "platform/canvas/system_colors.h"
 
 // Settings of a scroll box without a screen.
 struct THeadlessScrollBoxSettings {

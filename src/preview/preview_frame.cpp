@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/canvas.h"
-#include "platform/rounding.h"
+#include "platform/canvas/canvas.h"
+#include "platform/base/rounding.h"
 
 namespace {
 

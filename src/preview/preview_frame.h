@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/geometry.h"
-#include "platform/pen.h"
+#include "platform/base/geometry.h"
+#include "platform/render/pen.h"
 #include "preview/ruler_type.h"
 
 class TCanvas;

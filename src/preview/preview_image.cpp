@@ -1,6 +1,6 @@
 #include "preview/preview_image.h"
 
-#include "platform/ui_services.h"
+#include "platform/base/ui_services.h"
 
 int32_t TPreviewImage::PixelsPerInchX() const
 {

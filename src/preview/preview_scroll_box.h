@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "engine/rp_component.h"
-#include "platform/geometry.h"
+#include "platform/base/geometry.h"
 
 class TPreviewImage;
 

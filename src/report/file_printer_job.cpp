@@ -8,9 +8,9 @@
 #include "devices/printer_device.h"
 #include "devices/shared_device.h"
 #include "engine/date_time_format.h"
-#include "platform/exceptions.h"
-#include "platform/message_hook.h"
-#include "platform/ui_services.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/message_hook.h"
+#include "platform/base/ui_services.h"
 #include "report/file_printer.h"
 #include "report/header_output_file.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/code_page.h"
+#include "platform/text/code_page.h"
 
 namespace fs = std::filesystem;
 

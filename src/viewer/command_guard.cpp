@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "platform/exceptions.h"
-#include "platform/ui_services.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/ui_services.h"
 
 void ShowCurrentException() noexcept
 {

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include "platform/bitmap.h"
+#include "platform/canvas/bitmap.h"
 
 TQtPreviewImage::TQtPreviewImage(QWidget* parent) : FLabel(new QLabel(parent))
 {

@@ -3,7 +3,7 @@
 #include <QRect>
 #include <QSize>
 
-#include "platform/print_dialog_request.h"
+#include "platform/base/print_dialog_request.h"
 
 class QPrintDialog;
 class QPrinter;

@@ -7,7 +7,7 @@
 #include <QStringDecoder>
 #include <cmath>
 
-#include "platform/code_page.h"
+#include "platform/text/code_page.h"
 
 namespace {
 

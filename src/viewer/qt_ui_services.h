@@ -2,7 +2,7 @@
 #include <QString>
 #include <string>
 
-#include "platform/ui_services.h"
+#include "platform/base/ui_services.h"
 
 // The window's UI services: Qt message boxes, the application's standard
 // error box, the wait cursor, event processing and the screen's logical

@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "platform/ui_services.h"
+#include "platform/base/ui_services.h"
 #include "viewer/command_guard.h"
 #include "viewer/qt_ui_services.h"
 

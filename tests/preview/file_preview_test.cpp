@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "platform/exceptions.h"
-#include "platform/rounding.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/rounding.h"
 #include "preview/preview_fixture.h"
 
 namespace {

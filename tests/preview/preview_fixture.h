@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base_report_fixture.h"
-#include "platform/bitmap.h"
+#include "platform/canvas/bitmap.h"
 #include "preview/file_preview.h"
 #include "preview/headless_scroll_box.h"
 #include "relwriter/rel_file.h"

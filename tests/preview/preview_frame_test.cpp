@@ -3,7 +3,7 @@
 // inch and zoom 100.
 #include <cmath>
 
-#include "platform/rounding.h"
+#include "platform/base/rounding.h"
 #include "preview/preview_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "devices/printer_device.h"
 #include "engine/base_report_fixture.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "print/print_fixture.h"
 #include "support/report_fixtures.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "engine/base_report_fixture.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "print/print_fixture.h"
 #include "report/file_printer.h"
 #include "support/report_fixtures.h"

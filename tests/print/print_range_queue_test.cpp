@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/base_report_fixture.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "print/print_fixture.h"
 #include "report/file_printer.h"
 #include "report/print_command.h"

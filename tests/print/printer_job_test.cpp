@@ -9,7 +9,7 @@
 #include "devices/printer/name_match.h"
 #include "devices/printer_canvas.h"
 #include "devices/printer_device.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "print/print_fixture.h"
 
 namespace {

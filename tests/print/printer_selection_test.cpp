@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/printer_device.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "print/print_fixture.h"
 
 TEST(PrinterSelection, QueuesInOrderAndTheLastWhenNoneIsDefaultThenTheDefault)

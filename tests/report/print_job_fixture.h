@@ -10,8 +10,8 @@
 
 #include "devices/base_device.h"
 #include "engine/base_report_fixture.h"
-#include "platform/canvas.h"
-#include "platform/recording_sink.h"
+#include "platform/canvas/canvas.h"
+#include "platform/render/recording_sink.h"
 #include "report/file_printer.h"
 #include "support/report_fixtures.h"
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/code_page.h"
-#include "platform/exceptions.h"
+#include "platform/text/code_page.h"
+#include "platform/base/exceptions.h"
 #include "report/print_command.h"
 #include "report/print_job_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "test_application.h"
 #include "viewer/help/help_browser.h"
 #include "viewer/help/help_window.h"

@@ -10,7 +10,7 @@
 #include <QStyle>
 #include <memory>
 
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "preview/file_preview.h"
 #include "support/report_fixtures.h"
 #include "viewer/qt_preview_image.h"

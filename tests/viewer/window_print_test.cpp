@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "engine/base_report_fixture.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "print/print_fixture.h"
 #include "support/report_fixtures.h"
 #include "test_application.h"

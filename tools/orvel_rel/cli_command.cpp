@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "devices/base_device.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "report/file_printer.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 #include "orvel_rel/cli_command.h"
-#include "platform/exceptions.h"
-#include "platform/stream.h"
+#include "platform/base/exceptions.h"
+#include "platform/io/stream.h"
 #include "report/command_table.h"
 #include "report/file_printer.h"
 

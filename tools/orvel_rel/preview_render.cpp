@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "orvel_rel/cli_command.h"
-#include "platform/exceptions.h"
-#include "platform/scripted_ui.h"
+#include "platform/base/exceptions.h"
+#include "support/scripted_ui.h"
 #include "preview/file_preview.h"
 #include "preview/headless_scroll_box.h"
 #include "viewer/file_printer_decode_image.h"

@@ -23,7 +23,7 @@
 #include "devices/printer_device.h"
 #include "devices/shared_device.h"
 #include "orvel_rel/cli_command.h"
-#include "platform/ui_services.h"
+#include "platform/base/ui_services.h"
 #include "report/file_printer.h"
 #include "report/header_output_file.h"
 #include "report/print_command.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/canvas_sink.h"
+#include "platform/render/canvas_sink.h"
 
 // The surface of an information context: a printer context good for
 // measuring and querying, on which drawing leaves no trace.

@@ -4,8 +4,8 @@
 
 #include "devices/dev_mode.h"
 #include "devices/printer/printer_capabilities.h"
-#include "platform/exceptions.h"
-#include "platform/message_hook.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/message_hook.h"
 
 namespace {
 

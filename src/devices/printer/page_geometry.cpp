@@ -5,7 +5,7 @@
 
 #include "devices/dev_mode.h"
 #include "devices/printer/printer_capabilities.h"
-#include "platform/rounding.h"
+#include "platform/base/rounding.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/geometry.h"
+#include "platform/base/geometry.h"
 
 class TPrinterCapabilities;
 struct TDevMode;

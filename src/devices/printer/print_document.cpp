@@ -5,8 +5,8 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
-#include "platform/exceptions.h"
-#include "platform/message_hook.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/message_hook.h"
 
 namespace {
 

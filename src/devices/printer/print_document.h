@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "devices/printer/page_geometry.h"
-#include "platform/vector_sink.h"
+#include "platform/render/vector_sink.h"
 
 // The document of an output context: a PDF at the printer's resolution,
 // each page made with the sheet in force when it starts. The canvas draws

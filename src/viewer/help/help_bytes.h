@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/stream.h"
+#include "platform/io/stream.h"
 
 // Little-endian fields of the help file's internal tables; reading past the
 // end raises EReadError.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/exceptions.h"
-#include "platform/memory_stream.h"
+#include "platform/base/exceptions.h"
+#include "platform/io/memory_stream.h"
 #include "viewer/help/help_bytes.h"
 #include "viewer/help/help_path.h"
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <sys/stat.h>
 
-#include "platform/exceptions.h"
-#include "platform/memory_stream.h"
+#include "platform/base/exceptions.h"
+#include "platform/io/memory_stream.h"
 #include "viewer/help/help_bytes.h"
 #include "viewer/help/help_file_error.h"
 #include "viewer/help/help_path.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "platform/code_page.h"
+#include "platform/text/code_page.h"
 #include "viewer/help/help_path.h"
 
 namespace {

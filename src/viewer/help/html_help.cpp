@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "platform/ui_services.h"
+#include "platform/base/ui_services.h"
 #include "viewer/help/help_file.h"
 #include "viewer/help/help_file_error.h"
 #include "viewer/help/help_window.h"
