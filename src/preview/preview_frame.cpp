@@ -117,6 +117,9 @@ void TPreviewFrame::DrawTicks(TCanvas& canvas) const
     const double px = (F.Width - F.Shadow - F.RulerWidth) / F.PageWidth;
     const double py = (F.Height - F.Shadow - F.RulerHeight) / F.PageHeight;
 
+    // The labels' font and background mode are put back afterwards, so the
+    // page's content does not depend on whether rulers are shown.
+    const TFont font = canvas.Font;
     canvas.Font.SetName("Arial");
     canvas.Font.SetSize(7);
     canvas.Font.SetColor(clBlack);
@@ -133,6 +136,7 @@ void TPreviewFrame::DrawTicks(TCanvas& canvas) const
     if (HasVerticalRuler(F.Ruler))
         DrawVerticalTicks(canvas, py / perInch, perLabel);
     canvas.SetBkMode(mode);
+    canvas.Font.Assign(font);
 }
 
 // Positions are accumulated step by step, so a tick lies at the rounded

@@ -98,7 +98,9 @@ TColor TQtPreviewScrollBox::Color() const
 {
     if (!FArea)
         return clWhite;
-    const QColor c = FArea->palette().color(FArea->backgroundRole());
+    // What shows around the page is the viewport's background.
+    const QWidget* viewport = FArea->viewport();
+    const QColor c = viewport->palette().color(viewport->backgroundRole());
     return static_cast<TColor>(c.red() | c.green() << 8 | c.blue() << 16);
 }
 

@@ -443,3 +443,24 @@ TEST_F(PreviewTest, PageContentIsDrawnAtTheZoomPastTheRulers)
 }
 
 } // namespace
+
+namespace {
+
+// Drawing marked for the printer only is left out of the preview, drawing
+// for the preview only is shown.
+TEST_F(PreviewTest, ShowsWhatIsMeantForTheScreen)
+{
+    TRelFile file;
+    TRelBuffer& page = file.AddPage().Commands;
+    page.Command("Brush", {{"Color", int64_t{0x0000FF}}, {"Style", int64_t{0}}});
+    page.Command("PrinterOnly");
+    page.Command("Rectangle", {{"X1", 1.0}, {"Y1", 1.0}, {"X2", 2.0}, {"Y2", 2.0}});
+    page.Command("PreviewOnly");
+    page.Command("Rectangle", {{"X1", 3.0}, {"Y1", 1.0}, {"X2", 4.0}, {"Y2", 2.0}});
+    Start(file);
+    EXPECT_EQ(Preview->OutputKind(), okPreview);
+    EXPECT_EQ(Pixel(144, 144), White);
+    EXPECT_EQ(Pixel(336, 144), 0xFF0000u);
+}
+
+} // namespace

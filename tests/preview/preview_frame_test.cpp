@@ -181,3 +181,26 @@ TEST_F(PreviewFrameTest, GridStepFollowsTheZoomAndTheRulers)
 }
 
 } // namespace
+
+namespace {
+
+// The rulers' label font does not reach a page that sets only part of its
+// font: the page looks the same with and without rulers, shifted by them.
+TEST_F(PreviewTest, RulersLeaveThePageFontAlone)
+{
+    TRelFile file;
+    for (int n = 0; n < 2; ++n) {
+        TRelBuffer& page = file.AddPage().Commands;
+        page.Command("Bold", {{"On", int64_t{1}}});
+        page.Command("DrawTextLeft", {{"Y", 1.0}, {"Text", std::string("Wide bold text")}, {"X", 1.0}});
+    }
+    Start(file);
+    Preview->NextPage();
+    const QImage plain = Picture().copy(0, 0, 400, 150);
+    Preview->RulerType = rtBothIn;
+    Preview->PrevPage();
+    Preview->NextPage();
+    EXPECT_EQ(Picture().copy(20, 20, 400, 150), plain);
+}
+
+} // namespace
