@@ -9,8 +9,10 @@
 #include "devices/printer/printer_context.h"
 #include "devices/printer/name_match.h"
 #include "devices/printer_canvas.h"
+#include "devices/shared_device.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/message_hook.h"
+#include "platform/base/ui_services.h"
 #include "platform/base/rounding.h"
 
 namespace {

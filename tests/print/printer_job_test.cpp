@@ -11,6 +11,7 @@
 #include "devices/printer_device.h"
 #include "platform/base/exceptions.h"
 #include "print/print_fixture.h"
+#include "support/report_fixtures.h"
 
 namespace {
 
@@ -351,4 +352,49 @@ TEST(PrinterJob, ALongTitleBecomesAJobNameOfAtMost255Bytes)
             s += "\xC3\xA9";
         return s;
     }());
+}
+
+TEST(PrinterJob, EventsRunBetweenJobsAndAbandoningTheDocumentThenStopsTheRest)
+{
+    REQUIRE_PRIVATE_SCHEDULER();
+    TScopedScriptedUI ui;
+    const std::vector<int> before = AllJobIds("office");
+    auto device = DeviceOn("office");
+    device->PutCopies(2);
+    device->PutCollate(true);
+    device->OpenDoc();
+    device->StartSheet(true);
+    ASSERT_TRUE(device->PickBin("Manual Feed", true));
+    device->StartSheet(true);
+    // The window closes while the second of four jobs is due.
+    ui->OnProcessMessages = [&] {
+        if (ui->ProcessCount == 2)
+            device->CancelDoc();
+    };
+    device->CloseDoc();
+    EXPECT_FALSE(device->InJob);
+    EXPECT_FALSE(device->JobCancelled);
+    EXPECT_EQ(ui->ProcessCount, 2);
+    EXPECT_EQ(JobsSince("office", before).size(), 1u);
+    EXPECT_TRUE(TempFiles("orvel-print-").empty());
+}
+
+TEST(PrinterJob, OpenDocAndPageAndNextSheetMakeOnePageEach)
+{
+    REQUIRE_PRIVATE_SCHEDULER();
+    auto device = DeviceOn("plain");
+    const std::string path = OutputPath("next.pdf");
+    device->PutOutputFile(path);
+    device->OpenDocAndPage();
+    EXPECT_TRUE(device->PageOpen());
+    DrawSomething(*device);
+    device->PutOrientation(orLandscape);
+    device->NextSheet();
+    DrawSomething(*device);
+    device->CloseDoc();
+    const std::vector<TPdfPage> pages = PdfPages(path);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_FALSE(Landscape(pages[0]));
+    EXPECT_TRUE(Landscape(pages[1]));
+    std::filesystem::remove(path);
 }

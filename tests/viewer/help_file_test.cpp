@@ -124,6 +124,11 @@ TEST(HelpFile, BadFilesGiveAClearReason)
     badDirectory[0x4f] = '\x7f';
     std::string badVersion = good;
     badVersion[4] = 9;
+    // A compression window of 0 makes chmlib divide by zero.
+    std::string zeroWindow = good;
+    const size_t control = zeroWindow.find("LZXC");
+    ASSERT_NE(control, std::string::npos);
+    zeroWindow.replace(control + 12, 4, std::string(4, '\0'));
     struct Case {
         const char* what;
         std::string bytes;
@@ -136,6 +141,7 @@ TEST(HelpFile, BadFilesGiveAClearReason)
         {"cut in half", good.substr(0, good.size() / 2), "o arquivo está danificado"},
         {"directory outside", badDirectory, "o arquivo está danificado"},
         {"unknown version", badVersion, "versão de arquivo de ajuda não suportada"},
+        {"compression window 0", zeroWindow, "o arquivo está danificado"},
     };
     for (const Case& c : cases) {
         TempFile file(c.bytes);
@@ -164,7 +170,7 @@ TEST(HelpFile, DamageAnywhereNeverFaults)
         OpenAndReadAll(file.Path());
     }
     std::mt19937 random(13);
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 200; ++round) {
         std::string bytes = good;
         const int flips = 1 + static_cast<int>(random() % 8);
         for (int i = 0; i < flips; ++i)

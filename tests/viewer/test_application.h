@@ -2,7 +2,8 @@
 #include <QApplication>
 
 // The one QApplication of a test process, made on first use (the platform
-// is offscreen under CTest).
+// is offscreen under CTest). It is never destroyed: destroying it from an
+// exit handler runs after Qt's own statics are gone.
 inline QApplication& TestApplication()
 {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -10,6 +11,6 @@ inline QApplication& TestApplication()
     static int argc = 1;
     static char name[] = "test_viewer";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }

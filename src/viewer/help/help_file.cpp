@@ -1,7 +1,6 @@
 #include "viewer/help/help_file.h"
 
 #include <cerrno>
-#include <chm_lib.h>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -9,6 +8,7 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/io/memory_stream.h"
+#include "viewer/help/help_archive.h"
 #include "viewer/help/help_bytes.h"
 #include "viewer/help/help_file_error.h"
 #include "viewer/help/help_path.h"
@@ -39,33 +39,21 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix)
 THelpFile::THelpFile(const std::string& fileName) : FFileName(fileName)
 {
     CheckHeader();
-    FHandle = chm_open(fileName.c_str());
-    if (!FHandle)
-        throw EHelpFileError(KDamaged);
-    try {
-        THelpSystemInfo info;
-        if (Contains("/#SYSTEM"))
-            info = THelpSystemInfo::Parse(Read("/#SYSTEM"));
-        FTitle = info.Title;
-        if (!info.DefaultTopic.empty() && Contains(info.DefaultTopic))
-            FDefaultTopic = info.DefaultTopic;
-        if (Contains("/#IVB") && Contains("/#STRINGS"))
-            FContextMap = THelpContextMap::Parse(Read("/#IVB"), Read("/#STRINGS"),
-                                                 [this](const std::string& p) { return Contains(p); });
-        const std::string contents = FindContentsFile(info.ContentsFile);
-        if (!contents.empty())
-            FContents = THelpSitemap::Parse(Read(contents));
-        if (!info.IndexFile.empty() && Contains(info.IndexFile))
-            FIndex = THelpSitemap::Parse(Read(info.IndexFile));
-    } catch (...) {
-        chm_close(FHandle);
-        throw;
-    }
-}
-
-THelpFile::~THelpFile()
-{
-    chm_close(FHandle);
+    FFiles = THelpArchive::Unpack(fileName);
+    THelpSystemInfo info;
+    if (Contains("/#SYSTEM"))
+        info = THelpSystemInfo::Parse(Read("/#SYSTEM"));
+    FTitle = info.Title;
+    if (!info.DefaultTopic.empty() && Contains(info.DefaultTopic))
+        FDefaultTopic = info.DefaultTopic;
+    if (Contains("/#IVB") && Contains("/#STRINGS"))
+        FContextMap = THelpContextMap::Parse(Read("/#IVB"), Read("/#STRINGS"),
+                                             [this](const std::string& p) { return Contains(p); });
+    const std::string contents = FindContentsFile(info.ContentsFile);
+    if (!contents.empty())
+        FContents = THelpSitemap::Parse(Read(contents));
+    if (!info.IndexFile.empty() && Contains(info.IndexFile))
+        FIndex = THelpSitemap::Parse(Read(info.IndexFile));
 }
 
 // Refuses what is not a help file, or one whose header points outside the
@@ -108,30 +96,30 @@ void THelpFile::CheckHeader() const
     }
 }
 
+namespace {
+
+std::string LowerPath(std::string_view path)
+{
+    std::string key(path);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+
+} // namespace
+
 bool THelpFile::Contains(std::string_view path) const
 {
-    if (path.empty() || path.size() > CHM_MAX_PATHLEN)
-        return false;
-    chmUnitInfo ui{};
-    return chm_resolve_object(FHandle, std::string(path).c_str(), &ui) == CHM_RESOLVE_SUCCESS;
+    return FFiles.count(LowerPath(path)) > 0;
 }
 
 std::string THelpFile::Read(std::string_view path) const
 {
-    chmUnitInfo ui{};
-    if (path.empty() || path.size() > CHM_MAX_PATHLEN ||
-        chm_resolve_object(FHandle, std::string(path).c_str(), &ui) != CHM_RESOLVE_SUCCESS)
+    const auto it = FFiles.find(LowerPath(path));
+    if (it == FFiles.end())
         throw EHelpFileError("o tópico " + std::string(path) + " não existe no arquivo");
-    if (ui.length > MaxObjectSize)
-        throw EHelpFileError(KDamaged);
-    std::string data(static_cast<size_t>(ui.length), '\0');
-    if (ui.length > 0) {
-        const LONGINT64 got = chm_retrieve_object(FHandle, &ui, reinterpret_cast<unsigned char*>(data.data()),
-                                                  0, static_cast<LONGINT64>(ui.length));
-        if (got != static_cast<LONGINT64>(ui.length))
-            throw EHelpFileError(KDamaged);
-    }
-    return data;
+    return it->second;
 }
 
 std::string THelpFile::TopicOfContext(uint32_t context) const
@@ -168,16 +156,8 @@ std::string THelpFile::FindContentsFile(const std::string& named) const
 {
     if (!named.empty() && Contains(named))
         return named;
-    std::string found;
-    auto visit = [](chmFile*, chmUnitInfo* ui, void* context) -> int {
-        auto* result = static_cast<std::string*>(context);
-        const std::string_view path(ui->path, strnlen(ui->path, sizeof ui->path));
-        if (EndsWithNoCase(path, ".hhc")) {
-            *result = std::string(path);
-            return CHM_ENUMERATOR_SUCCESS;
-        }
-        return CHM_ENUMERATOR_CONTINUE;
-    };
-    chm_enumerate(FHandle, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, visit, &found);
-    return found;
+    for (const auto& [path, data] : FFiles)
+        if (EndsWithNoCase(path, ".hhc"))
+            return path;
+    return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,18 +8,15 @@
 #include "viewer/help/help_context_map.h"
 #include "viewer/help/help_toc_entry.h"
 
-struct chmFile;
-
-// A compiled HTML help file (CHM) read through chmlib. The file comes from
-// outside the program, so it is checked before chmlib sees it and every
-// size read from it is bounded; anything wrong raises EHelpFileError with a
-// reason in Portuguese, never a fault.
+// A compiled HTML help file (CHM). The file comes from outside the program:
+// its header is checked first, chmlib unpacks it in a child process
+// (THelpArchive), and every table read from it is bounded; anything wrong
+// raises EHelpFileError with a reason in Portuguese, never a fault.
 class THelpFile {
 public:
     // Opens the file and reads its system record, context map and table of
     // contents.
     explicit THelpFile(const std::string& fileName);
-    ~THelpFile();
     THelpFile(const THelpFile&) = delete;
     THelpFile& operator=(const THelpFile&) = delete;
 
@@ -28,7 +26,7 @@ public:
     // Whether an internal path ("/dir/topic.html") names a file inside.
     bool Contains(std::string_view path) const;
     // The bytes of an internal file; raises EHelpFileError when it is
-    // missing, too large or cannot be decompressed.
+    // missing.
     std::string Read(std::string_view path) const;
 
     // The topic that a context number opens; raises EHelpFileError when the
@@ -41,15 +39,12 @@ public:
     const std::vector<THelpTocEntry>& Contents() const { return FContents; }
     const std::vector<THelpTocEntry>& Index() const { return FIndex; }
 
-    // Internal files larger than this are refused.
-    static constexpr uint64_t MaxObjectSize = 64u << 20;
-
 private:
     void CheckHeader() const;
     std::string FindContentsFile(const std::string& named) const;
 
     std::string FFileName;
-    chmFile* FHandle = nullptr;
+    std::map<std::string, std::string> FFiles;  // by lower-case path
     std::string FTitle;
     std::string FDefaultTopic;
     THelpContextMap FContextMap;

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -76,10 +77,14 @@ THelpWindow::THelpWindow(std::unique_ptr<THelpFile> help, QWidget* parent)
 
     auto* back = new QToolButton;
     back->setText(QStringLiteral("Voltar"));
+    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     back->setToolTip(QStringLiteral("Voltar (Alt+Esquerda)"));
     back->setEnabled(false);
     auto* forward = new QToolButton;
     forward->setText(QStringLiteral("Avançar"));
+    forward->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    forward->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     forward->setToolTip(QStringLiteral("Avançar (Alt+Direita)"));
     forward->setEnabled(false);
     connect(back, &QToolButton::clicked, FBrowser, &QTextBrowser::backward);
