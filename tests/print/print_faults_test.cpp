@@ -174,9 +174,11 @@ protected:
 
 TEST_F(SchedulerStops, InTheMiddleOfAJobTheJobEndsWithTheSchedulersReason)
 {
+    // Only where the scheduler is this test's alone (ctest's
+    // print.scheduler_stops): the tests after it would find none.
     const char* pid = std::getenv("PRIVATE_CUPS_PID");
-    if (pid == nullptr)
-        GTEST_SKIP() << "needs the scheduler's process id";
+    if (pid == nullptr || std::getenv("ORVEL_SCHEDULER_MAY_STOP") == nullptr)
+        GTEST_SKIP() << "needs a scheduler of its own (ctest print.scheduler_stops)";
     Prepare(NumberedPages(3));
     BetweenPages([&] {
         ASSERT_EQ(::kill(static_cast<pid_t>(std::atol(pid)), SIGTERM), 0);

@@ -164,6 +164,7 @@ TEST_F(PrintRangeOnQueue, SourceDuplexAndCopiesOfTheHeaderReachTheJob)
     Prepare(file);
     // The header writes source, copies and paper straight into the record:
     // no presence bit is set for them, and they reach the job all the same.
+    ASSERT_NE(Device->CurrentSettings(), nullptr);
     TDevMode& record = *Device->CurrentSettings();
     const uint32_t direct = DM_DEFAULTSOURCE | DM_COPIES | DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
     record.dmFields &= ~direct;

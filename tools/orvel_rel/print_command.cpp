@@ -246,6 +246,6 @@ int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return scope.UI().Errors > 0 ? 1 : 0;
 }
 
-const TCliRegistration reg({"print", kUsage, RunPrint});
+const TCliRegistration reg({.Name = "print", .Usage = kUsage, .Run = RunPrint});
 
 } // namespace
