@@ -113,18 +113,8 @@ std::vector<double> ReadFloats(TFilePrinter& r, int64_t count)
     return values;
 }
 
-bool DumpCommandInto(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, bool firstCommand);
-
-// Reads one command's operands and writes them, the whole command or
-// nothing; returns false after the end-of-page command.
-bool DumpCommand(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, bool firstCommand)
-{
-    std::ostringstream command;
-    const bool more = DumpCommandInto(r, command, o, firstCommand);
-    out << command.str();
-    return more;
-}
-
+// Reads one command's operands and writes them as it goes; returns false
+// after the end-of-page command.
 bool DumpCommandInto(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, bool firstCommand)
 {
     const bool json = o.Json;
@@ -182,6 +172,16 @@ bool DumpCommandInto(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, 
     }
     out << (json ? "}}" : "\n");
     return code != EndPageCode;
+}
+
+// Reads one command's operands and writes them, the whole command or
+// nothing; returns false after the end-of-page command.
+bool DumpCommand(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, bool firstCommand)
+{
+    std::ostringstream command;
+    const bool more = DumpCommandInto(r, command, o, firstCommand);
+    out << command.str();
+    return more;
 }
 
 void DumpHeaderFields(TFilePrinter& r, std::ostream& out, bool raw)
@@ -250,7 +250,9 @@ void DumpDocument(TFilePrinter& r, const TDumpOptions& o, std::ostream& doc, std
     } else {
         doc << "version: " << r.FileVersion << "\ntitle: " << r.Title << "\npages: " << count
             << "\npage-size: " << FormatFloat(r.PageWidth) << " x " << FormatFloat(r.PageHeight) << "\n";
-        DumpHeaderFields(r, doc, o.Raw);
+        std::ostringstream header; // the whole line or nothing
+        DumpHeaderFields(r, header, o.Raw);
+        doc << header.str();
     }
     r.StartNavigation();
     bool firstPage = true;
