@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
-#include "platform/realized_font.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/canvas/canvas.h"
+#include "platform/text/realized_font.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "devices/font_manager.h"
-#include "platform/font.h"
+#include "platform/text/font.h"
 
 // Counts heap allocations so the benchmark can show that a cached
 // measurement allocates nothing.

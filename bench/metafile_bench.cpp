@@ -5,9 +5,9 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
-#include "platform/metafile.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/canvas/canvas.h"
+#include "platform/metafile/metafile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "relwriter/rel_file.h"
 #include "report/file_printer.h"
 

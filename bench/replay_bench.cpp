@@ -10,9 +10,9 @@
 #include <string>
 
 #include "devices/render_device.h"
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
-#include "platform/memory_stream.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/canvas/canvas.h"
+#include "platform/io/memory_stream.h"
 #include "relwriter/rel_file.h"
 #include "report/file_printer.h"
 

@@ -6,10 +6,10 @@
 #include <span>
 #include <vector>
 
-#include "platform/bmp_reader.h"
-#include "platform/memory_stream.h"
-#if __has_include("platform/ico_reader.h")
-#include "platform/ico_reader.h"
+#include "platform/image/bmp_reader.h"
+#include "platform/io/memory_stream.h"
+#if __has_include("platform/image/ico_reader.h")
+#include "platform/image/ico_reader.h"
 #define ORVEL_FUZZ_ICON 1
 #endif
 

@@ -5,8 +5,8 @@
 #include <exception>
 #include <vector>
 
-#include "platform/bitmap.h"
-#include "platform/memory_stream.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/io/memory_stream.h"
 #include "viewer/file_printer_decode_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -7,10 +7,10 @@
 #include <exception>
 #include <vector>
 
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
-#include "platform/font_face.h"
-#include "platform/metafile.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/canvas/canvas.h"
+#include "platform/metafile/metafile.h"
+#include "platform/text/font_face.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

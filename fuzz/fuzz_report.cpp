@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "devices/render_device.h"
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
-#include "platform/font_face.h"
-#include "platform/memory_stream.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/canvas/canvas.h"
+#include "platform/io/memory_stream.h"
+#include "platform/text/font_face.h"
 #include "report/file_printer.h"
 #include "viewer/file_printer_decode_image.h"
 

@@ -1,7 +1,7 @@
 #include "devices/base_device.h"
 
-#include "platform/exceptions.h"
-#include "platform/rounding.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/rounding.h"
 
 namespace {
 constexpr double LetterWidthInches = 8.5;

@@ -5,7 +5,7 @@
 #include "devices/device_list.h"
 #include "devices/duplex.h"
 #include "devices/page_orientation.h"
-#include "platform/geometry.h"
+#include "platform/base/geometry.h"
 
 class TCanvas;
 

@@ -1,6 +1,6 @@
 #include "devices/base_font_handler.h"
 
-#include "platform/measured_width.h"
+#include "platform/text/measured_width.h"
 
 int32_t TRPBaseFontHandler::Scale(int64_t units, double size, int32_t ppi)
 {

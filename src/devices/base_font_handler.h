@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/measured_width.h"
+#include "platform/text/measured_width.h"
 
 // A resolution-free measurement of one font: widths taken once at a
 // character height of 600 pixels, scaled to any size and resolution.

@@ -6,8 +6,8 @@
 #include "devices/font_measurement.h"
 #include "devices/non_proportional_font_handler.h"
 #include "devices/true_type_font_handler.h"
-#include "platform/font.h"
-#include "platform/measured_width.h"
+#include "platform/text/font.h"
+#include "platform/text/measured_width.h"
 
 // The lock is defined before the manager so that it exists whenever the
 // manager does.

@@ -1,8 +1,8 @@
 #include "devices/font_measurement.h"
 
 #include "devices/base_font_handler.h"
-#include "platform/realized_font.h"
-#include "platform/text_metrics.h"
+#include "platform/text/realized_font.h"
+#include "platform/text/text_metrics.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "devices/printer_canvas.h"
 #include "devices/shared_device.h"
-#include "platform/exceptions.h"
-#include "platform/message_hook.h"
-#include "platform/ui_services.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/message_hook.h"
+#include "platform/base/ui_services.h"
 
 namespace {
 

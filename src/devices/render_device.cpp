@@ -1,8 +1,8 @@
 #include "devices/render_device.h"
 
 #include "devices/font_manager.h"
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/canvas/canvas.h"
 
 TRPRenderDevice::TRPRenderDevice()
 {

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/code_page.h"
+#include "platform/text/code_page.h"
 
 namespace {
 

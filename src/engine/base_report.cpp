@@ -6,10 +6,11 @@
 #include "devices/printer_device.h"
 #include "devices/shared_device.h"
 #include "engine/status_control.h"
-#include "platform/canvas.h"
-#include "platform/exceptions.h"
-#include "platform/message_hook.h"
-#include "platform/rounding.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/canvas/canvas.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/message_hook.h"
+#include "platform/base/rounding.h"
 
 // Creation sets the geometry defaults, the default font, the page metrics
 // of the current device, then the job, status and macro defaults, in this

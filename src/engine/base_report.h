@@ -9,9 +9,9 @@
 #include "engine/engine_types.h"
 #include "engine/font_spec.h"
 #include "engine/rp_base_component.h"
-#include "platform/brush.h"
-#include "platform/geometry.h"
-#include "platform/pen.h"
+#include "platform/render/brush.h"
+#include "platform/base/geometry.h"
+#include "platform/render/pen.h"
 
 class TBitmap;
 class TCanvas;

@@ -10,11 +10,11 @@
 #include "devices/printer_device.h"
 #include "devices/shared_device.h"
 #include "engine/base_report.h"
-#include "platform/canvas.h"
-#include "platform/font_face.h"
-#include "platform/realized_font.h"
-#include "platform/rounding.h"
-#include "platform/system_colors.h"
+#include "platform/canvas/canvas.h"
+#include "platform/text/font_face.h"
+#include "platform/text/realized_font.h"
+#include "platform/base/rounding.h"
+#include "platform/canvas/system_colors.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "engine/base_report.h"
 #include "engine/status_control.h"
 #include "engine/str_convert.h"
-#include "platform/exceptions.h"
-#include "platform/message_hook.h"
-#include "platform/ui_services.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/message_hook.h"
+#include "platform/base/ui_services.h"
 
 void TBaseReport::CheckPrinting() const
 {

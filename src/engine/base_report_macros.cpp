@@ -8,8 +8,8 @@
 #include "engine/base_report.h"
 #include "engine/date_time_format.h"
 #include "engine/str_convert.h"
-#include "platform/exceptions.h"
-#include "platform/rounding.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/rounding.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "devices/base_device.h"
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
-#include "platform/rounding.h"
-#include "platform/stream.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/canvas/canvas.h"
+#include "platform/base/rounding.h"
+#include "platform/io/stream.h"
 
 namespace {
 

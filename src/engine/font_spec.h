@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/engine_types.h"
-#include "platform/geometry.h"
+#include "platform/base/geometry.h"
 
 class TRealizedFont;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 
 namespace {
 

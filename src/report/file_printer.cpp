@@ -4,14 +4,14 @@
 #include <limits>
 
 #include "devices/dev_mode.h"
-#include "platform/bitmap.h"
-#include "platform/exceptions.h"
-#include "platform/file_stream.h"
-#include "platform/icon.h"
-#include "platform/memory_stream.h"
-#include "platform/message_hook.h"
-#include "platform/metafile.h"
-#include "platform/ui_services.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/base/exceptions.h"
+#include "platform/io/file_stream.h"
+#include "platform/canvas/icon.h"
+#include "platform/io/memory_stream.h"
+#include "platform/base/message_hook.h"
+#include "platform/metafile/metafile.h"
+#include "platform/base/ui_services.h"
 
 namespace {
 

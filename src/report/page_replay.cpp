@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
-#include "platform/exceptions.h"
-#include "platform/memory_stream.h"
-#include "platform/rounding.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/canvas/canvas.h"
+#include "platform/base/exceptions.h"
+#include "platform/io/memory_stream.h"
+#include "platform/base/rounding.h"
 #include "report/command_table.h"
 #include "report/file_printer.h"
 

@@ -3,8 +3,8 @@
 #include <type_traits>
 
 #include "engine/decode_image_event.h"
-#include "platform/bitmap.h"
-#include "viewer/jpeg_decoder.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/image/jpeg_decoder.h"
 
 static_assert(std::is_convertible_v<decltype(&FilePrinterDecodeImage), TDecodeImageEvent>,
               "the handler must fit the report objects' image-decoding event");

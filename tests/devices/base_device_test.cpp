@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/base_device.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 
 TEST(BaseDevice, DefaultsOfEveryOperation)
 {

@@ -6,7 +6,7 @@
 #include "devices/font_manager.h"
 #include "devices/non_proportional_font_handler.h"
 #include "devices/true_type_font_handler.h"
-#include "platform/font.h"
+#include "platform/text/font.h"
 
 namespace {
 

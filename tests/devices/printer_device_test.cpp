@@ -4,10 +4,10 @@
 #include <string>
 
 #include "devices/printer_device.h"
-#include "platform/canvas.h"
-#include "platform/invalid_operation.h"
+#include "platform/canvas/canvas.h"
+#include "platform/base/invalid_operation.h"
 #include "devices/shared_device.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 
 // With no printer system connected the printer device must behave as on a
 // machine without printers: that is what the engine relies on to fall back

@@ -5,8 +5,8 @@
 
 #include "devices/font_manager.h"
 #include "devices/render_device.h"
-#include "platform/canvas.h"
-#include "platform/recording_sink.h"
+#include "platform/canvas/canvas.h"
+#include "platform/render/recording_sink.h"
 
 TEST(RenderDevice, StartsAt600PpiWithALetterPageOnItsOwnBitmap)
 {

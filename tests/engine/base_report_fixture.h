@@ -10,11 +10,11 @@
 #include "devices/base_device.h"
 #include "devices/shared_device.h"
 #include "engine/base_report.h"
-#include "platform/canvas.h"
-#include "platform/font_face.h"
-#include "platform/recording_sink.h"
-#include "platform/scripted_ui.h"
-#include "platform/ui_services.h"
+#include "platform/canvas/canvas.h"
+#include "platform/text/font_face.h"
+#include "platform/render/recording_sink.h"
+#include "support/scripted_ui.h"
+#include "platform/base/ui_services.h"
 
 // Realising fonts needs the GUI application's font database; the platform
 // makes an off-screen one on first use.

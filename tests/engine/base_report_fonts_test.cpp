@@ -6,10 +6,10 @@
 #include <tuple>
 
 #include "engine/base_report_fixture.h"
-#include "platform/exceptions.h"
-#include "platform/font_face.h"
-#include "platform/realized_font.h"
-#include "platform/system_colors.h"
+#include "platform/base/exceptions.h"
+#include "platform/text/font_face.h"
+#include "platform/text/realized_font.h"
+#include "platform/canvas/system_colors.h"
 
 namespace {
 

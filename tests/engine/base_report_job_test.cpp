@@ -9,8 +9,8 @@
 #include "devices/printer_device.h"
 #include "engine/base_report_fixture.h"
 #include "engine/status_control.h"
-#include "platform/exceptions.h"
-#include "platform/message_hook.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/message_hook.h"
 
 namespace {
 

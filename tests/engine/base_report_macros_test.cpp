@@ -8,7 +8,7 @@
 #include "engine/base_report_fixture.h"
 #include "engine/date_time_format.h"
 #include "engine/str_convert.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/bitmap.h"
+#include "platform/canvas/bitmap.h"
 
 #include "engine/base_report_fixture.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "devices/base_device.h"
 #include "engine/base_report_fixture.h"
 #include "engine/canvas_report.h"
-#include "platform/canvas.h"
-#include "platform/recording_sink.h"
+#include "platform/canvas/canvas.h"
+#include "platform/render/recording_sink.h"
 
 constexpr int32_t FixedCharWidth = 10;
 

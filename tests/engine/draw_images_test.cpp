@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/canvas_report_fixture.h"
-#include "platform/bitmap.h"
-#include "platform/exceptions.h"
-#include "platform/memory_stream.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/base/exceptions.h"
+#include "platform/io/memory_stream.h"
 
 namespace {
 

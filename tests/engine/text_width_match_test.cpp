@@ -13,11 +13,11 @@
 #include "devices/render_device.h"
 #include "engine/base_report_fixture.h"
 #include "engine/canvas_report.h"
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
-#include "platform/realized_font.h"
-#include "platform/recording_sink.h"
-#include "platform/rounding.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/canvas/canvas.h"
+#include "platform/text/realized_font.h"
+#include "platform/render/recording_sink.h"
+#include "platform/base/rounding.h"
 
 namespace {
 

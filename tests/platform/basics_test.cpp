@@ -8,11 +8,11 @@
 #include <csignal>
 #include <sys/wait.h>
 
-#include "platform/exceptions.h"
-#include "platform/file_stream.h"
-#include "platform/geometry.h"
-#include "platform/memory_stream.h"
-#include "platform/rounding.h"
+#include "platform/base/exceptions.h"
+#include "platform/io/file_stream.h"
+#include "platform/base/geometry.h"
+#include "platform/io/memory_stream.h"
+#include "platform/base/rounding.h"
 
 TEST(Rounding, HalvesGoToEvenAndExtremesSaturate)
 {

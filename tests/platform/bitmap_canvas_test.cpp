@@ -2,11 +2,11 @@
 
 #include <QImage>
 
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
-#include "platform/exceptions.h"
-#include "platform/image_limits.h"
-#include "platform/recording_sink.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/canvas/canvas.h"
+#include "platform/base/exceptions.h"
+#include "platform/image/image_limits.h"
+#include "platform/render/recording_sink.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/bmp_reader.h"
-#include "platform/exceptions.h"
-#include "platform/memory_stream.h"
+#include "platform/image/bmp_reader.h"
+#include "platform/base/exceptions.h"
+#include "platform/io/memory_stream.h"
 #include "support/bmp_fixtures.h"
 
 namespace {

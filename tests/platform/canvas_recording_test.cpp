@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
-#include "platform/invalid_operation.h"
-#include "platform/recording_sink.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/canvas/canvas.h"
+#include "platform/base/invalid_operation.h"
+#include "platform/render/recording_sink.h"
 
 namespace {
 

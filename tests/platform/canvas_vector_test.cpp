@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/canvas.h"
-#include "platform/system_colors.h"
+#include "platform/canvas/canvas.h"
+#include "platform/canvas/system_colors.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/canvas.h"
-#include "platform/realized_font.h"
-#include "platform/recording_sink.h"
-#include "platform/system_colors.h"
+#include "platform/canvas/canvas.h"
+#include "platform/text/realized_font.h"
+#include "platform/render/recording_sink.h"
+#include "platform/canvas/system_colors.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/canvas.h"
-#include "platform/exceptions.h"
-#include "platform/icon.h"
-#include "platform/memory_stream.h"
+#include "platform/canvas/canvas.h"
+#include "platform/base/exceptions.h"
+#include "platform/canvas/icon.h"
+#include "platform/io/memory_stream.h"
 #include "support/bmp_fixtures.h"
 
 namespace {

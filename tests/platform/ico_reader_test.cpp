@@ -3,9 +3,9 @@
 #include <QBuffer>
 #include <string>
 
-#include "platform/exceptions.h"
-#include "platform/ico_reader.h"
-#include "platform/memory_stream.h"
+#include "platform/base/exceptions.h"
+#include "platform/image/ico_reader.h"
+#include "platform/io/memory_stream.h"
 #include "support/bmp_fixtures.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/exceptions.h"
-#include "platform/memory_stream.h"
-#include "platform/metafile.h"
+#include "platform/canvas/canvas.h"
+#include "platform/base/exceptions.h"
+#include "platform/io/memory_stream.h"
+#include "platform/metafile/metafile.h"
 
 namespace fs = std::filesystem;
 

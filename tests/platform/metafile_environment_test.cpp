@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/font_face.h"
+#include "platform/text/font_face.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/exceptions.h"
-#include "platform/memory_stream.h"
-#include "platform/metafile.h"
-#include "platform/recording_sink.h"
-#include "platform/scripted_ui.h"
+#include "platform/canvas/canvas.h"
+#include "platform/base/exceptions.h"
+#include "platform/io/memory_stream.h"
+#include "platform/metafile/metafile.h"
+#include "platform/render/recording_sink.h"
+#include "support/scripted_ui.h"
 #include "support/metafile_writer.h"
 
 using P = TMetafileWriter::TPayload;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 #include "support/metafile_writer.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/code_page.h"
-#include "platform/font.h"
-#include "platform/font_face.h"
-#include "platform/realized_font.h"
-#include "platform/system_colors.h"
+#include "platform/text/code_page.h"
+#include "platform/text/font.h"
+#include "platform/text/font_face.h"
+#include "platform/text/realized_font.h"
+#include "platform/canvas/system_colors.h"
 
 namespace {
 

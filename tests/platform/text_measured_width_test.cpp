@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/measured_width.h"
+#include "platform/text/measured_width.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
-#include "platform/code_page.h"
-#include "platform/realized_font.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/canvas/canvas.h"
+#include "platform/text/code_page.h"
+#include "platform/text/realized_font.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <QImage>
 #include <string>
 
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
-#include "platform/realized_font.h"
-#include "platform/recording_sink.h"
-#include "platform/system_colors.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/canvas/canvas.h"
+#include "platform/text/realized_font.h"
+#include "platform/render/recording_sink.h"
+#include "platform/canvas/system_colors.h"
 #include "support/font_coverage.h"
 
 namespace {

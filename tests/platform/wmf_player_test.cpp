@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/metafile.h"
+#include "platform/metafile/metafile.h"
 #include "support/metafile_writer.h"
 
 using P = TMetafileWriter::TPayload;

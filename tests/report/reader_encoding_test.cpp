@@ -2,10 +2,10 @@
 // references and graphic blocks, read at the stream's position.
 #include <gtest/gtest.h>
 
-#include "platform/bitmap.h"
-#include "platform/exceptions.h"
-#include "platform/icon.h"
-#include "platform/metafile.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/base/exceptions.h"
+#include "platform/canvas/icon.h"
+#include "platform/metafile/metafile.h"
 #include "support/bmp_fixtures.h"
 #include "support/metafile_writer.h"
 #include "support/report_fixtures.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "devices/shared_device.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "support/report_fixtures.h"
 
 namespace {

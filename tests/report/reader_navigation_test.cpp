@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "support/report_fixtures.h"
 
 namespace {

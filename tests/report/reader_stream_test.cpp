@@ -5,7 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "support/report_fixtures.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "report/command_table.h"
 #include "report/replay_fixture.h"
 

@@ -15,9 +15,9 @@
 
 #include "devices/base_device.h"
 #include "engine/base_report_fixture.h"
-#include "platform/canvas.h"
-#include "platform/memory_stream.h"
-#include "platform/recording_sink.h"
+#include "platform/canvas/canvas.h"
+#include "platform/io/memory_stream.h"
+#include "platform/render/recording_sink.h"
 #include "relwriter/rel_file.h"
 #include "support/bmp_fixtures.h"
 #include "report/file_printer.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/status_control.h"
-#include "platform/bitmap.h"
+#include "platform/canvas/bitmap.h"
 #include "report/replay_fixture.h"
 
 namespace {

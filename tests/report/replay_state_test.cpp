@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap.h"
+#include "platform/canvas/bitmap.h"
 #include "report/replay_fixture.h"
 
 namespace {
@@ -120,7 +120,7 @@ TEST_F(ReplayTest, BrushColorAfterPatternRemovesThePatternAndKeepsTheStyle)
     Page(2).Command("BrushColor", {{"Color", I(0x0000FF)}});
     Page(2).Command("FillRect", {{"R", TRelRectValue{0, 0, 0.1, 0.1}}});
     Play(1);
-    TBitmap* first = Canvas().Brush.Bitmap;
+    auto* first = Canvas().Brush.Bitmap;
     ASSERT_NE(first, nullptr);
     Device->Sink.LogState = true;
     Report->PrintPage(2);

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/canvas.h"
-#include "platform/metafile.h"
-#include "platform/recording_sink.h"
+#include "platform/canvas/canvas.h"
+#include "platform/metafile/metafile.h"
+#include "platform/render/recording_sink.h"
 
 TMetafileWriter::TPayload& TMetafileWriter::TPayload::U8(uint8_t v)
 {

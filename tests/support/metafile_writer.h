@@ -6,7 +6,7 @@
 
 #include <QImage>
 
-#include "platform/geometry.h"
+#include "platform/base/geometry.h"
 
 // Builds small EMF and WMF files for tests, record by record. Payloads are
 // written in little-endian order after the record's type and size, which

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_stream.h"
-#include "platform/scripted_ui.h"
+#include "platform/io/memory_stream.h"
+#include "support/scripted_ui.h"
 #include "relwriter/rel_file.h"
 #include "report/file_printer.h"
 

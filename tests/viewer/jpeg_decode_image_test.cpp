@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/decode_image_event.h"
-#include "platform/bitmap.h"
-#include "platform/exceptions.h"
-#include "platform/memory_stream.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/base/exceptions.h"
+#include "platform/io/memory_stream.h"
 #include "support/jpeg_fixtures.h"
 #include "viewer/file_printer_decode_image.h"
 

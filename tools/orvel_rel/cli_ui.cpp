@@ -3,8 +3,8 @@
 #include <iostream>
 #include <memory>
 
-#include "platform/exceptions.h"
-#include "platform/file_stream.h"
+#include "platform/base/exceptions.h"
+#include "platform/io/file_stream.h"
 
 TCliUI::TCliUI(std::ostream& err) : FErr(err) {}
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/ui_services.h"
+#include "platform/base/ui_services.h"
 
 // The UI services of orvel-rel. There is no screen: each message box is
 // written to standard error as it is shown, after the command's prefix

@@ -14,8 +14,8 @@
 
 #include "engine/date_time_format.h"
 #include "orvel_rel/cli_command.h"
-#include "platform/exceptions.h"
-#include "platform/stream.h"
+#include "platform/base/exceptions.h"
+#include "platform/io/stream.h"
 #include "report/command_table.h"
 #include "report/file_printer.h"
 

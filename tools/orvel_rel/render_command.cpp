@@ -1,7 +1,8 @@
 // orvel-rel render FILE --page N [--dpi D] [--zoom Z] -o OUT: replays one
 // page onto a white page bitmap of the page record's size, at D pixels per
 // inch and zoom Z, and writes it in the format OUT's extension names: PNG,
-// PPM or JPEG.
+// PPM or JPEG. With --frame, --ruler, --grid or --shadow the page is drawn
+// as the preview shows it instead (preview_render.cpp).
 #include <QImage>
 #include <QImageWriter>
 
@@ -16,11 +17,12 @@
 #include "devices/render_device.h"
 #include "engine/date_time_format.h"
 #include "orvel_rel/cli_command.h"
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
-#include "platform/font_face.h"
-#include "platform/image_limits.h"
-#include "platform/rounding.h"
+#include "orvel_rel/preview_render.h"
+#include "platform/base/rounding.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/canvas/canvas.h"
+#include "platform/image/image_limits.h"
+#include "platform/text/font_face.h"
 #include "report/file_printer.h"
 #include "viewer/file_printer_decode_image.h"
 
@@ -150,12 +152,17 @@ QImage RenderPage(const TRenderOptions& o, std::ostream& err)
     return page.Image().convertToFormat(QImage::Format_RGB32);
 }
 
+constexpr const char* RenderUsage =
+    "render FILE --page N [--dpi D] [--zoom Z] [--frame] [--ruler none|cm|in|both-cm|both-in] "
+    "[--grid] [--shadow N] -o OUT";
+
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     (void)out;
     TRenderOptions options;
-    if (!ParseOptions(args, options)) {
-        err << "usage: orvel-rel render FILE --page N [--dpi D] [--zoom Z] -o OUT\n";
+    TPreviewRenderOptions frame;
+    if (!ParseOptions(TakePreviewOptions(args, frame), options)) {
+        err << "usage: orvel-rel " << RenderUsage << "\n";
         return 1;
     }
     options.Format = OutputFormat(options.Out);
@@ -164,7 +171,9 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     // Fonts are realised through Qt's font database, which needs a GUI
     // application; without a display the offscreen platform serves.
     EnsureFontSystem();
-    const QImage image = RenderPage(options, err);
+    const QImage image =
+        frame.Any() ? RenderPreviewPage(options.File, options.Page, options.Dpi, options.Zoom, frame, err)
+                    : RenderPage(options, err);
     QImageWriter writer(QString::fromStdString(options.Out), options.Format);
     if (!writer.write(image))
         throw std::runtime_error("cannot write \"" + options.Out +
@@ -173,13 +182,17 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
 }
 
 const TCliRegistration reg(
-    {"render", "render FILE --page N [--dpi D] [--zoom Z] -o OUT",
-     "  FILE      the report file\n"
-     "  --page N  the page to draw (beyond the last: the last page)\n"
-     "  --dpi D   pixels per inch, 1 to 2400 (default 96)\n"
-     "  --zoom Z  percent, 1 to 1000 (default 100)\n"
-     "  -o OUT    the picture to write: PNG, PPM or JPEG, as its name ends\n"
-     "            (.png, .ppm, .jpg, .jpeg)\n",
+    {"render", RenderUsage,
+     "  FILE        the report file\n"
+     "  --page N    the page to draw (beyond the last: the last page)\n"
+     "  --dpi D     pixels per inch, 1 to 2400 (default 96)\n"
+     "  --zoom Z    percent, 1 to 1000 (default 100; 10 to 200 through the preview)\n"
+     "  --frame     draw through the preview: the page outline, as the window shows it\n"
+     "  --ruler R   through the preview, rulers: none, cm, in (top), both-cm, both-in\n"
+     "  --grid      through the preview, the one-centimetre grid\n"
+     "  --shadow N  through the preview, an N-pixel shadow right and below\n"
+     "  -o OUT      the picture to write: PNG, PPM or JPEG, as its name ends\n"
+     "              (.png, .ppm, .jpg, .jpeg)\n",
      RunRender});
 
 } // namespace

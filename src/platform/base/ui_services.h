@@ -1,0 +1,44 @@
+#pragma once
+#include <memory>
+#include <string>
+
+// What the lower layers need from the user interface: message boxes, the
+// hourglass cursor, letting pending events run, the screen's resolution.
+// The viewer installs a Qt Widgets implementation at start-up, tests a
+// scripted one; until then a TDefaultUI serves.
+
+enum class TMsgIcon { None, Error, Warning, Information, Question };
+enum class TMsgButtons { Ok, OkCancel, YesNo };
+enum class TMsgResult { Ok, Cancel, Yes, No };
+
+class TUIServices {
+public:
+    virtual ~TUIServices() = default;
+
+    // Shows a modal message box and returns the button pressed.
+    virtual TMsgResult MessageBox(const std::string& text, const std::string& caption,
+                                  TMsgIcon icon, TMsgButtons buttons) = 0;
+    // The application's standard error box for an exception's message.
+    virtual void ShowError(const std::string& message) = 0;
+    // Shows the hourglass until the matching PopCursor.
+    virtual void PushBusyCursor() = 0;
+    virtual void PopCursor() = 0;
+    // Lets the application process its pending window messages.
+    virtual void ProcessMessages() = 0;
+    // Pixels per logical inch of the screen.
+    virtual int ScreenPixelsPerInch() = 0;
+};
+
+// The installed services; a TDefaultUI until others are installed.
+TUIServices& UI();
+// Installs new services (null: a TDefaultUI) and returns the previous ones.
+std::unique_ptr<TUIServices> InstallUI(std::unique_ptr<TUIServices> services);
+
+// Shows the hourglass for the lifetime of the object.
+class TBusyCursor {
+public:
+    TBusyCursor() { UI().PushBusyCursor(); }
+    ~TBusyCursor() { UI().PopCursor(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};

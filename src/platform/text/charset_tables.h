@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/text/face_prototype.h"
+
+class TCodePage;
+
+// The character set a code page stands for (0 for code pages without one).
+uint8_t CharsetOfCodePage(int codePage);
+
+// The glyphs of the 256 bytes in a code page, made on first use (hold
+// PrototypeLock()). A symbol face keeps its glyphs at U+F000 + b, a text
+// face at b; a Unicode-mapped stand-in for the symbol face may hold them at
+// their real code points. Missing characters try the other places in turn.
+const TFacePrototype::TTable& GlyphTableOf(TFacePrototype& p, const TCodePage& codePage,
+                                           bool symbolFace);

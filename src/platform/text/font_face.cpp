@@ -1,0 +1,313 @@
+#include "platform/text/font_face.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
+
+#include "platform/base/exceptions.h"
+
+namespace {
+
+std::mutex& FaceLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+FcConfig* Config()
+{
+    static FcConfig* config = [] {
+        FcInit();
+        return FcConfigGetCurrent();
+    }();
+    return config;
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Windows faces whose metric twins fontconfig may not alias on every system.
+std::string Substitute(const std::string& name)
+{
+    const std::string lower = Lower(name);
+    if (lower == "arial" || lower == "helvetica" || lower == "ms sans serif" ||
+        lower == "microsoft sans serif" || lower == "tahoma" || lower == "verdana" ||
+        lower == "segoe ui" || lower.empty())
+        return "Liberation Sans";
+    if (lower == "times new roman" || lower == "times" || lower == "ms serif")
+        return "Liberation Serif";
+    if (lower == "courier new" || lower == "courier" || lower == "lucida console")
+        return "Liberation Mono";
+    return name;
+}
+
+int FcWeightOf(int32_t weight)
+{
+    return FcWeightFromOpenType(std::clamp(weight <= 0 ? 400 : weight, 1, 1000));
+}
+
+TFontFace Match(const std::string& name, int32_t weight, bool italic, TFontPitch pitch)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    const std::string twin = Substitute(name);
+    if (twin != name)
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(twin.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightOf(weight));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    if (pitch == fpFixed)
+        FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(Config(), pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(Config(), pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        throw EInvalidGraphic("No font available for \"" + name + "\"");
+
+    TFontFace face;
+    FcChar8* text = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &text) == FcResultMatch)
+        face.Path = reinterpret_cast<const char*>(text);
+    if (FcPatternGetString(match, FC_FAMILY, 0, &text) == FcResultMatch)
+        face.Family = reinterpret_cast<const char*>(text);
+    int value = 0;
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &value) == FcResultMatch)
+        face.Index = value;
+    if (FcPatternGetInteger(match, FC_WEIGHT, 0, &value) == FcResultMatch)
+        face.Bold = value >= FC_WEIGHT_DEMIBOLD;
+    if (FcPatternGetInteger(match, FC_SLANT, 0, &value) == FcResultMatch)
+        face.Italic = value != FC_SLANT_ROMAN;
+    FcCharSet* chars = nullptr;
+    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch && chars)
+        face.Symbol = FcCharSetHasChar(chars, 0xF041) && !FcCharSetHasChar(chars, 'A');
+    FcPatternDestroy(match);
+    if (face.Path.empty())
+        throw EInvalidGraphic("No font file for \"" + name + "\"");
+    return face;
+}
+
+struct TLangCharset {
+    const char* Lang;
+    uint8_t Charset;
+};
+
+// One probe language per Windows character set.
+constexpr TLangCharset kLangCharsets[] = {
+    {"en", 0},   {"ja", 128}, {"ko", 129}, {"zh-cn", 134}, {"zh-tw", 136}, {"el", 161},
+    {"tr", 162}, {"vi", 163}, {"he", 177}, {"ar", 178},    {"lt", 186},    {"ru", 204},
+    {"th", 222}, {"pl", 238},
+};
+
+// True when path is a directory of ours that nobody else may enter, as Qt
+// requires of a runtime folder.
+bool PrivateDirectory(const std::string& path)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 0777) == 0700;
+}
+
+}  // namespace
+
+// Qt warns on standard error before making the folder itself; this makes
+// the folder Qt would make, silently. A name taken by something else gets
+// a fresh folder.
+void EnsureRuntimeDirectory()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    std::string dir = base + "/runtime-" + std::to_string(geteuid());
+    if (mkdir(dir.c_str(), 0700) != 0 && !PrivateDirectory(dir)) {
+        std::string pattern = base + "/orvel-runtime-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            return;  // Qt finds its own way and says so
+        dir = pattern;
+    }
+    // mkdir honours the umask; the folder must be exactly 0700.
+    chmod(dir.c_str(), 0700);
+    if (PrivateDirectory(dir))
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
+}
+
+void EnsureFontSystem()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    if (QCoreApplication::instance())
+        throw EInvalidGraphic("Fonts need a GUI application object");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    EnsureRuntimeDirectory();
+    static int argc = 1;
+    static char name[] = "orvel";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: Qt tears its font caches down in its own exit
+    // handlers, and an application object destroyed after them crashes.
+    static QGuiApplication* application = new QGuiApplication(argc, argv);
+    (void)application;
+}
+
+std::shared_ptr<const QByteArray> TFontFace::Data() const
+{
+    static std::map<std::string, std::shared_ptr<const QByteArray>> files;
+    std::lock_guard guard(FaceLock());
+    auto& slot = files[Path];
+    if (!slot) {
+        QFile file(QString::fromStdString(Path));
+        QByteArray bytes;
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        slot = std::make_shared<const QByteArray>(std::move(bytes));
+    }
+    return slot;
+}
+
+const TFontFace& FindFontFace(const std::string& name, int32_t weight, bool italic,
+                              TFontPitch pitch)
+{
+    using TKey = std::tuple<std::string, int32_t, bool, int>;
+    static std::map<TKey, TFontFace> faces;
+    TKey key{Lower(name), weight, italic, int(pitch)};
+    {
+        std::lock_guard guard(FaceLock());
+        auto found = faces.find(key);
+        if (found != faces.end())
+            return found->second;
+    }
+    TFontFace face = Match(name, weight, italic, pitch);
+    std::lock_guard guard(FaceLock());
+    return faces.emplace(std::move(key), std::move(face)).first->second;
+}
+
+namespace {
+
+struct TFallback {
+    TFontFace Face;
+    FcCharSet* Chars = nullptr;  // owned, never freed (lives as long as the list)
+};
+
+// The fallback faces, built once: every scalable face in the order of
+// preference of a plain request, symbol faces left out.
+const std::vector<TFallback>& Fallbacks()
+{
+    static const std::vector<TFallback>& list = *[] {
+        auto* made = new std::vector<TFallback>;
+        std::lock_guard guard(FaceLock());
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(Config(), pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcFontSet* set = FcFontSort(Config(), pattern, FcTrue, nullptr, &result);
+        FcPatternDestroy(pattern);
+        for (int i = 0; set && i < set->nfont; ++i) {
+            FcPattern* font = set->fonts[i];
+            FcChar8* text = nullptr;
+            FcCharSet* chars = nullptr;
+            if (FcPatternGetString(font, FC_FILE, 0, &text) != FcResultMatch ||
+                FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !chars)
+                continue;
+            TFallback entry;
+            entry.Face.Path = reinterpret_cast<const char*>(text);
+            if (FcPatternGetString(font, FC_FAMILY, 0, &text) == FcResultMatch)
+                entry.Face.Family = reinterpret_cast<const char*>(text);
+            int value = 0;
+            if (FcPatternGetInteger(font, FC_INDEX, 0, &value) == FcResultMatch)
+                entry.Face.Index = value;
+            if (FcPatternGetInteger(font, FC_WEIGHT, 0, &value) == FcResultMatch)
+                entry.Face.Bold = value >= FC_WEIGHT_DEMIBOLD;
+            if (FcPatternGetInteger(font, FC_SLANT, 0, &value) == FcResultMatch)
+                entry.Face.Italic = value != FC_SLANT_ROMAN;
+            if (FcCharSetHasChar(chars, 0xF041) && !FcCharSetHasChar(chars, 'A'))
+                continue;
+            entry.Chars = FcCharSetCopy(chars);
+            made->push_back(std::move(entry));
+        }
+        if (set)
+            FcFontSetDestroy(set);
+        return made;
+    }();
+    return list;
+}
+
+}  // namespace
+
+const TFontFace* FallbackFaceFor(char32_t code)
+{
+    if (code == 0 || code > 0x10FFFF)
+        return nullptr;
+    for (const TFallback& entry : Fallbacks())
+        if (FcCharSetHasChar(entry.Chars, FcChar32(code)))
+            return &entry.Face;
+    return nullptr;
+}
+
+namespace {
+
+std::vector<uint8_t> ProbeFaceCharsets(const std::string& name)
+{
+    const TFontFace& face = FindFontFace(name, 400, false, fpDefault);
+    // The classic symbol face keeps its one charset even where a
+    // Unicode-mapped substitute stands in for it.
+    if (face.Symbol || Lower(name) == "symbol")
+        return {2};
+    std::vector<uint8_t> sets;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(face.Path.c_str()));
+    FcFontSet* found = nullptr;
+    FcObjectSet* objects = FcObjectSetBuild(FC_LANG, nullptr);
+    found = FcFontList(Config(), pattern, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    FcLangSet* langs = nullptr;
+    if (found && found->nfont > 0 &&
+        FcPatternGetLangSet(found->fonts[0], FC_LANG, 0, &langs) == FcResultMatch) {
+        for (const auto& entry : kLangCharsets)
+            if (FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>(entry.Lang)) ==
+                FcLangEqual)
+                sets.push_back(entry.Charset);
+    }
+    if (found)
+        FcFontSetDestroy(found);
+    std::sort(sets.begin(), sets.end());
+    if (sets.empty())
+        sets.push_back(0);
+    return sets;
+}
+
+}  // namespace
+
+// Asking fontconfig is slow (a font list per call) and the answer for a face
+// does not change while the program runs, so it is kept per name.
+std::vector<uint8_t> FaceCharsets(const std::string& name)
+{
+    static std::mutex lock;
+    static std::map<std::string, std::vector<uint8_t>> known;
+    {
+        std::lock_guard guard(lock);
+        auto it = known.find(name);
+        if (it != known.end())
+            return it->second;
+    }
+    std::vector<uint8_t> sets = ProbeFaceCharsets(name);
+    std::lock_guard guard(lock);
+    return known.emplace(name, std::move(sets)).first->second;
+}

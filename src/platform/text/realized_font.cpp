@@ -1,0 +1,86 @@
+#include "platform/text/realized_font.h"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+#include "platform/text/charset_tables.h"
+#include "platform/text/code_page.h"
+#include "platform/text/face_prototype.h"
+#include "platform/text/font_face.h"
+#include "platform/text/measured_width.h"
+
+namespace {
+
+constexpr int32_t kDefaultHeight = -16;
+
+}  // namespace
+
+TLogFont LogFontOf(const TFont& font)
+{
+    TLogFont f;
+    f.Height = font.Height();
+    f.Width = font.Width();
+    f.Escapement = font.Escapement();
+    f.Orientation = font.Orientation();
+    f.Weight = font.Weight();
+    f.Italic = font.Italic();
+    f.Underline = font.Underline();
+    f.StrikeOut = font.StrikeOut();
+    f.Charset = font.Charset();
+    f.Pitch = font.Pitch();
+    f.FaceName = font.Name();
+    return f;
+}
+
+TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
+{
+    if (FLogFont.Height == 0)
+        FLogFont.Height = kDefaultHeight;
+    const int32_t weight = FLogFont.Weight <= 0 ? 400 : std::min(FLogFont.Weight, 1000);
+    const TFontFace& face =
+        FindFontFace(FLogFont.FaceName, weight, FLogFont.Italic, FLogFont.Pitch);
+    FFamily = face.Family;
+    std::string lower = FLogFont.FaceName;
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    FSymbolFace = lower == "symbol";
+    FSyntheticBold = weight >= 600 && !face.Bold;
+    FSyntheticItalic = FLogFont.Italic && !face.Italic;
+    EnsureFontSystem();
+    // Prototypes are shared by every realised font; one at a time makes them.
+    std::lock_guard guard(PrototypeLock());
+    TFacePrototype& prototype = PrototypeOf(face);
+    FRawFont = prototype.Raw;
+    FOwnFace.Units = prototype.Units;
+    FOwnFace.Upem = prototype.Upem;
+
+    int codePage = TCodePage::ForCharset(FLogFont.Charset);
+    if (FLogFont.Charset == DEFAULT_CHARSET && (face.Symbol || FSymbolFace))
+        codePage = 0;
+    FCodePage = &TCodePage::Get(codePage);
+    FMetrics.CharSet = CharsetOfCodePage(codePage);
+    FMetrics.Weight = weight;
+    FMetrics.Italic = FLogFont.Italic;
+    FMetrics.Underlined = FLogFont.Underline;
+    FMetrics.StruckOut = FLogFont.StrikeOut;
+    ReadMetrics(prototype.Os2, prototype.Hhea, prototype.Post, prototype.Upem,
+                prototype.AverageUnits);
+    FOwnFace.Raw = FRawFont;
+    FPixelsPerEm = FEmPixels * FHorizontalScale;
+    const TFacePrototype::TTable& table = GlyphTableOf(prototype, *FCodePage, FSymbolFace);
+    FillByteTables(table.Glyphs.data(), table.Advances.data(), prototype.Upem);
+    FByteOfChar = table.ByteOfChar;
+}
+
+void TRealizedFont::FillByteTables(const uint32_t* glyphs, const double* units, double upem)
+{
+    for (int b = 0; b < 256; ++b) {
+        FChars[b] = FCodePage->Decode(uint8_t(b));
+        FGlyphs[b] = glyphs[b];
+        FMeasured[b] = MeasuredAdvance(units[b], upem);
+    }
+    // The pitch bit is named "fixed" but set for variable-pitch faces.
+    if ((FMetrics.PitchAndFamily & TMPF_FIXED_PITCH) == 0)
+        FMeasured.fill(FMeasured['A']);
+}

@@ -1,0 +1,151 @@
+#include "platform/text/realized_font.h"
+
+#include <algorithm>
+
+#include "platform/text/code_page.h"
+#include "platform/text/measured_width.h"
+
+// Laying out text in a realised font: glyphs from the byte tables, and for
+// characters outside them the face's own lookup or a fallback face.
+
+int TRealizedFont::ByteOf(char32_t code) const
+{
+    if (FCodePage->Number() == 0) {
+        // Symbol text reaches us as U+F000 + b or as b itself.
+        if (code >= 0xF000 && code <= 0xF0FF)
+            return int(code - 0xF000);
+        return code < 0x100 ? int(code) : -1;
+    }
+    auto found = std::lower_bound(FByteOfChar.begin(), FByteOfChar.end(), code,
+                                  [](const auto& entry, char32_t c) { return entry.first < c; });
+    return found != FByteOfChar.end() && found->first == code ? found->second : -1;
+}
+
+void TRealizedFont::LookUp(char32_t code, uint32_t& glyph, int32_t& measured) const
+{
+    LookUpIn(FOwnFace, code, glyph, measured);
+}
+
+int32_t TRealizedFont::ScaledWidthOf(int64_t units) const
+{
+    return ScaleMeasuredWidth(units, FPixelsPerEm);
+}
+
+void TRealizedFont::PlaceAdvances(TLayout& out) const
+{
+    int64_t units = 0;
+    int32_t placed = 0;
+    for (int32_t& advance : out.ByteAdvances) {
+        units += advance;
+        const int32_t next = ScaledWidthOf(units);
+        advance = next - placed;
+        placed = next;
+    }
+    out.Width = placed;
+}
+
+void TRealizedFont::Layout(std::string_view text, TLayout& out) const
+{
+    out.GlyphFace.clear();
+    out.Faces.clear();
+    out.Glyphs.clear();
+    out.GlyphByte.clear();
+    out.ByteAdvances.assign(text.size(), 0);
+    out.Width = 0;
+    if (!FCodePage->DoubleByte()) {
+        out.Glyphs.resize(text.size());
+        out.GlyphByte.resize(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            const uint8_t b = uint8_t(text[i]);
+            out.Glyphs[i] = FGlyphs[b];
+            out.GlyphByte[i] = int32_t(i);
+            out.ByteAdvances[i] = FMeasured[b];
+        }
+        PlaceAdvances(out);
+        return;
+    }
+    for (const TCodePage::TChar& c : FCodePage->DecodeText(text)) {
+        uint32_t glyph = 0;
+        int32_t measured = 0;
+        LookUp(c.Code, glyph, measured);
+        out.Glyphs.push_back(glyph);
+        out.GlyphByte.push_back(int32_t(c.ByteIndex));
+        out.ByteAdvances[c.ByteIndex] = measured;
+    }
+    PlaceAdvances(out);
+}
+
+void TRealizedFont::Layout(std::u16string_view text, TLayout& out) const
+{
+    out.GlyphFace.clear();
+    out.Faces.clear();
+    out.Glyphs.clear();
+    out.GlyphByte.clear();
+    out.ByteAdvances.assign(text.size(), 0);
+    out.Width = 0;
+    out.Glyphs.reserve(text.size());
+    out.GlyphByte.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const size_t first = i;
+        char32_t code = text[i];
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            code = 0xFFFD;  // an unpaired surrogate
+        }
+        uint32_t glyph = 0;
+        int32_t measured = 0;
+        uint16_t face = 0;
+        const int byte = ByteOf(code);
+        if (byte >= 0) {
+            glyph = FGlyphs[size_t(byte)];
+            measured = FMeasured[size_t(byte)];
+        } else {
+            LookUp(code, glyph, measured);
+            if (glyph == 0 && code >= 0x20 && code != 0xFFFD)
+                face = UseFallback(code, glyph, measured, out);
+        }
+        if (face != 0 && out.GlyphFace.empty())
+            out.GlyphFace.assign(out.Glyphs.size(), 0);
+        if (!out.GlyphFace.empty())
+            out.GlyphFace.push_back(face);
+        out.Glyphs.push_back(glyph);
+        out.GlyphByte.push_back(int32_t(first));
+        out.ByteAdvances[first] = measured;
+    }
+    PlaceAdvances(out);
+}
+
+int64_t TRealizedFont::TextWidth(std::u16string_view text) const
+{
+    TLayout layout;
+    Layout(text, layout);
+    return layout.Width;
+}
+
+TSize TRealizedFont::TextExtent(std::u16string_view text) const
+{
+    const int64_t w = TextWidth(text);
+    return TSize{int32_t(std::clamp<int64_t>(w, INT32_MIN, INT32_MAX)), FMetrics.Height};
+}
+
+int64_t TRealizedFont::TextWidth(std::string_view text) const
+{
+    if (!FCodePage->DoubleByte()) {
+        int64_t units = 0;
+        for (char c : text)
+            units += FMeasured[uint8_t(c)];
+        return ScaledWidthOf(units);
+    }
+    TLayout layout;
+    Layout(text, layout);
+    return layout.Width;
+}
+
+TSize TRealizedFont::TextExtent(std::string_view text) const
+{
+    const int64_t w = TextWidth(text);
+    return TSize{int32_t(std::clamp<int64_t>(w, INT32_MIN, INT32_MAX)), FMetrics.Height};
+}
