@@ -246,17 +246,19 @@ TEST_F(OrvelRelCli, FilesThatCannotBeOpenedGiveTheSystemsReason)
         std::string command;
         std::string file;
         std::string reason;
+        std::string extra = "";
     } cases[] = {
         {"info", "/nonexistent/x.REL", "No such file or directory"},
         {"dump", "/nonexistent/x.REL", "No such file or directory"},
-        {"render", "/nonexistent/x.REL", "No such file or directory"},
+        {"render", "/nonexistent/x.REL", "No such file or directory", " --page 1 -o /nonexistent/p.png"},
         {"info", dir, "Is a directory"},
-        {"render", dir, "Is a directory"},
+        {"render", dir, "Is a directory", " --page 1 -o /nonexistent/p.png"},
+        // Through the preview, which reads the file its own way.
+        {"render", dir, "Is a directory", " --page 1 --frame -o /nonexistent/p.png"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.command + " " + c.file);
-        const std::string extra = c.command == "render" ? " --page 1 -o /nonexistent/p.png" : "";
-        TCliResult r = RunCli(c.command + " " + c.file + extra);
+        SCOPED_TRACE(c.command + " " + c.file + c.extra);
+        TCliResult r = RunCli(c.command + " " + c.file + c.extra);
         EXPECT_EQ(r.ExitCode, 1);
         EXPECT_EQ(r.Err, "orvel-rel " + c.command + ": Error initializing input stream \"" + c.file +
                              "\": " + c.reason + "\n");
