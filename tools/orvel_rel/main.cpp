@@ -5,6 +5,7 @@
 
 #include "orvel_rel/cli_command.h"
 #include "orvel_rel/cli_ui.h"
+#include "platform/text/font_face.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ bool AsksForHelp(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    // Qt may start before the fonts do (the printer device, image writers):
+    // its runtime folder is made first, so it does not warn about it.
+    EnsureRuntimeDirectory();
     TCliUI& ui = CliUI();
     if (argc < 2) {
         Usage(std::cerr);
