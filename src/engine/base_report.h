@@ -156,6 +156,7 @@ public:
     bool OutputSuppressed() const;
     void InitPageMetrics();
     void ResetPageState();
+    void ResetFont();
 
     // ---- job and page lifecycle ----
     void CheckPrinting() const;

@@ -500,3 +500,44 @@ TEST_F(PreviewTest, ShowsWhatIsMeantForTheScreen)
 }
 
 } // namespace
+
+namespace {
+
+// A file looks the same whatever file the preview showed before: the
+// drawing state a report leaves behind does not reach the next one.
+TEST_F(PreviewTest, NothingOfTheFileBeforeReachesTheNextOne)
+{
+    TRelFile before = BlankPages(1);
+    TRelBuffer& page = before.Pages[0].Commands;
+    page.Command("Font", {{"Name", std::string("Courier New")}, {"Color", int64_t{0x0000C0}},
+                          {"Pitch", int64_t{2}}, {"Charset", int64_t{1}}, {"Height", 0.4},
+                          {"Bold", int64_t{1}}, {"Italic", int64_t{1}}, {"Underline", int64_t{1}},
+                          {"StrikeOut", int64_t{0}}, {"Rotation", int64_t{20}}});
+    page.Command("Pen", {{"Color", int64_t{0x00C000}}, {"Mode", int64_t{4}}, {"Style", int64_t{2}},
+                         {"Width", 0.05}});
+    page.Command("Brush", {{"Color", int64_t{0xC00000}}, {"Style", int64_t{0}}});
+    page.Command("TextBackMode", {{"Mode", int64_t{1}}});
+    page.Command("DrawTextRight", {{"Y", 5.0}, {"Text", std::string("Right")}, {"X", 6.0}});
+    page.Command("FrameMode", {{"Mode", int64_t{2}}});
+    page.Command("PrinterOnly");
+
+    TRelFile next = BlankPages(1);
+    TRelBuffer& text = next.Pages[0].Commands;
+    text.Command("DrawTextLeft", {{"Y", 1.0}, {"Text", std::string("Plain text")}, {"X", 1.0}});
+    text.Command("Rectangle", {{"X1", 1.0}, {"Y1", 2.0}, {"X2", 3.0}, {"Y2", 3.0}});
+    text.Command("MoveTo", {{"X", 1.0}, {"Y", 4.0}});
+    text.Command("LineTo", {{"X", 5.0}, {"Y", 4.5}});
+
+    Start(next);
+    const QImage fresh = Picture().copy();
+
+    Start(before);
+    const TTempFile nextFile(next);
+    Preview->Finish();
+    Preview->ClearImage();
+    Preview->FileName = nextFile.Path();
+    Preview->Start();
+    EXPECT_EQ(Picture(), fresh);
+}
+
+} // namespace
