@@ -143,25 +143,6 @@ void TFilePreview::Start()
     }
 }
 
-// A file starts from the drawing state of a fresh reader: nothing that a
-// page of the file shown before set (its font, pen, output selection,
-// named values) reaches it. Within a file, a page still starts from what
-// the page drawn before it left.
-void TFilePreview::ResetReplayState()
-{
-    ResetPageState();
-    ResetFont();
-    FontStack.clear();
-    PositionStack.clear();
-    SetTextBackMode(0);
-    FrameMode = fmCentered;
-    TransparentImages = 0;
-    SetAllOutputs();
-    LineSpacingMode = lsFixedRate;
-    SetLineRate(6);
-    ClearNamedValues();
-}
-
 void TFilePreview::Execute()
 {
     Start();

@@ -88,7 +88,6 @@ public:
 
 private:
     void MeasureScrollBox();
-    void ResetReplayState();
     void ReleaseInput();
     void ReleaseDrawing();
     void DrawPage(uint16_t n);

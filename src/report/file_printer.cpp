@@ -332,6 +332,25 @@ std::string TFilePrinter::LookupNamedValue(const std::string& name)
     return value;
 }
 
+// A job or a preview starts from the drawing state of a fresh reader:
+// nothing that a page shown or printed before set (its font, pen, output
+// selection, named values) reaches it. Within a job, a page still starts
+// from what the page drawn before it left.
+void TFilePrinter::ResetReplayState()
+{
+    ResetPageState();
+    ResetFont();
+    FontStack.clear();
+    PositionStack.clear();
+    SetTextBackMode(0);
+    FrameMode = fmCentered;
+    TransparentImages = 0;
+    SetAllOutputs();
+    LineSpacingMode = lsFixedRate;
+    SetLineRate(6);
+    ClearNamedValues();
+}
+
 void TFilePrinter::ClearNamedValues()
 {
     NamedValues.clear();

@@ -74,6 +74,9 @@ public:
     // Sets the navigation start state: page 1 is reached through the
     // forward link of an imaginary page 0 just after the header.
     void StartNavigation();
+    // Puts the drawing state back to a fresh reader's, as at the start of a
+    // job: font, pen and brush, output selection, named values.
+    void ResetReplayState();
     // Frees the stream (only forgets it in smUser mode).
     void FreeStream();
     void ClearNamedValues();
