@@ -6,6 +6,7 @@
 #include "devices/dev_mode.h"
 #include "platform/canvas/bitmap.h"
 #include "platform/base/exceptions.h"
+#include "platform/io/byte_reader.h"
 #include "platform/io/file_stream.h"
 #include "platform/canvas/icon.h"
 #include "platform/io/memory_stream.h"
@@ -36,13 +37,6 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b)
             return false;
     }
     return true;
-}
-
-int32_t Int32At(const uint8_t* p)
-{
-    uint32_t u = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-    return static_cast<int32_t>(u);
 }
 
 // Clears a flag on every way out of a scope.
@@ -399,14 +393,14 @@ int16_t TFilePrinter::ReadInt16()
 {
     uint8_t b[2];
     Input().ReadBuffer(b, 2);
-    return static_cast<int16_t>(static_cast<uint16_t>(b[0] | b[1] << 8));
+    return TByteReader<>(b).I16(0);
 }
 
 int32_t TFilePrinter::ReadInt32()
 {
     uint8_t b[4];
     Input().ReadBuffer(b, 4);
-    return Int32At(b);
+    return TByteReader<>(b).I32(0);
 }
 
 double TFilePrinter::ReadFloat()
@@ -453,7 +447,7 @@ std::string TFilePrinter::ReadValueText()
             RaiseError("Invalid value text reference in report file.");
         if (--stepsLeft < 0)
             RaiseError("Value text references in report file form a loop.");
-        const int64_t target = Int32At(payload.data());
+        const int64_t target = TByteReader<>(payload).I32(0);
         in.Seek(target < 0 ? -target : target);
         capacity = ReadByte();
         length = ReadByte();

@@ -97,8 +97,9 @@ TColor ReadColor(const TMetafileRecord& r, size_t at)
 std::string Utf16ToUtf8(std::span<const uint8_t> bytes)
 {
     std::u16string s;
+    const TMetafileRecord in(bytes);
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        char16_t c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+        char16_t c = static_cast<char16_t>(in.U16(i));
         if (c == 0)
             break;
         s.push_back(c);
@@ -567,7 +568,7 @@ void TEmfPlayer::ExtTextOut(const TMetafileRecord& r, size_t at, bool wide)
         if (wide) {
             text.reserve(count);
             for (size_t i = 0; i < count; ++i)
-                text.push_back(static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+                text.push_back(static_cast<char16_t>(r.U16(offString + 2 * i)));
         } else {
             const TCodePage& cp = TCodePage::Get(TCodePage::ForCharset(FState.Font.CharSet));
             text = cp.ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -605,7 +606,7 @@ void TEmfPlayer::SmallTextOut(const TMetafileRecord& r)
     std::span<const uint8_t> bytes = r.Slice(at, size_t(count) * (small ? 1 : 2));
     std::u16string text;
     for (size_t i = 0; i < count; ++i)
-        text.push_back(small ? char16_t(bytes[i]) : char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+        text.push_back(small ? char16_t(bytes[i]) : char16_t(r.U16(at + 2 * i)));
     if (options & kEtoGlyphIndex)
         text.clear();
     // Small characters are the low bytes of Unicode text, not code page bytes.
