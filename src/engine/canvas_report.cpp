@@ -358,7 +358,7 @@ void TCanvasReport::SendDeviceData(TStream& stream, int64_t size)
 
 // ---------------------------------------------------------------- text
 
-void TCanvasReport::DrawTextAt(const std::string& text, TTextRunAlign align, double x)
+void TCanvasReport::DrawTextAt(const std::string& text, uint32_t align, double x)
 {
     TCanvas& canvas = GetCanvas();
     const TBkMode previousMode = canvas.BkMode();
@@ -386,18 +386,16 @@ void TCanvasReport::DrawTextAt(const std::string& text, TTextRunAlign align, dou
         y = AddPx(UnitToPixelY(TextBottomY()), 1);
         vertical = TA_BOTTOM;
     }
-    const uint32_t horizontal =
-        align == traRight ? TA_RIGHT : (align == traCenter ? TA_CENTER : TA_LEFT);
-    canvas.SetTextAlign(horizontal | vertical);
+    canvas.SetTextAlign(align | vertical);
     if (!text.empty())
         canvas.TextOut(InchToPixelX(x), y, text);
     DeselectFont();
     canvas.SetBkMode(previousMode);
 
     CursorX = x;
-    if (align == traLeft)
+    if (align == TA_LEFT)
         AdvanceCursorX(TextWidth(text));
-    else if (align == traCenter)
+    else if (align == TA_CENTER)
         AdvanceCursorX(TextWidth(text) / 2);
 }
 
@@ -406,7 +404,7 @@ void TCanvasReport::DrawTextLeft(const std::string& text, double x)
     if (!BeginOutput())
         return;
     if (!IsFormatted(text)) {
-        DrawTextAt(text, traLeft, x);
+        DrawTextAt(text, TA_LEFT, x);
         return;
     }
     // Run after run, each in the font its formatting block leaves.
@@ -414,7 +412,7 @@ void TCanvasReport::DrawTextLeft(const std::string& text, double x)
     std::string run;
     while (pos <= text.size()) {
         NextFormattedRun(text, pos, run);
-        DrawTextAt(run, traLeft, x);
+        DrawTextAt(run, TA_LEFT, x);
         x += UnitToInchX(TextWidth(run)) * 100 / ZoomPercent;
     }
 }
@@ -424,7 +422,7 @@ void TCanvasReport::DrawTextCentered(const std::string& text, double x)
     if (!BeginOutput())
         return;
     if (!IsFormatted(text)) {
-        DrawTextAt(text, traCenter, x);
+        DrawTextAt(text, TA_CENTER, x);
         return;
     }
     const double width = FormattedTextWidth(text);
@@ -436,7 +434,7 @@ void TCanvasReport::DrawTextRight(const std::string& text, double x)
     if (!BeginOutput())
         return;
     if (!IsFormatted(text)) {
-        DrawTextAt(text, traRight, x);
+        DrawTextAt(text, TA_RIGHT, x);
         return;
     }
     const double width = FormattedTextWidth(text);
@@ -458,7 +456,7 @@ void TCanvasReport::DrawTextJustified(const std::string& text, double x, double 
     const double spaceStep = extra + TextWidth(" ");
 
     std::string_view rest = spread;
-    DrawTextAt(TakeWord(rest), traLeft, x);
+    DrawTextAt(TakeWord(rest), TA_LEFT, x);
     while (!rest.empty()) {
         const int32_t spaces = TakeSpaces(rest);
         const std::string word = TakeWord(rest);
@@ -479,14 +477,14 @@ void TCanvasReport::PrintWordAfterGap(const std::string& word, double advance)
         // Whole spaces from the start of the gap, so that underline,
         // strike-out and an opaque background run through it.
         PushPosition();
-        DrawTextAt(std::string(static_cast<std::size_t>(count), ' '), traLeft, CursorX);
+        DrawTextAt(std::string(static_cast<std::size_t>(count), ' '), TA_LEFT, CursorX);
         PopPosition();
     }
     AdvanceCursorX(gap);
-    DrawTextAt(" ", traRight, CursorX);
+    DrawTextAt(" ", TA_RIGHT, CursorX);
     PopPosition();
     AdvanceCursorX(advance);
-    DrawTextAt(word, traRight, CursorX);
+    DrawTextAt(word, TA_RIGHT, CursorX);
 }
 
 void TCanvasReport::TextRect(const TRect& rect, double x, double y, const std::string& text)

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/base/geometry.h"
 #include "platform/io/byte_reader.h"
 #include "platform/metafile/metafile_record_error.h"
 
@@ -9,3 +10,9 @@ class TMetafileRecord : public TByteReader<EMetafileRecordError> {
 public:
     using TByteReader::TByteReader;
 };
+
+// A colour reference: red, green and blue in the low three bytes.
+inline TColor ReadColor(const TMetafileRecord& r, size_t at)
+{
+    return static_cast<TColor>(r.U32(at) & 0x00FFFFFF);
+}
