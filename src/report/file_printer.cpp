@@ -13,6 +13,7 @@
 #include "platform/base/message_hook.h"
 #include "platform/metafile/metafile.h"
 #include "platform/base/ui_services.h"
+#include "report/text_length.h"
 
 namespace {
 
@@ -415,8 +416,8 @@ std::string TFilePrinter::ReadRawText()
 {
     const uint8_t b = ReadByte();
     size_t length = b;
-    if (FileVersion >= 2016 && b >= 192)
-        length = static_cast<size_t>(b - 192) * 256 + ReadByte();
+    if (IsTwoByteTextLength(FileVersion, b))
+        length = TwoByteTextLength(b, ReadByte());
     const std::vector<uint8_t> bytes = ReadBytes(static_cast<int64_t>(length));
     return std::string(bytes.begin(), bytes.end());
 }
