@@ -13,6 +13,7 @@
 #include "platform/base/message_hook.h"
 #include "platform/metafile/metafile.h"
 #include "platform/base/ui_services.h"
+#include "report/command_table.h"
 #include "report/text_length.h"
 
 namespace {
@@ -254,7 +255,7 @@ int32_t TFilePrinter::GetPageCount()
 void TFilePrinter::ReadPageRecord()
 {
     PagePos = static_cast<int32_t>(Input().Position());
-    ExpectCode(80);
+    ExpectCode(PageRecordCode);
     PrevPagePos = ReadInt32();
     NextPagePos = ReadInt32();
     CurrentPage = ReadInt16();
