@@ -270,8 +270,9 @@ void TCanvasReport::RoundRect(double x1, double y1, double x2, double y2, double
     if (!BeginOutput())
         return;
     // The corner ellipse is a size: no origin, strip or device offset.
-    const int32_t w = Round(UnitToInchX(x3) * ScaleX * ZoomPercent / 10000 * PixelsPerInchX);
-    const int32_t h = Round(UnitToInchY(y3) * ScaleY * ZoomPercent / 10000 * PixelsPerInchY);
+    const TPageGeometry g = Geometry();
+    const int32_t w = Round(g.ScaledX(UnitToInchX(x3)) * g.PixelsPerInchX);
+    const int32_t h = Round(g.ScaledY(UnitToInchY(y3)) * g.PixelsPerInchY);
     GetCanvas().RoundRect(UnitToPixelX(x1), UnitToPixelY(y1), UnitToPixelX(x2), UnitToPixelY(y2),
                           w, h);
 }
@@ -413,7 +414,7 @@ void TCanvasReport::DrawTextLeft(const std::string& text, double x)
     while (pos <= text.size()) {
         NextFormattedRun(text, pos, run);
         DrawTextAt(run, TA_LEFT, x);
-        x += UnitToInchX(TextWidth(run)) * 100 / ZoomPercent;
+        x += Geometry().Unzoomed(UnitToInchX(TextWidth(run)));
     }
 }
 
@@ -426,7 +427,7 @@ void TCanvasReport::DrawTextCentered(const std::string& text, double x)
         return;
     }
     const double width = FormattedTextWidth(text);
-    DrawTextLeft(text, x - width / (ZoomPercent / 100 * PixelsPerInchX * 2));
+    DrawTextLeft(text, x - Geometry().HalfZoomedInchesX(width));
 }
 
 void TCanvasReport::DrawTextRight(const std::string& text, double x)
@@ -438,7 +439,7 @@ void TCanvasReport::DrawTextRight(const std::string& text, double x)
         return;
     }
     const double width = FormattedTextWidth(text);
-    DrawTextLeft(text, x - width / PixelsPerInchX * 100 / ZoomPercent);
+    DrawTextLeft(text, x - Geometry().Unzoomed(width / PixelsPerInchX));
 }
 
 void TCanvasReport::DrawTextJustified(const std::string& text, double x, double width)
@@ -452,7 +453,7 @@ void TCanvasReport::DrawTextJustified(const std::string& text, double x, double 
     if (gaps == 0)
         gaps = 1;
     const double extra =
-        (InchToUnitX(width) * ScaleX * ZoomPercent / 10000 - TextWidth(spread)) / gaps;
+        (Geometry().ScaledX(InchToUnitX(width)) - TextWidth(spread)) / gaps;
     const double spaceStep = extra + TextWidth(" ");
 
     std::string_view rest = spread;

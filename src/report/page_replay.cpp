@@ -397,7 +397,7 @@ void TPageReplay::FontHeight()
 
 double TPageReplay::SampleWidth()
 {
-    return R.TextWidth(FitSample) * 100 / R.ZoomPercent;
+    return R.Geometry().Unzoomed(R.TextWidth(FitSample));
 }
 
 void TPageReplay::FitFontHeight(double height, double fitWidth)
@@ -406,7 +406,7 @@ void TPageReplay::FitFontHeight(double height, double fitWidth)
     R.SyncFontFromCanvas(&R);
     double current = SampleWidth();
     for (int step = 0; current > fitWidth; ++step) {
-        const double p = R.PixelsPerInchY * R.ZoomPercent / 100;
+        const double p = R.Geometry().ZoomedPerInchY();
         R.SetFontHeight((R.GetFontHeight() * p - 1.1) / p);
         R.SyncFontFromCanvas(&R);
         const double previous = current;
@@ -446,7 +446,7 @@ int32_t TPageReplay::PenWidth(double width) const
 {
     // Inches to device pixels at the horizontal resolution, for both
     // directions; 0 stays 0.
-    return Round(R.PixelsPerInchX * width * R.ScaleX * R.ZoomPercent / 10000);
+    return Round(R.Geometry().ScaledPixelsX(width));
 }
 
 void TPageReplay::PenCommand(uint8_t code)
