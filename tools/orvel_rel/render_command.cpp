@@ -170,7 +170,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (QCoreApplication::instance() == nullptr)
         app.emplace(GuiArgc, GuiArgv);
     const QImage image =
-        frame.Any() ? RenderPreviewPage(options.File, options.Page, options.Dpi, options.Zoom, frame, err)
+        frame.Any() ? RenderPreviewPage(options.File, RequestOf(options), frame, err)
                     : RenderPage(options, err);
     const char* format = EndsWith(options.Out, ".ppm") ? "PPM" : "PNG";
     if (!image.save(QString::fromStdString(options.Out), format))
