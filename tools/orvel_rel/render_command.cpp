@@ -141,7 +141,7 @@ QImage RenderPage(const TRenderOptions& o, std::ostream& err)
         throw std::runtime_error("a page bitmap of " + std::to_string(width) + " x " +
                                  std::to_string(height) + " pixels is beyond the image limits");
     page.SetSize(width, height);
-    page.Canvas().Font.SetPixelsPerInch(o.Dpi);
+    page.Canvas().Font.SetPixelsPerInch(request.PixelsPerInchY);
     device.SetTargetCanvas(&page.Canvas());
 
     report.PrintPage(request.Page);
