@@ -8,7 +8,7 @@
 #include "devices/page_orientation.h"
 #include "engine/engine_types.h"
 #include "engine/font_spec.h"
-#include "engine/page_geometry.h"
+#include "engine/report_geometry.h"
 #include "engine/render_request.h"
 #include "engine/rp_base_component.h"
 #include "platform/render/brush.h"
@@ -119,7 +119,7 @@ public:
     int32_t InchToPixelX(double x) const;
     int32_t InchToPixelY(double y) const;
     // Resolution, scale and zoom as they stand, with their conversions.
-    TPageGeometry Geometry() const
+    TReportGeometry Geometry() const
     {
         return {double(PixelsPerInchX), double(PixelsPerInchY), ScaleX, ScaleY, ZoomPercent};
     }

@@ -288,7 +288,7 @@ void TBaseReport::SelectFont()
         CurrentFont.Handle = CreateFontHandle();
         PreviousFontHandle = canvas.SelectFont(CurrentFont.Handle);
         const TTextMetrics metrics = canvas.GetTextMetrics();
-        const TPageGeometry g = Geometry();
+        const TReportGeometry g = Geometry();
         const double factor = CurrentFont.Superscript || CurrentFont.Subscript ? 0.5 : 1.0;
         CurrentFont.Ascent = g.InchesOfScaledPixelsY(metrics.Ascent) * factor;
         CurrentFont.Descent = g.InchesOfScaledPixelsY(metrics.Descent) * factor;

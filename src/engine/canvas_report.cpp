@@ -270,7 +270,7 @@ void TCanvasReport::RoundRect(double x1, double y1, double x2, double y2, double
     if (!BeginOutput())
         return;
     // The corner ellipse is a size: no origin, strip or device offset.
-    const TPageGeometry g = Geometry();
+    const TReportGeometry g = Geometry();
     const int32_t w = Round(g.ScaledX(UnitToInchX(x3)) * g.PixelsPerInchX);
     const int32_t h = Round(g.ScaledY(UnitToInchY(y3)) * g.PixelsPerInchY);
     GetCanvas().RoundRect(UnitToPixelX(x1), UnitToPixelY(y1), UnitToPixelX(x2), UnitToPixelY(y2),

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/page_geometry.h"
+#include "engine/report_geometry.h"
 
 // What drawing one page asks of a report, handed down as one value: the
 // page, the target's resolution in pixels per inch and the zoom in percent.
@@ -12,7 +12,7 @@ struct TRenderRequest {
     double ZoomPercent = 100;
 
     // The geometry of the request at the report's own scale of 100 %.
-    TPageGeometry Geometry() const
+    TReportGeometry Geometry() const
     {
         return {double(PixelsPerInchX), double(PixelsPerInchY), 100, 100, ZoomPercent};
     }

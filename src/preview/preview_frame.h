@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/page_geometry.h"
+#include "engine/report_geometry.h"
 #include "platform/base/geometry.h"
 #include "platform/render/pen.h"
 #include "preview/ruler_type.h"
@@ -28,7 +28,7 @@ struct TPreviewFrameLayout {
     TColor Background = clWhite;
 
     // The page's resolution and zoom, unscaled.
-    TPageGeometry Geometry() const { return {PixelsPerInchX, PixelsPerInchY, 100, 100, Zoom}; }
+    TReportGeometry Geometry() const { return {PixelsPerInchX, PixelsPerInchY, 100, 100, Zoom}; }
 };
 
 // Prepares a preview page bitmap before the page's content is drawn: the

@@ -5,7 +5,7 @@
 // between report inches and device pixels that they make. Each conversion
 // keeps the order of operations it has always had: the device pixels are
 // rounded from these results, and another order can round differently.
-struct TPageGeometry {
+struct TReportGeometry {
     double PixelsPerInchX = 300;
     double PixelsPerInchY = 300;
     double ScaleX = 100;  // percent
