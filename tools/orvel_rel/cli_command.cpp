@@ -7,7 +7,8 @@
 #include <stdexcept>
 
 #include "devices/base_device.h"
-#include "support/scripted_ui.h"
+#include "orvel_rel/cli_ui.h"
+#include "platform/text/code_page.h"
 #include "report/file_printer.h"
 
 namespace {
@@ -17,13 +18,6 @@ std::vector<TCliCommand>& Registry()
     static std::vector<TCliCommand> commands;
     return commands;
 }
-
-// Characters 0x80 to 0x9F of the Windows Western code page; the rest of
-// the upper half is Latin-1. Unassigned bytes keep their own value.
-constexpr char16_t kWestern80[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 } // namespace
 
@@ -48,20 +42,8 @@ const TCliCommand* FindCliCommand(std::string_view name)
     return nullptr;
 }
 
-TScriptedUI& CliUI()
-{
-    static TScriptedUI* installed = [] {
-        auto ui = std::make_unique<TScriptedUI>();
-        TScriptedUI* raw = ui.get();
-        InstallUI(std::move(ui));
-        return raw;
-    }();
-    return *installed;
-}
-
 TOpenedReport OpenReport(const std::string& fileName)
 {
-    TScriptedUI& ui = CliUI();
     TOpenedReport opened;
     // A device of our own makes the header read as for render output.
     opened.Device = std::make_unique<TRPBaseDevice>();
@@ -69,14 +51,26 @@ TOpenedReport OpenReport(const std::string& fileName)
     opened.Report->RenderDevice = opened.Device.get();
     opened.Report->SetStreamMode(smFile);
     opened.Report->FileName = fileName;
-    const size_t shown = ui.Messages.size();
-    opened.Report->LoadHeader();
-    if (!opened.Report->HeaderLoaded) {
-        std::string message = ui.Messages.size() > shown ? ui.Messages.back().text
-                                                          : "cannot read \"" + fileName + "\"";
-        throw std::runtime_error(message);
-    }
+    LoadReportHeader(*opened.Report, fileName, false);
     return opened;
+}
+
+void LoadReportHeader(TFilePrinter& report, const std::string& fileName, bool navigate)
+{
+    TCliUI& ui = CliUI();
+    const int shown = ui.Shown();
+    {
+        TCliUI::TOpening opening(ui, fileName);
+        if (navigate)
+            report.StartNavigation();
+        else
+            report.LoadHeader();
+    }
+    if (report.HeaderLoaded)
+        return;
+    if (ui.Shown() > shown)
+        throw ECliReported();
+    throw std::runtime_error("cannot read \"" + fileName + "\"");
 }
 
 std::string FormatFloat(double value)
@@ -124,7 +118,10 @@ std::string JsonText(std::string_view bytes)
         } else if (c >= 0x20 && c < 0x7F) {
             out += static_cast<char>(c);
         } else {
-            char16_t u = c >= 0x80 && c < 0xA0 ? kWestern80[c - 0x80] : c;
+            // Bytes read as Windows Western text; one it leaves undefined
+            // keeps its own value.
+            const char32_t decoded = TCodePage::Get(1252).Decode(c);
+            const char32_t u = decoded == 0xFFFD ? c : decoded;
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned>(u));
             out += hex;

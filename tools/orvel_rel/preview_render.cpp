@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "orvel_rel/cli_command.h"
+#include "orvel_rel/cli_ui.h"
 #include "platform/base/exceptions.h"
-#include "support/scripted_ui.h"
 #include "preview/file_preview.h"
 #include "preview/headless_scroll_box.h"
 #include "viewer/file_printer_decode_image.h"
@@ -66,11 +66,12 @@ std::vector<std::string> TakePreviewOptions(const std::vector<std::string>& args
     return rest;
 }
 
-QImage RenderPreviewPage(const std::string& file, int32_t page, int32_t dpi, int32_t zoom,
+QImage RenderPreviewPage(const std::string& file, const TRenderRequest& request,
                          const TPreviewRenderOptions& options, std::ostream& err)
 {
+    const int32_t page = request.Page;
     THeadlessScrollBoxSettings settings;
-    settings.PixelsPerInch = dpi;
+    settings.PixelsPerInch = request.PixelsPerInchX;
     THeadlessScrollBox box(settings);
     TFilePreview preview;
     preview.OnDecodeImage = FilePrinterDecodeImage;
@@ -85,15 +86,17 @@ QImage RenderPreviewPage(const std::string& file, int32_t page, int32_t dpi, int
         preview.SetGridPen(pen);
         preview.GridHoriz = preview.GridVert = GridStep;
     }
-    preview.SetZoomFactor(zoom);
+    preview.SetZoomFactor(request.ZoomPercent);
 
-    const size_t shown = CliUI().Messages.size();
+    TCliUI& ui = CliUI();
+    const int shown = ui.Shown();
     try {
+        TCliUI::TOpening opening(ui, file);
         preview.Start();
     } catch (const EReportError&) {
-        // The reader's own message says more than the preview's.
-        if (!preview.Started() && CliUI().Messages.size() > shown)
-            throw std::runtime_error(CliUI().Messages.back().text);
+        // The reader's own message, already shown, says more than the preview's.
+        if (!preview.Started() && ui.Shown() > shown)
+            throw ECliReported();
         throw;
     }
     if (preview.PageCount <= 0)
