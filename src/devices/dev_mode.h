@@ -12,6 +12,7 @@ constexpr uint32_t DM_DEFAULTSOURCE = 0x200;
 constexpr uint32_t DM_DUPLEX = 0x1000;
 constexpr uint32_t DM_COLLATE = 0x8000;
 
+constexpr int16_t DMPAPER_LETTER = 1;
 // Paper code of a custom size given by dmPaperWidth and dmPaperLength.
 constexpr int16_t DMPAPER_USER = 256;
 

@@ -9,6 +9,8 @@ TRPPrinterCanvas::TRPPrinterCanvas(TRPPrinterDevice& device) : FBoundDevice(devi
 
 void TRPPrinterCanvas::CreateHandle()
 {
-    FBoundDevice.RequireContext(ckInfo);
-    TCanvas::CreateHandle();
+    // The device's current context: the measuring one between documents,
+    // the document's page during one. Without a printer there is none and
+    // the canvas refuses to draw.
+    SetSink(FBoundDevice.ContextSink());
 }

@@ -10,8 +10,7 @@ public:
     explicit TRPPrinterCanvas(TRPPrinterDevice& device);
 
 protected:
-    // Without a printer context there is nothing to draw on, and the
-    // canvas refuses to draw.
+    // Binds the canvas to the device's current context.
     void CreateHandle() override;
 
 private:

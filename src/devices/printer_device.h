@@ -2,20 +2,26 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "devices/base_device.h"
 #include "devices/context_kind.h"
 #include "devices/dev_mode.h"
 #include "devices/print_dialog_options.h"
+#include "platform/canvas/canvas.h"
 
+class CanvasSink;
+class TPrinterCapabilities;
+class TPrinterContext;
+class TPrintDocument;
 class TRPPrinterCanvas;
+struct TPrintDialogRequest;
 
-// The device that stands for the machine's printers; the process-wide
-// shared device is always one of these. Printers are not reached yet:
-// the printer list is empty, so the device answers as it does on a
-// machine without printers (no settings record, 100 pixels per inch,
-// zero sizes and margins) while keeping the selection, context and
-// document state of a real printer device.
+// The device that stands for the machine's printers, the CUPS
+// destinations; the process-wide shared device is always one of these.
+// A context on the selected printer is a measuring one (ckInfo) or, while
+// a document is open, an output context whose document is a PDF that
+// CloseDoc sends to CUPS or writes to the output file.
 class TRPPrinterDevice : public TRPBaseDevice {
 public:
     TRPPrinterDevice();
@@ -86,6 +92,14 @@ public:
     const std::optional<std::string>& OutputFile() const { return FOutputFile; }
     bool PageOpen() const { return FPageOpen; }
     bool SettingsDirty() const { return FSettingsDirty; }
+    // The context's colour count: 2 on a printer without colour, -1 on a
+    // colour one, 0 without a context.
+    int32_t ContextColorCount();
+    // Where the printer canvas draws: the current context's surface, made
+    // on demand; none when no context can be had.
+    CanvasSink* ContextSink();
+    // The last buffer SendRaw handed to the printer, with its 16-bit count.
+    const std::vector<uint8_t>& LastRawBuffer() const { return FLastRawBuffer; }
 
     // Both raise EReportError: with a document open, and without one.
     void RequireNoDoc();
@@ -100,6 +114,14 @@ private:
     void LoadPrinter(int32_t n);
     void ReleasePrinter();
     void DropPrinterLists();
+    void SaveDrawState();
+    void RestoreDrawState();
+    void AttachCanvas();
+    void StartDocumentPage();
+    void SubmitDocument(TPrintDocument& document);
+    [[noreturn]] void RaiseInvalidPrinter();
+    TPrintDialogRequest MakeDialogRequest(const TRPPrintDialogOptions& options);
+    void TakeDialogAnswer(const TPrintDialogRequest& request, TRPPrintDialogOptions& options);
     void WriteSetting(int16_t TDevMode::*member, uint32_t bit, int16_t value);
     bool SettingPresent(uint32_t bit);
 
@@ -107,6 +129,12 @@ private:
     std::optional<std::string> FSelDriver;
     std::optional<std::string> FSelPort;
     std::unique_ptr<TDevMode> FSettings;
+    // The selected printer as opened: its capabilities, when they could be
+    // read.
+    bool FPrinterOpen = false;
+    std::unique_ptr<TPrinterCapabilities> FCapabilities;
+    std::unique_ptr<TPrinterContext> FContext;
+    std::string FDefaultPrinter;
     TRPContextKind FContextKind = ckNone;
     std::unique_ptr<TDeviceList> FFontNames;
     std::unique_ptr<TDeviceList> FPrinterItems;
@@ -115,7 +143,10 @@ private:
     int32_t FSelIndex = -2;
     std::optional<std::string> FOutputFile;
     std::unique_ptr<TRPPrinterCanvas> FPrinterCanvas;
+    bool FStateSaved = false;
+    std::optional<TCanvas::TState> FSavedState;
     bool FSettingsDirty = false;
+    std::vector<uint8_t> FLastRawBuffer;
     bool FPageOpen = false;
     bool FKeepSettings = false;
     bool FNoPrintersCache = false;

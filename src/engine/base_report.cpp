@@ -505,12 +505,12 @@ bool TBaseReport::OutputSuppressed() const
     return (OutputKinds & (1u << kind)) == 0;
 }
 
-// Whether the output device shows exactly two colours (black on white).
-// The printer device does not report its colour count yet, so every
-// device counts as a colour device.
+// Whether the output device shows exactly two colours (black on white):
+// a printer that CUPS reports without colour.
 bool TBaseReport::DeviceHasTwoColours() const
 {
-    return false;
+    auto* printer = dynamic_cast<TRPPrinterDevice*>(&CurrentDevice());
+    return printer && printer->ContextColorCount() == 2;
 }
 
 // ---- named values ----

@@ -206,6 +206,26 @@ TEST_P(DamagedFile, Render)
     fs::remove(out);
 }
 
+// The same page drawn through the preview, with everything around it: a
+// file the plain render handles is handled here too, and any other ends
+// cleanly.
+TEST_P(DamagedFile, RenderInThePreview)
+{
+    const DamagedCase& c = GetParam();
+    if (!c.RenderFault.empty())
+        GTEST_SKIP() << "known fault: " << c.RenderFault;
+    if (!RenderAvailable())
+        GTEST_SKIP() << "orvel-rel has no render command yet";
+    fs::path file = WriteFile(c.Name, c.Bytes);
+    fs::path out = WorkDir() / (c.Name + "-framed.png");
+    ExpectOutcome("render in the preview",
+                  RunCli({"render", file.string(), "--page", std::to_string(c.Page), "--ruler",
+                          "both-cm", "--grid", "--shadow", "3", "-o", out.string()}),
+                  c.Render == Outcome::Success ? Outcome::Success : Outcome::Either, c.Message);
+    fs::remove(file);
+    fs::remove(out);
+}
+
 // Each test process writes into its own folder and removes it at the end.
 class WorkDirCleanup : public ::testing::Environment {
 public:

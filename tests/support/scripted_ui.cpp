@@ -27,3 +27,9 @@ void TScriptedUI::ProcessMessages()
     if (OnProcessMessages)
         OnProcessMessages();
 }
+
+bool TScriptedUI::RunPrintDialog(TPrintDialogRequest& request)
+{
+    PrintDialogs.push_back(request);
+    return OnPrintDialog ? OnPrintDialog(request) : false;
+}

@@ -26,6 +26,9 @@ public:
     void PopCursor() override { --BusyDepth; }
     void ProcessMessages() override;
     int ScreenPixelsPerInch() override { return ScreenPpi; }
+    // Records the request and lets OnPrintDialog answer it (cancelled
+    // when none is set).
+    bool RunPrintDialog(TPrintDialogRequest& request) override;
 
     // Answers for the next questions, used in order.
     std::deque<TMsgResult> Answers;
@@ -33,6 +36,11 @@ public:
     TMsgResult DefaultQuestionAnswer = TMsgResult::No;
     // Called from ProcessMessages, so a test can act "between messages".
     std::function<void()> OnProcessMessages;
+    // Plays the user of the print dialog: changes the request as the user
+    // would and answers whether the dialog was confirmed.
+    std::function<bool(TPrintDialogRequest&)> OnPrintDialog;
+    // Each print dialog's request as it was shown.
+    std::vector<TPrintDialogRequest> PrintDialogs;
 
     std::vector<Message> Messages;
     std::vector<std::string> Errors;

@@ -1,6 +1,8 @@
 // orvel-rel render FILE --page N [--dpi D] [--zoom Z] -o OUT: replays one
 // page onto a white page bitmap of the page record's size, at D pixels per
-// inch and zoom Z, and writes it as PNG (PPM when OUT ends in .ppm).
+// inch and zoom Z, and writes it as PNG (PPM when OUT ends in .ppm). With
+// --frame, --ruler, --grid or --shadow the page is drawn as the preview
+// shows it instead (preview_render.cpp).
 #include <QGuiApplication>
 #include <QImage>
 
@@ -15,6 +17,7 @@
 #include "devices/render_device.h"
 #include "engine/date_time_format.h"
 #include "orvel_rel/cli_command.h"
+#include "orvel_rel/preview_render.h"
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
 #include "platform/image/image_limits.h"
@@ -142,26 +145,32 @@ QImage RenderPage(const TRenderOptions& o, std::ostream& err)
     return page.Image().convertToFormat(QImage::Format_RGB32);
 }
 
+constexpr const char* RenderUsage =
+    "render FILE --page N [--dpi D] [--zoom Z] [--frame] [--ruler none|cm|in|both-cm|both-in] "
+    "[--grid] [--shadow N] -o OUT";
+
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     (void)out;
     TRenderOptions options;
-    if (!ParseOptions(args, options)) {
-        err << "usage: orvel-rel render FILE --page N [--dpi D] [--zoom Z] -o OUT\n";
+    TPreviewRenderOptions frame;
+    if (!ParseOptions(TakePreviewOptions(args, frame), options)) {
+        err << "usage: orvel-rel " << RenderUsage << "\n";
         return 1;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     std::optional<QGuiApplication> app;
     if (QCoreApplication::instance() == nullptr)
         app.emplace(GuiArgc, GuiArgv);
-    const QImage image = RenderPage(options, err);
+    const QImage image =
+        frame.Any() ? RenderPreviewPage(options.File, options.Page, options.Dpi, options.Zoom, frame, err)
+                    : RenderPage(options, err);
     const char* format = EndsWith(options.Out, ".ppm") ? "PPM" : "PNG";
     if (!image.save(QString::fromStdString(options.Out), format))
         throw std::runtime_error("cannot write \"" + options.Out + "\"");
     return 0;
 }
 
-const TCliRegistration reg(
-    {"render", "render FILE --page N [--dpi D] [--zoom Z] -o OUT", RunRender});
+const TCliRegistration reg({"render", RenderUsage, RunRender});
 
 } // namespace

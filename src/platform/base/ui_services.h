@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/print_dialog_request.h"
+
 // What the lower layers need from the user interface: message boxes, the
 // hourglass cursor, letting pending events run, the screen's resolution.
 // The viewer installs a Qt Widgets implementation at start-up, tests a
@@ -27,6 +29,14 @@ public:
     virtual void ProcessMessages() = 0;
     // Pixels per logical inch of the screen.
     virtual int ScreenPixelsPerInch() = 0;
+    // Shows the system print dialog set up from the request and writes the
+    // user's choices back into it; true when confirmed. Without a dialog
+    // of its own a user interface answers false and changes nothing.
+    virtual bool RunPrintDialog(TPrintDialogRequest& request)
+    {
+        (void)request;
+        return false;
+    }
 };
 
 // The installed services; a TDefaultUI until others are installed.

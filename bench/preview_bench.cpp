@@ -1,0 +1,162 @@
+// Preview speed: a dense text page (60 lines in mixed faces, sizes and
+// styles, with boxes and rules) drawn by the preview at zoom 100 and 200
+// and handed to the image control, headless and as the window's label;
+// and stepping through 1,000 such pages with NextPage, with the resident
+// memory before and after (only the current page's bitmap is kept).
+#include <QApplication>
+#include <QScrollArea>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "platform/canvas/bitmap.h"
+#include "platform/io/memory_stream.h"
+#include "preview/file_preview.h"
+#include "preview/headless_scroll_box.h"
+#include "relwriter/rel_file.h"
+#include "viewer/qt_preview_scroll_box.h"
+
+namespace {
+
+TRelOperand I(int64_t v) { return v; }
+
+TRelOperands Font(const char* name, double height, int bold, int italic)
+{
+    return {{"Name", std::string(name)}, {"Color", I(0x202020)}, {"Pitch", I(0)},
+            {"Charset", I(1)},           {"Height", height},     {"Bold", I(bold)},
+            {"Italic", I(italic)},       {"Underline", I(0)},    {"StrikeOut", I(0)},
+            {"Rotation", I(0)}};
+}
+
+void DensePage(TRelBuffer& page, int number)
+{
+    const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
+    page.Command("Pen", {{"Color", I(0)}, {"Mode", I(4)}, {"Style", I(0)}, {"Width", 0.01}});
+    page.Command("Brush", {{"Color", I(0xF0F0F0)}, {"Style", I(0)}});
+    for (int box = 0; box < 6; ++box)
+        page.Command("Rectangle", {{"X1", 0.5}, {"Y1", 0.6 + box * 1.6}, {"X2", 8.0},
+                                   {"Y2", 0.6 + box * 1.6 + 1.5}});
+    for (int line = 0; line < 60; ++line) {
+        const double y = 0.8 + line * 0.165;
+        page.Command("Font", Font(faces[line % 3], 0.11 + (line % 4) * 0.01, line % 5 == 0,
+                                  line % 7 == 0));
+        page.Command("DrawTextLeft",
+                     {{"Y", y},
+                      {"Text", "Page " + std::to_string(number) + " line " +
+                                   std::to_string(line + 1) +
+                                   ": the quick brown fox jumps over the lazy dog"},
+                      {"X", 0.6}});
+        page.Command("DrawTextRight", {{"Y", y}, {"Text", std::to_string(1234 * line) + ".00"},
+                                       {"X", 7.9}});
+        if (line % 10 == 9) {
+            page.Command("MoveTo", {{"X", 0.5}, {"Y", y + 0.06}});
+            page.Command("LineTo", {{"X", 8.0}, {"Y", y + 0.06}});
+        }
+    }
+}
+
+std::vector<uint8_t> DenseReport(int pages)
+{
+    TRelFile file(2018);
+    for (int n = 1; n <= pages; ++n)
+        DensePage(file.AddPage().Commands, n);
+    return file.Build();
+}
+
+double ResidentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+}
+
+// A started preview over a report held in memory.
+struct TStartedPreview {
+    TStartedPreview(const std::vector<uint8_t>& bytes, TPreviewScrollBox& box, double zoom)
+        : Stream(bytes)
+    {
+        Preview.SetStreamMode(smUser);
+        Preview.Stream = &Stream;
+        Preview.SetScrollBox(&box);
+        Preview.SetZoomFactor(zoom);
+        Preview.Start();
+    }
+    TMemoryStream Stream;
+    TFilePreview Preview;
+};
+
+void DrawDensePage(benchmark::State& state, TPreviewScrollBox& box)
+{
+    TStartedPreview p(DenseReport(1), box, static_cast<double>(state.range(0)));
+    for (auto _ : state)
+        p.Preview.RedrawPage();
+    state.counters["pages/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_PreviewDensePage(benchmark::State& state)
+{
+    THeadlessScrollBox box;
+    DrawDensePage(state, box);
+}
+BENCHMARK(BM_PreviewDensePage)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same, handed to the window's label as a pixmap.
+void BM_PreviewDensePageOnLabel(benchmark::State& state)
+{
+    QScrollArea area;
+    area.resize(1000, 800);
+    TQtPreviewScrollBox box(&area);
+    DrawDensePage(state, box);
+}
+BENCHMARK(BM_PreviewDensePageOnLabel)
+    ->Arg(100)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_PreviewStep1000Pages(benchmark::State& state)
+{
+    const std::vector<uint8_t> bytes = DenseReport(1000);
+    THeadlessScrollBox box;
+    TStartedPreview p(bytes, box, 100);
+    double before = 0, after = 0;
+    for (auto _ : state) {
+        p.Preview.PrintPage(1);
+        before = ResidentMegabytes();
+        while (p.Preview.NextPagePos > 0)
+            p.Preview.NextPage();
+        after = ResidentMegabytes();
+    }
+    if (p.Preview.CurrentPage != 1000)
+        state.SkipWithError("did not reach page 1000");
+    state.counters["pages/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 1000, benchmark::Counter::kIsRate);
+    state.counters["rss_growth_MB"] = after - before;
+    state.counters["page_bitmap_MB"] =
+        p.Preview.PageBitmap()->Image().sizeInBytes() / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_PreviewStep1000Pages)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+// Fonts need a GUI application and the label a widget one (offscreen
+// without a display); it lives in main, around the benchmarks.
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int guiArgc = 1;
+    QApplication app(guiArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,29 @@
+#include "devices/printer/cups_destinations.h"
+
+#include <cups/cups.h>
+
+TCupsDestinations::TList TCupsDestinations::Read()
+{
+    TList list;
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    for (int i = 0; i < count; ++i) {
+        // Instances are saved option sets of a queue, not printers.
+        if (dests[i].instance)
+            continue;
+        if (dests[i].is_default)
+            list.DefaultIndex = static_cast<int32_t>(list.Names.size());
+        list.Names.emplace_back(dests[i].name);
+    }
+    cupsFreeDests(count, dests);
+    return list;
+}
+
+bool TCupsDestinations::Exists(const std::string& name)
+{
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
+    if (!dest)
+        return false;
+    cupsFreeDests(1, dest);
+    return true;
+}

@@ -1,0 +1,139 @@
+#include "devices/printer/print_document.h"
+
+#include <QDir>
+#include <QPageLayout>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include "platform/base/exceptions.h"
+#include "platform/base/message_hook.h"
+
+namespace {
+
+std::string Reason(const QFileDevice& file)
+{
+    return file.errorString().toStdString();
+}
+
+} // namespace
+
+TPrintDocument::TPrintDocument(std::optional<std::string> outputFile) : FOutputFile(std::move(outputFile))
+{
+    if (!FOutputFile)
+        return;
+    // The output file's run is opened at once, so that a destination that
+    // cannot be written is known before the document counts as open.
+    auto file = std::make_unique<QSaveFile>(QString::fromStdString(*FOutputFile));
+    if (!file->open(QIODevice::WriteOnly))
+        throw EReportError(TransText("Cannot write the file " + *FOutputFile + ": " + Reason(*file)));
+    auto run = std::make_unique<TRun>();
+    run->File = std::move(file);
+    FRuns.push_back(std::move(run));
+}
+
+TPrintDocument::~TPrintDocument()
+{
+    // Ending the painter writes the PDF's trailer into a file that is then
+    // thrown away: temporary files remove themselves, and an uncommitted
+    // save file never replaces its destination.
+    FSink.reset();
+    if (FPainter && FPainter->isActive())
+        FPainter->end();
+    if (!FRuns.empty()) {
+        if (auto* save = dynamic_cast<QSaveFile*>(FRuns.front()->File.get()))
+            save->cancelWriting();
+    }
+}
+
+void TPrintDocument::SetLayout(const TPageGeometry& geometry)
+{
+    const QPageSize size(QSizeF(geometry.WidthMm, geometry.LengthMm), QPageSize::Millimeter, QString(),
+                         QPageSize::ExactMatch);
+    FWriter->setPageLayout(QPageLayout(size, geometry.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                       QMarginsF(0, 0, 0, 0)));
+}
+
+void TPrintDocument::StartRun(const TPageGeometry& geometry)
+{
+    if (FOutputFile) {
+        // One run: an output file has no paper source to change.
+    } else {
+        auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/orvel-print-XXXXXX.pdf");
+        if (!file->open())
+            throw EReportError(TransText("Cannot write the print document: " + Reason(*file)));
+        auto run = std::make_unique<TRun>();
+        run->File = std::move(file);
+        FRuns.push_back(std::move(run));
+    }
+    TRun& run = *FRuns.back();
+    run.MediaKeyword = geometry.MediaKeyword;
+    run.CustomSize = geometry.CustomSize;
+    run.SourceCode = geometry.SourceCode;
+    run.HasSource = geometry.HasSource;
+    FWriter = std::make_unique<QPdfWriter>(run.File.get());
+    FWriter->setResolution(geometry.Dpi);
+    FWriter->setCreator(QStringLiteral("Orvel REL Viewer"));
+    SetLayout(geometry);
+    FPainter = std::make_unique<QPainter>();
+    if (!FPainter->begin(FWriter.get()))
+        throw EReportError(TransText("Cannot write the print document: " + Reason(*run.File)));
+    FSink = std::make_unique<TVectorSink>(*FPainter);
+}
+
+void TPrintDocument::EndRun()
+{
+    FSink.reset();
+    if (FPainter && FPainter->isActive())
+        FPainter->end();
+    FPainter.reset();
+    FWriter.reset();
+}
+
+void TPrintDocument::StartPage(const TPageGeometry& geometry)
+{
+    const bool newRun = FRuns.empty() || !FWriter ||
+                        (!FOutputFile && (geometry.SourceCode != FRuns.back()->SourceCode ||
+                                          geometry.HasSource != FRuns.back()->HasSource));
+    if (newRun) {
+        // A PDF has its first page once painting begins: only later pages
+        // are added with newPage.
+        if (FWriter)
+            EndRun();
+        StartRun(geometry);
+        if (FRuns.size() == 1 || FOutputFile) {
+            FRuns.back()->Raw.insert(FRuns.back()->Raw.end(), FPendingRaw.begin(), FPendingRaw.end());
+            FPendingRaw.clear();
+        }
+    } else {
+        SetLayout(geometry);
+        FWriter->newPage();
+    }
+    FPainter->resetTransform();
+    FPainter->translate(geometry.MarginsPx.Left, geometry.MarginsPx.Top);
+    ++FRuns.back()->Pages;
+    ++FPages;
+}
+
+void TPrintDocument::AddRaw(const uint8_t* bytes, size_t count)
+{
+    std::vector<uint8_t>& target = FRuns.empty() || (!FWriter && !FOutputFile) ? FPendingRaw : FRuns.back()->Raw;
+    target.insert(target.end(), bytes, bytes + count);
+}
+
+void TPrintDocument::Finish()
+{
+    EndRun();
+    for (const auto& run : FRuns) {
+        if (run->File->error() != QFileDevice::NoError)
+            throw EReportError(TransText("Cannot write the print document: " + Reason(*run->File)));
+        if (!dynamic_cast<QSaveFile*>(run->File.get()) && !run->File->flush())
+            throw EReportError(TransText("Cannot write the print document: " + Reason(*run->File)));
+    }
+}
+
+void TPrintDocument::Commit()
+{
+    auto* save = FRuns.empty() ? nullptr : dynamic_cast<QSaveFile*>(FRuns.front()->File.get());
+    if (save && !save->commit())
+        throw EReportError(TransText("Cannot write the file " + FOutputFile.value_or("") + ": " + Reason(*save)));
+}

@@ -1,0 +1,217 @@
+#include "preview/preview_frame.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/canvas/canvas.h"
+#include "platform/base/rounding.h"
+
+namespace {
+
+// A solid 1-pixel pen in copy mode and a solid brush.
+void UsePenAndBrush(TCanvas& canvas, TColor pen, TColor brush)
+{
+    canvas.Pen = TPen{};
+    canvas.Pen.Color = pen;
+    canvas.Brush = TBrush{};
+    canvas.Brush.Color = brush;
+}
+
+// Rectangles of no width or height draw nothing.
+void Box(TCanvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    if (x2 > x1 && y2 > y1)
+        canvas.Rectangle(x1, y1, x2, y2);
+}
+
+void Line(TCanvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    canvas.MoveTo(x1, y1);
+    canvas.LineTo(x2, y2);
+}
+
+// A step that moves a position forward at all.
+bool Advances(double step)
+{
+    return std::isfinite(step) && step > 0;
+}
+
+// The label of the k-th tick: whole units from the page edge, at most
+// three characters.
+std::string Label(int32_t k, int32_t perLabel)
+{
+    return std::to_string(k / perLabel).substr(0, 3);
+}
+
+} // namespace
+
+void TPreviewFrame::Draw(TCanvas& canvas) const
+{
+    const int32_t W = F.Width, H = F.Height, S = F.Shadow, L = F.RulerWidth, T = F.RulerHeight;
+
+    UsePenAndBrush(canvas, F.Background, F.Background);
+    Box(canvas, 0, H - S, S + L, H);
+    UsePenAndBrush(canvas, clBlack, clBlack);
+    Box(canvas, W - S, S + T, W, H);
+    UsePenAndBrush(canvas, F.Background, F.Background);
+    Box(canvas, W - S, 0, W, S + T);
+    UsePenAndBrush(canvas, clBlack, clBlack);
+    Box(canvas, S + L, H - S, W, H);
+
+    DrawBands(canvas);
+
+    UsePenAndBrush(canvas, clBlack, clWhite);
+    Box(canvas, L, T, W - S, H - S);
+    DrawGrid(canvas);
+}
+
+void TPreviewFrame::DrawBands(TCanvas& canvas) const
+{
+    const int32_t W = F.Width, H = F.Height, S = F.Shadow, L = F.RulerWidth, T = F.RulerHeight;
+    if (L > 0 && T > 0) {
+        UsePenAndBrush(canvas, CornerColor, CornerColor);
+        Box(canvas, 0, 0, L, T);
+    }
+    // The shadow also runs beside the horizontal band and below the
+    // vertical one.
+    if (HasHorizontalRuler(F.Ruler)) {
+        UsePenAndBrush(canvas, clBlack, clBlack);
+        Box(canvas, W - S, S, W, T + S);
+    }
+    if (HasVerticalRuler(F.Ruler)) {
+        UsePenAndBrush(canvas, clBlack, clBlack);
+        Box(canvas, S, H - S, S + L, H);
+    }
+    if (L > 0) {
+        UsePenAndBrush(canvas, clBlack, RulerColor);
+        Box(canvas, 0, T, L + 1, H - S);
+    }
+    if (T > 0) {
+        UsePenAndBrush(canvas, clBlack, RulerColor);
+        Box(canvas, L, 0, W - S, T + 1);
+    }
+    if (F.Ruler != rtNone)
+        DrawTicks(canvas);
+}
+
+int32_t TPreviewFrame::TickLength(int32_t k) const
+{
+    if (IsInchRuler(F.Ruler)) {
+        switch (k % 8) {
+        case 0: return 18;
+        case 4: return 15;
+        case 2: case 6: return 10;
+        default: return 5;
+        }
+    }
+    switch (k % 10) {
+    case 0: return 18;
+    case 5: return 15;
+    default: return 5;
+    }
+}
+
+void TPreviewFrame::DrawTicks(TCanvas& canvas) const
+{
+    // Pixels per inch as the page was drawn.
+    const double px = (F.Width - F.Shadow - F.RulerWidth) / F.PageWidth;
+    const double py = (F.Height - F.Shadow - F.RulerHeight) / F.PageHeight;
+
+    // The labels' font and background mode are put back afterwards, so the
+    // page's content does not depend on whether rulers are shown.
+    const TFont font = canvas.Font;
+    canvas.Font.SetName("Arial");
+    canvas.Font.SetSize(7);
+    canvas.Font.SetColor(clBlack);
+    canvas.Font.SetStyle(0);
+    canvas.SetTextColor(clBlack);
+    const TBkMode mode = canvas.BkMode();
+    canvas.SetBkMode(bkTransparent);
+
+    const bool inch = IsInchRuler(F.Ruler);
+    const double perInch = inch ? 8 : 25.4;
+    const int32_t perLabel = inch ? 8 : 10;
+    if (HasHorizontalRuler(F.Ruler))
+        DrawHorizontalTicks(canvas, px / perInch, perLabel);
+    if (HasVerticalRuler(F.Ruler))
+        DrawVerticalTicks(canvas, py / perInch, perLabel);
+    canvas.SetBkMode(mode);
+    canvas.Font.Assign(font);
+}
+
+// Positions are accumulated step by step, so a tick lies at the rounded
+// sum of the steps.
+void TPreviewFrame::DrawHorizontalTicks(TCanvas& canvas, double step, int32_t perLabel) const
+{
+    if (!Advances(step))
+        return;
+    const int32_t T = F.RulerHeight, last = F.Width - F.Shadow - 1;
+    double x = F.RulerWidth + step;
+    for (int32_t k = 1; Round(x) <= last; ++k, x += step) {
+        const int32_t at = Round(x);
+        Line(canvas, at, T, at, T - TickLength(k) + 1);
+        if (k % perLabel == 0) {
+            const std::string label = Label(k, perLabel);
+            canvas.TextOut(at - canvas.TextWidth(label) - 1, 0, label);
+        }
+    }
+}
+
+void TPreviewFrame::DrawVerticalTicks(TCanvas& canvas, double step, int32_t perLabel) const
+{
+    if (!Advances(step))
+        return;
+    const int32_t L = F.RulerWidth, last = F.Height - F.Shadow - 1;
+    double y = F.RulerHeight + step;
+    for (int32_t k = 1; Round(y) <= last; ++k, y += step) {
+        const int32_t at = Round(y);
+        Line(canvas, L, at, L - TickLength(k) + 1, at);
+        if (k % perLabel == 0) {
+            const std::string label = Label(k, perLabel);
+            canvas.TextOut(2, at - canvas.TextHeight(label) - 1, label);
+        }
+    }
+}
+
+namespace {
+
+// Rows (or columns) of the grid lines: one step in from the page's edge,
+// then step after step while before the far outline. A step below a pixel
+// meets every pixel, so it is walked pixel by pixel instead.
+template <class DrawAt>
+void GridLines(double first, double step, int32_t end, DrawAt drawAt)
+{
+    if (!Advances(step))
+        return;
+    if (step < 1) {
+        for (int32_t at = Round(first); at < end; ++at)
+            drawAt(at);
+        return;
+    }
+    for (double at = first; Round(at) < end; at += step)
+        drawAt(Round(at));
+}
+
+} // namespace
+
+// The grid step comes from the engine's resolution and the zoom, not from
+// the drawn page size. Lines start one pixel inside the page outline and
+// stop before the far one.
+void TPreviewFrame::DrawGrid(TCanvas& canvas) const
+{
+    const int32_t W = F.Width, H = F.Height, S = F.Shadow, L = F.RulerWidth, T = F.RulerHeight;
+    if (F.GridHoriz > 0) {
+        const TPen noted = canvas.Pen;
+        canvas.Pen = F.GridPen;
+        const double step = F.PixelsPerInchY * F.GridHoriz * F.Zoom / 100;
+        GridLines(step + T, step, H - S, [&](int32_t y) { Line(canvas, L + 1, y, W - S - 1, y); });
+        canvas.Pen = noted;
+    }
+    if (F.GridVert > 0) {
+        const TPen noted = canvas.Pen;
+        canvas.Pen = F.GridPen;
+        const double step = F.PixelsPerInchX * F.GridVert * F.Zoom / 100;
+        GridLines(step + L, step, W - S, [&](int32_t x) { Line(canvas, x, T + 1, x, H - S - 1); });
+        canvas.Pen = noted;
+    }
+}

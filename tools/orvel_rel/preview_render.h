@@ -1,0 +1,33 @@
+#pragma once
+#include <QImage>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "preview/ruler_type.h"
+
+// The frame options of orvel-rel render. With any of them the page is
+// drawn through the preview as the window shows it: outline, rulers,
+// grid and shadow around the page, at the preview's zoom limits.
+struct TPreviewRenderOptions {
+    bool Frame = false;
+    bool Grid = false;
+    bool RulerGiven = false;
+    TRulerType Ruler = rtNone;
+    int32_t Shadow = 0;
+    bool ShadowGiven = false;
+
+    bool Any() const { return Frame || Grid || RulerGiven || ShadowGiven; }
+};
+
+// Takes --frame, --ruler R, --grid and --shadow N out of args; the rest is
+// left for the render command's own options. Raises std::runtime_error on
+// a bad value.
+std::vector<std::string> TakePreviewOptions(const std::vector<std::string>& args,
+                                            TPreviewRenderOptions& options);
+
+// Page `page` of `file` as the preview shows it at `dpi` pixels per inch
+// and `zoom` percent (held to 10..200).
+QImage RenderPreviewPage(const std::string& file, int32_t page, int32_t dpi, int32_t zoom,
+                         const TPreviewRenderOptions& options, std::ostream& err);
