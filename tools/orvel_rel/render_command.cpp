@@ -18,6 +18,7 @@
 #include "engine/date_time_format.h"
 #include "orvel_rel/cli_command.h"
 #include "orvel_rel/preview_render.h"
+#include "orvel_rel/render_range.h"
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
 #include "platform/image/image_limits.h"
@@ -147,16 +148,27 @@ QImage RenderPage(const TRenderOptions& o, std::ostream& err)
 
 constexpr const char* RenderUsage =
     "render FILE --page N [--dpi D] [--zoom Z] [--frame] [--ruler none|cm|in|both-cm|both-in] "
-    "[--grid] [--shadow N] -o OUT";
+    "[--grid] [--shadow N] -o OUT\n"
+    "  orvel-rel render FILE --pages A-B [--jobs N] [--dpi D] [--zoom Z] -o PATTERN|-";
 
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     (void)out;
     TRenderOptions options;
     TPreviewRenderOptions frame;
-    if (!ParseOptions(TakePreviewOptions(args, frame), options)) {
+    TRenderRange range;
+    const std::vector<std::string> rest = TakeRangeOptions(TakePreviewOptions(args, frame), range);
+    if (range.Given)
+        options.Page = range.First;
+    if (!ParseOptions(rest, options) || (range.Given && options.Page != range.First)) {
         err << "usage: orvel-rel " << RenderUsage << "\n";
         return 1;
+    }
+    if (range.Given) {
+        if (frame.Any())
+            throw std::runtime_error("--pages draws pages without the preview's frame");
+        RenderRange(options.File, options.Out, options.Dpi, options.Zoom, range, err);
+        return 0;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     std::optional<QGuiApplication> app;

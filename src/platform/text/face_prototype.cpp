@@ -82,11 +82,31 @@ std::mutex& UnitsLock()
     return lock;
 }
 
+namespace {
+
+using TPrototypes = std::map<std::pair<std::string, int>, TFacePrototype>;
+
+// Each thread loads its own faces: Qt keeps FreeType's state per thread,
+// and a face loaded on one thread must not draw on another. Never
+// destroyed on the main thread: Qt's font engines must not be released by
+// exit handlers after the application object and Qt's font caches are
+// gone. Other threads give theirs back with ReleaseThreadPrototypes.
+thread_local TPrototypes* GPrototypes = nullptr;
+
+}  // namespace
+
+void ReleaseThreadPrototypes()
+{
+    std::lock_guard guard(PrototypeLock());
+    delete GPrototypes;
+    GPrototypes = nullptr;
+}
+
 TFacePrototype& PrototypeOf(const TFontFace& face)
 {
-    // Never destroyed: Qt's font engines must not be released by exit
-    // handlers after the application object and Qt's font caches are gone.
-    static auto& prototypes = *new std::map<std::pair<std::string, int>, TFacePrototype>;
+    if (GPrototypes == nullptr)
+        GPrototypes = new TPrototypes;
+    TPrototypes& prototypes = *GPrototypes;
     auto [it, made] = prototypes.try_emplace({face.Path, face.Index});
     TFacePrototype& p = it->second;
     if (!made)

@@ -34,5 +34,9 @@ std::mutex& PrototypeLock();
 // The faces in font units are shared by every size of a face; one caller
 // at a time asks them for advances.
 std::mutex& UnitsLock();
-// The prototype of a face, made on first use (hold PrototypeLock()).
+// The calling thread's prototype of a face, made on first use (hold
+// PrototypeLock()). Each thread has its own.
 TFacePrototype& PrototypeOf(const TFontFace& face);
+// Frees the calling thread's prototypes; a thread other than the main one
+// calls it before it ends, once its realised fonts are gone.
+void ReleaseThreadPrototypes();

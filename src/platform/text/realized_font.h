@@ -49,7 +49,12 @@ public:
     // caller that realises and drops the same few fonts again and again
     // (a metafile selecting fonts per record) loads each only once.
     static constexpr size_t kRecentFonts = 64;
+    // Each thread has a cache of its own: a font realised on one thread is
+    // used on that thread only.
     static std::shared_ptr<const TRealizedFont> Create(const TLogFont& logFont);
+    // Frees the calling thread's cache and faces; a thread other than the
+    // main one calls it before it ends, once the fonts it holds are gone.
+    static void ReleaseThreadFonts();
     static std::shared_ptr<const TRealizedFont> Create(const TFont& font)
     {
         return Create(LogFontOf(font));
