@@ -422,7 +422,7 @@ void TPageReplay::FontHeight()
 
 double TPageReplay::SampleWidth()
 {
-    return R.TextWidth(FitSample) * 100 / R.ZoomPercent;
+    return R.PlainTextWidth(FitSample) * 100 / R.ZoomPercent;
 }
 
 void TPageReplay::FitFontHeight(double height, double fitWidth)
