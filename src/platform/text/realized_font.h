@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,9 @@ public:
     const TLogFont& LogFont() const { return FLogFont; }
     const TTextMetrics& Metrics() const { return FMetrics; }
     const QRawFont& RawFont() const { return FRawFont; }
+    // The same glyphs from a face that PDF output can embed, when Qt's font
+    // database has the very face; RawFont otherwise. Made on first use.
+    QRawFont EmbeddableRawFont() const;
     // Em height in pixels.
     double EmPixels() const { return FEmPixels; }
     // The resolved character set (never DEFAULT_CHARSET once realised).
@@ -174,6 +178,8 @@ private:
     std::array<int32_t, 256> FMeasured{};
     // Characters of the byte tables with a glyph, sorted, for wide text.
     std::vector<std::pair<char32_t, uint8_t>> FByteOfChar;
+    struct TFacePrototype* FPrototype = nullptr;  // the thread's, never freed before the font
+    mutable std::optional<QRawFont> FEmbeddable;
     // Fallback faces realised at this size so far, by font file.
     mutable std::mutex FFallbackLock;
     mutable std::vector<std::pair<std::string, TFaceFonts>> FFallbacks;
