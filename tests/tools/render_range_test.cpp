@@ -74,11 +74,17 @@ protected:
     {
         if (!CliBuilt())
             GTEST_SKIP() << "orvel-rel is not built at " << CliPath();
+        // One moment for every run: the samples show the date and time.
+        setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
         FDir = fs::temp_directory_path() / ("orvel-range-" + std::to_string(getpid()));
         fs::remove_all(FDir);
         fs::create_directories(FDir);
     }
-    void TearDown() override { fs::remove_all(FDir); }
+    void TearDown() override
+    {
+        unsetenv("SOURCE_DATE_EPOCH");
+        fs::remove_all(FDir);
+    }
 
     // Renders into a folder of its own; the exit code and the folder.
     std::pair<TCliResult, fs::path> Render(const std::string& file, const std::string& options,

@@ -8,6 +8,7 @@
 // fonts; the output does not depend on N.
 #include "orvel_rel/render_range.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QImageWriter>
 
@@ -15,6 +16,8 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -112,6 +115,21 @@ struct TJobSettings {
     int32_t Zoom = 100;
     double StartDateTime = 0; // one moment for every thread, for the date macros
 };
+
+// The moment the job starts, for the date and time macros: that of
+// SOURCE_DATE_EPOCH (seconds since 1970, UTC) when it is set, so that two
+// runs draw the same pictures; otherwise now.
+double JobStartTime()
+{
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    int64_t seconds = 0;
+    if (epoch == nullptr ||
+        std::from_chars(epoch, epoch + std::strlen(epoch), seconds).ec != std::errc())
+        return DateTimeNow();
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    return EncodeDateTime(at.date().year(), at.date().month(), at.date().day(),
+                          at.time().hour(), at.time().minute(), at.time().second());
+}
 
 // One thread's report object, device and page canvas.
 class TRangeWorker {
@@ -309,7 +327,7 @@ void RenderRange(const std::string& file, const std::string& pattern, int32_t dp
         throw std::runtime_error(std::string("this system's Qt cannot write ") + format);
     EnsureFontSystem();
 
-    const TJobSettings job{file, dpi, zoom, DateTimeNow()};
+    const TJobSettings job{file, dpi, zoom, JobStartTime()};
     // The first worker opens the file on this thread, so that a file that
     // cannot be read is reported once, before any thread starts.
     std::vector<std::unique_ptr<TRangeWorker>> workers;

@@ -2,8 +2,10 @@
 
 #include <QChar>
 #include <algorithm>
+#include <array>
 
 #include "platform/text/code_page.h"
+#include "platform/text/sfnt_table.h"
 
 namespace {
 
@@ -67,6 +69,28 @@ uint8_t CharsetOfCodePage(int codePage)
     }
 }
 
+// The design advances of the glyphs, read from the face's horizontal
+// metrics table: what FreeType reports unhinted at one em in font units,
+// without loading 256 glyphs for it. False when the face has no usable
+// table.
+namespace {
+
+bool DesignAdvances(const TFacePrototype& p, const quint32* glyphs, std::array<double, 256>& out)
+{
+    const int metrics = SfntU16(p.Hhea, 34);
+    const QByteArray hmtx = p.Raw.fontTable("hmtx");
+    if (metrics == 0 || hmtx.size() < metrics * 4)
+        return false;
+    for (int b = 0; b < 256; ++b) {
+        // Glyphs past the last full entry share its advance.
+        const int entry = std::min<int>(static_cast<int>(glyphs[b]), metrics - 1);
+        out[b] = SfntU16(hmtx, entry * 4);
+    }
+    return true;
+}
+
+}  // namespace
+
 const TFacePrototype::TTable& GlyphTableOf(TFacePrototype& p, const TCodePage& codePage,
                                            bool symbolFace)
 {
@@ -104,15 +128,17 @@ const TFacePrototype::TTable& GlyphTableOf(TFacePrototype& p, const TCodePage& c
             glyphs[b] = g;
         }
     }
-    QPointF advances[256];
-    {
-        std::lock_guard guard(UnitsLock());
-        p.Units.advancesForGlyphIndexes(glyphs, advances, 256,
-                                        QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
-    }
-    for (int b = 0; b < 256; ++b) {
+    for (int b = 0; b < 256; ++b)
         table.Glyphs[b] = glyphs[b];
-        table.Advances[b] = advances[b].x();
+    if (!DesignAdvances(p, glyphs, table.Advances)) {
+        QPointF advances[256];
+        {
+            std::lock_guard guard(UnitsLock());
+            p.Units.advancesForGlyphIndexes(glyphs, advances, 256,
+                                            QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
+        }
+        for (int b = 0; b < 256; ++b)
+            table.Advances[b] = advances[b].x();
     }
     if (!codePage.DoubleByte()) {
         // The lowest byte wins where two show the same character: sorted by
