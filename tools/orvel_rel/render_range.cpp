@@ -37,7 +37,6 @@
 #include "platform/text/font_face.h"
 #include "platform/text/realized_font.h"
 #include "report/file_printer.h"
-#include "support/scripted_ui.h"
 #include "viewer/file_printer_decode_image.h"
 
 namespace {
@@ -66,21 +65,6 @@ void ParsePages(const std::string& text, TRenderRange& range)
     if (range.Last < range.First)
         throw std::runtime_error("--pages needs a first page no later than the last, not \"" +
                                  text + "\"");
-}
-
-// The picture format that a name's extension names.
-const char* FormatOf(const std::string& name)
-{
-    static constexpr std::pair<const char*, const char*> kFormats[] = {
-        {".png", "png"}, {".ppm", "ppm"}, {".jpg", "jpeg"}, {".jpeg", "jpeg"}};
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    for (const auto& [suffix, format] : kFormats)
-        if (lower.size() > std::string_view(suffix).size() && lower.ends_with(suffix))
-            return format;
-    throw std::runtime_error("cannot write \"" + name +
-                             "\": the name must end in .png, .ppm, .jpg or .jpeg");
 }
 
 // The pattern with every "%d" replaced by the page number. The pattern is
@@ -163,11 +147,7 @@ TRangeWorker::TRangeWorker(const TJobSettings& job) : FJob(job)
     FReport.OnDecodeImage = FilePrinterDecodeImage;
     FReport.SetStreamMode(smFile);
     FReport.FileName = job.File;
-    const size_t shown = CliUI().Messages.size();
-    FReport.StartNavigation();
-    if (!FReport.HeaderLoaded)
-        throw std::runtime_error(CliUI().Messages.size() > shown ? CliUI().Messages.back().text
-                                                                 : "cannot read \"" + job.File + "\"");
+    LoadReportHeader(FReport, job.File, true);
     FReport.StartDateTime = job.StartDateTime;
     FReport.PixelsPerInchX = FReport.PixelsPerInchY = job.Dpi;
     FReport.ZoomPercent = job.Zoom;
@@ -295,6 +275,20 @@ void RunPages(TRangeWorker& worker, int32_t first, int32_t from, int32_t end,
 
 } // namespace
 
+const char* OutputFormat(const std::string& name)
+{
+    static constexpr std::pair<const char*, const char*> kFormats[] = {
+        {".png", "png"}, {".ppm", "ppm"}, {".jpg", "jpeg"}, {".jpeg", "jpeg"}};
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    for (const auto& [suffix, format] : kFormats)
+        if (lower.size() > std::string_view(suffix).size() && lower.ends_with(suffix))
+            return format;
+    throw std::runtime_error("cannot write \"" + name +
+                             "\": the name must end in .png, .ppm, .jpg or .jpeg");
+}
+
 std::vector<std::string> TakeRangeOptions(const std::vector<std::string>& args,
                                           TRenderRange& range)
 {
@@ -322,7 +316,7 @@ std::vector<std::string> TakeRangeOptions(const std::vector<std::string>& args,
 void RenderRange(const std::string& file, const std::string& pattern, int32_t dpi, int32_t zoom,
                  const TRenderRange& range, std::ostream& err)
 {
-    const char* format = pattern == "-" ? nullptr : FormatOf(pattern);
+    const char* format = pattern == "-" ? nullptr : OutputFormat(pattern);
     if (format && !QImageWriter::supportedImageFormats().contains(format))
         throw std::runtime_error(std::string("this system's Qt cannot write ") + format);
     EnsureFontSystem();

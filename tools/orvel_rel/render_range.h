@@ -15,6 +15,10 @@ struct TRenderRange {
     int32_t Jobs = 1;
 };
 
+// Qt's name of the picture format that a file name's extension names
+// (.png, .ppm, .jpg, .jpeg); raises std::runtime_error for others.
+const char* OutputFormat(const std::string& name);
+
 // Takes --pages A-B and --jobs N out of args; the rest is left for the
 // render command's own options. Raises std::runtime_error on a bad value.
 std::vector<std::string> TakeRangeOptions(const std::vector<std::string>& args,
