@@ -19,12 +19,7 @@
 // the overrides of the classes built so far.
 TBaseReport::TBaseReport()
 {
-    CurrentFont.Name = "Arial";
-    CurrentFont.SizePoints = 10;
-    CurrentFont.HeightInches = 10.0 / 72.0;
-    CurrentFont.Ascent = 5.0 / 72.0;
-    CurrentFont.Descent = 5.0 / 72.0;
-    FontDirty = 1;
+    ResetFont();
 
     InitPageMetrics();
 
@@ -101,15 +96,20 @@ int32_t OffsetPixel(int32_t pixel, int32_t offset)
 int32_t TBaseReport::InchToPixelX(double x) const
 {
     return OffsetPixel(
-        Round(((x + OriginX) * (ScaleX * ZoomPercent / 10000.0) - UnprintableLeft) * PixelsPerInchX),
-        DeviceOffsetX);
+        Round(Geometry().DeviceX(x + OriginX, UnprintableLeft)), DeviceOffsetX);
 }
 
 int32_t TBaseReport::InchToPixelY(double y) const
 {
     return OffsetPixel(
-        Round(((y + OriginY) * (ScaleY * ZoomPercent / 10000.0) - UnprintableTop) * PixelsPerInchY),
-        DeviceOffsetY);
+        Round(Geometry().DeviceY(y + OriginY, UnprintableTop)), DeviceOffsetY);
+}
+
+void TBaseReport::ApplyRenderRequest(const TRenderRequest& request)
+{
+    PixelsPerInchX = request.PixelsPerInchX;
+    PixelsPerInchY = request.PixelsPerInchY;
+    ZoomPercent = request.ZoomPercent;
 }
 
 void TBaseReport::SetOriginX(double v)
@@ -416,6 +416,18 @@ void TBaseReport::InitPageMetrics()
     ResetArea();
 }
 
+// The font a report starts with: Arial, 10 points.
+void TBaseReport::ResetFont()
+{
+    CurrentFont = TFontSpec{};
+    CurrentFont.Name = "Arial";
+    CurrentFont.SizePoints = 10;
+    CurrentFont.HeightInches = 10.0 / 72.0;
+    CurrentFont.Ascent = 5.0 / 72.0;
+    CurrentFont.Descent = 5.0 / 72.0;
+    FontDirty = 1;
+}
+
 void TBaseReport::ResetPageState()
 {
     SetBrush(clBlack, bsClear, nullptr);
@@ -440,10 +452,10 @@ void TBaseReport::SetPen(TColor color, TPenStyle style, TPenMode mode, int32_t w
     int32_t pixels = width;
     if (width < -10000) {
         const double tenThousandths = -static_cast<double>(width) - 10000.0;
-        pixels = Round(tenThousandths / 10000.0 * PixelsPerInchX * ScaleX * ZoomPercent / 10000.0);
+        pixels = Round(Geometry().ScaledPixelsX(tenThousandths / 10000.0));
     } else if (width < 0) {
         const double hundredths = -static_cast<double>(width);
-        pixels = Round(hundredths / 100.0 * PixelsPerInchX * ScaleX * ZoomPercent / 10000.0);
+        pixels = Round(Geometry().ScaledPixelsX(hundredths / 100.0));
     }
     if (pixels == 0)
         pixels = 1;

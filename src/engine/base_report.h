@@ -8,6 +8,8 @@
 #include "devices/page_orientation.h"
 #include "engine/engine_types.h"
 #include "engine/font_spec.h"
+#include "engine/report_geometry.h"
+#include "engine/render_request.h"
 #include "engine/rp_base_component.h"
 #include "platform/render/brush.h"
 #include "platform/base/geometry.h"
@@ -116,6 +118,13 @@ public:
     double InchToUnitY(double v) const { return v * UnitsPerInch; }
     int32_t InchToPixelX(double x) const;
     int32_t InchToPixelY(double y) const;
+    // Resolution, scale and zoom as they stand, with their conversions.
+    TReportGeometry Geometry() const
+    {
+        return {double(PixelsPerInchX), double(PixelsPerInchY), ScaleX, ScaleY, ZoomPercent};
+    }
+    // Takes the resolution and zoom of a request for the pages drawn next.
+    void ApplyRenderRequest(const TRenderRequest& request);
     int32_t UnitToPixelX(double v) const { return InchToPixelX(UnitToInchX(v)); }
     int32_t UnitToPixelY(double v) const { return InchToPixelY(UnitToInchY(v)); }
     void SetOriginX(double v);
@@ -156,6 +165,7 @@ public:
     bool OutputSuppressed() const;
     void InitPageMetrics();
     void ResetPageState();
+    void ResetFont();
 
     // ---- job and page lifecycle ----
     void CheckPrinting() const;
@@ -223,6 +233,10 @@ public:
     int32_t MeasurePlainRun(const std::string& run, int32_t startWidth);
     // Device-pixel width of a text with formatting blocks; at least 1.
     int32_t FormattedTextWidth(const std::string& text);
+    // TextWidth of a text without formatting codes. Where the device
+    // measures from the font description, the font is not realised for it:
+    // a loop that measures at many heights costs microseconds a step.
+    double PlainTextWidth(const std::string& s);
     void ExpandMacros(std::string& s);
     void MacroText(int32_t code, std::string& text);
     // StatusFormat with its status codes replaced.

@@ -7,13 +7,7 @@
 #include "engine/base_report.h"
 #include "engine/decode_image_event.h"
 #include "platform/render/canvas_sink.h"
-
-// Horizontal placement of one run of text relative to its X position.
-enum TTextRunAlign : uint8_t {
-    traLeft = 0,
-    traRight = 1,
-    traCenter = 2,
-};
+#include "platform/render/gdi_codes.h"
 
 // The report engine's output onto the canvas of the current device: shapes
 // and lines, text on the current line, text clipped to a rectangle,
@@ -75,10 +69,11 @@ public:
 
     // Draws one run of text on the current line and moves the cursor. The
     // callers have already checked the job and the output filter.
-    void DrawTextAt(const std::string& text, TTextRunAlign align, double x);
+    // align: TA_LEFT, TA_CENTER or TA_RIGHT, the run's place relative to x.
+    void DrawTextAt(const std::string& text, uint32_t align, double x);
     // Paints count spaces on the current line the way DrawTextAt would
     // draw them (their background and lines, no glyphs); the cursor stays.
-    void DrawSpacesAt(int32_t count, TTextRunAlign align, double x);
+    void DrawSpacesAt(int32_t count, uint32_t align, double x);
     // Paints the gap before a word with spaces and ends the word exactly
     // advance (user units) after the cursor.
     void PrintWordAfterGap(const std::string& word, double advance);
@@ -100,7 +95,7 @@ private:
     // Puts the current font, the text background mode and the alignment of
     // a run placed by align into the canvas and returns the row of the
     // run's reference point; EndRun takes the font and the mode back.
-    int32_t BeginRun(TTextRunAlign align, TBkMode& previousMode);
+    int32_t BeginRun(uint32_t align, TBkMode& previousMode);
     void EndRun(TBkMode previousMode);
     // PrintWordAfterGap with the widths of the word and of a space known.
     void PlaceWordAfterGap(const std::string& word, double advance, double wordWidth,

@@ -88,6 +88,7 @@ public:
 
 private:
     void MeasureScrollBox();
+    void ReleaseInput();
     void ReleaseDrawing();
     void DrawPage(uint16_t n);
     int32_t Margin() const;

@@ -1,17 +1,22 @@
 #include "report/file_printer.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "devices/dev_mode.h"
 #include "platform/canvas/bitmap.h"
 #include "platform/base/exceptions.h"
+#include "platform/io/byte_reader.h"
 #include "platform/io/file_stream.h"
 #include "platform/canvas/icon.h"
 #include "platform/io/memory_stream.h"
 #include "platform/base/message_hook.h"
 #include "platform/metafile/metafile.h"
 #include "platform/base/ui_services.h"
+#include "report/command_table.h"
+#include "report/text_length.h"
 
 namespace {
 
@@ -36,13 +41,6 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b)
             return false;
     }
     return true;
-}
-
-int32_t Int32At(const uint8_t* p)
-{
-    uint32_t u = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-    return static_cast<int32_t>(u);
 }
 
 // Clears a flag on every way out of a scope.
@@ -89,6 +87,8 @@ void TFilePrinter::FreeStream()
     // in smUser mode is merely forgotten.
     FOwnedStream.reset();
     Stream = nullptr;
+    FPageIndex.Clear();
+    FIndexedStream = nullptr;
 }
 
 bool TFilePrinter::OpenInputStream()
@@ -176,6 +176,7 @@ void TFilePrinter::LoadHeader()
         ConfirmOutputFile(outputFile);
 
     FHeaderEnd = in.Position();
+    FPageIndex.Clear(); // the file may have changed since it was last read
     if (remembered > 0)
         in.Seek(remembered);
     HeaderLoaded = true;
@@ -227,7 +228,7 @@ int32_t TFilePrinter::GetPageCount()
 void TFilePrinter::ReadPageRecord()
 {
     PagePos = static_cast<int32_t>(Input().Position());
-    ExpectCode(80);
+    ExpectCode(PageRecordCode);
     PrevPagePos = ReadInt32();
     NextPagePos = ReadInt32();
     CurrentPage = ReadInt16();
@@ -267,6 +268,17 @@ bool TFilePrinter::FollowLink(int32_t link, int64_t& stepsLeft)
     return true;
 }
 
+TPageIndex& TFilePrinter::PageIndex()
+{
+    const int64_t size = Stream != nullptr ? Stream->Size() : -1;
+    if (FIndexedStream != Stream || FIndexedSize != size) {
+        FPageIndex.Clear();
+        FIndexedStream = Stream;
+        FIndexedSize = size;
+    }
+    return FPageIndex;
+}
+
 void TFilePrinter::GotoPage(uint16_t n)
 {
     const int32_t count = GetPageCount();
@@ -283,7 +295,20 @@ void TFilePrinter::GotoPage(uint16_t n)
         ReadPageRecord();
         return;
     }
+    TPageIndex& index = PageIndex();
     int64_t stepsLeft = MaxLinkSteps();
+    if (!UsePageIndex)
+        index.Clear();
+    // Pages already passed: the walk would meet the records the index
+    // holds, so go at once to the last of them on the way.
+    const int32_t reach = n > CurrentPage ? std::min<int32_t>(n, index.Count()) : n;
+    const int64_t steps = std::abs(static_cast<int64_t>(reach) - CurrentPage);
+    const int64_t known = index.Shortcut(CurrentPage, PagePos, PrevPagePos, NextPagePos, reach);
+    if (known >= 0 && steps <= stepsLeft) {
+        stepsLeft -= steps;
+        in.Seek(known);
+        ReadPageRecord();
+    }
     while (n < CurrentPage) {
         if (!FollowLink(PrevPagePos, stepsLeft)) {
             in.Seek(PagePos);
@@ -292,11 +317,14 @@ void TFilePrinter::GotoPage(uint16_t n)
         }
     }
     while (n > CurrentPage) {
+        const int32_t fromPage = CurrentPage;
+        const int32_t fromPos = PagePos;
         if (!FollowLink(NextPagePos, stepsLeft)) {
             in.Seek(PagePos);
             ReadPageRecord();
             return;
         }
+        index.NoteForward(fromPage, fromPos, PagePos, CurrentPage, PrevPagePos);
     }
 }
 
@@ -330,6 +358,25 @@ std::string TFilePrinter::LookupNamedValue(const std::string& name)
     std::string value;
     LookupNamedValue(name, value);
     return value;
+}
+
+// A job or a preview starts from the drawing state of a fresh reader:
+// nothing that a page shown or printed before set (its font, pen, output
+// selection, named values) reaches it. Within a job, a page still starts
+// from what the page drawn before it left.
+void TFilePrinter::ResetReplayState()
+{
+    ResetPageState();
+    ResetFont();
+    FontStack.clear();
+    PositionStack.clear();
+    SetTextBackMode(0);
+    FrameMode = fmCentered;
+    TransparentImages = 0;
+    SetAllOutputs();
+    LineSpacingMode = lsFixedRate;
+    SetLineRate(6);
+    ClearNamedValues();
 }
 
 void TFilePrinter::ClearNamedValues()
@@ -367,14 +414,14 @@ int16_t TFilePrinter::ReadInt16()
 {
     uint8_t b[2];
     Input().ReadBuffer(b, 2);
-    return static_cast<int16_t>(static_cast<uint16_t>(b[0] | b[1] << 8));
+    return TByteReader<>(b).I16(0);
 }
 
 int32_t TFilePrinter::ReadInt32()
 {
     uint8_t b[4];
     Input().ReadBuffer(b, 4);
-    return Int32At(b);
+    return TByteReader<>(b).I32(0);
 }
 
 double TFilePrinter::ReadFloat()
@@ -389,8 +436,8 @@ std::string TFilePrinter::ReadRawText()
 {
     const uint8_t b = ReadByte();
     size_t length = b;
-    if (FileVersion >= 2016 && b >= 192)
-        length = static_cast<size_t>(b - 192) * 256 + ReadByte();
+    if (IsTwoByteTextLength(FileVersion, b))
+        length = TwoByteTextLength(b, ReadByte());
     const std::vector<uint8_t> bytes = ReadBytes(static_cast<int64_t>(length));
     return std::string(bytes.begin(), bytes.end());
 }
@@ -421,7 +468,7 @@ std::string TFilePrinter::ReadValueText()
             RaiseError("Invalid value text reference in report file.");
         if (--stepsLeft < 0)
             RaiseError("Value text references in report file form a loop.");
-        const int64_t target = Int32At(payload.data());
+        const int64_t target = TByteReader<>(payload).I32(0);
         in.Seek(target < 0 ? -target : target);
         capacity = ReadByte();
         length = ReadByte();

@@ -35,7 +35,7 @@ struct TGapCase {
 
 // One run of spaces drawn through a report onto a page with a coloured
 // ground; spaces: the engine's gap painting, otherwise a text of spaces.
-QImage DrawnGap(const TGapCase& c, TTextRunAlign align, int32_t count, bool spaces)
+QImage DrawnGap(const TGapCase& c, uint32_t align, int32_t count, bool spaces)
 {
     TBitmap page(700, 300);
     page.Canvas().Brush.Color = static_cast<TColor>(0x40C0A0);
@@ -80,7 +80,7 @@ TEST(JustifiedGaps, SpacesPaintedThroughTheEngineMatchSpacesSetAsText)
     };
     int shown = 0;
     for (const TGapCase& c : cases)
-        for (TTextRunAlign align : {traLeft, traRight})
+        for (uint32_t align : {TA_LEFT, TA_RIGHT})
             for (int32_t count : {1, 9}) {
                 const QImage text = DrawnGap(c, align, count, false);
                 EXPECT_EQ(DrawnGap(c, align, count, true), text)

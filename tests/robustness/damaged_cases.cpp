@@ -467,9 +467,8 @@ void FuzzFindings(std::vector<DamagedCase>& cases)
     cases.push_back(std::move(polygon));
 
     // Every font-height command with a huge height and a tiny fitting width
-    // realises up to 4,096 fonts; a page full of them takes many minutes.
-    // Fixed: each took up to 4,096 steps (about 37 ms at 96 dpi), 200 of
-    // them some 7 s; a page now has 8,192 fitting steps in all.
+    // shrinks the font up to 4,096 times; a page full of them must still
+    // be drawn in moments. A page has 8,192 fitting steps in all.
     DamagedCase fitting = Make("font_fitting_repeated_on_one_page", OnePage([](RelBytes& b) {
                                    for (int i = 0; i < 200; ++i)
                                        b.Byte(54), b.Float(1e5f), b.Float(0.001f);

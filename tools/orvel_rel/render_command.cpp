@@ -16,8 +16,10 @@
 
 #include "devices/render_device.h"
 #include "engine/date_time_format.h"
+#include "engine/render_request.h"
 #include "orvel_rel/cli_command.h"
 #include "orvel_rel/preview_render.h"
+#include "orvel_rel/render_range.h"
 #include "platform/base/rounding.h"
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
@@ -70,31 +72,16 @@ bool ParseOptions(const std::vector<std::string>& args, TRenderOptions& options)
     return !options.File.empty() && !options.Out.empty() && options.Page > 0;
 }
 
-// The picture format that the output's extension names; refuses others.
-const char* OutputFormat(const std::string& out)
+// What the options ask of the report: page, resolution and zoom.
+TRenderRequest RequestOf(const TRenderOptions& o)
 {
-    struct TExtension {
-        const char* Suffix;
-        const char* Format;
-    };
-    static constexpr TExtension kFormats[] = {
-        {".png", "png"}, {".ppm", "ppm"}, {".jpg", "jpeg"}, {".jpeg", "jpeg"}};
-    std::string lower = out;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    for (const TExtension& e : kFormats) {
-        const std::string_view suffix = e.Suffix;
-        if (lower.size() > suffix.size() && lower.ends_with(suffix))
-            return e.Format;
-    }
-    throw std::runtime_error("cannot write \"" + out +
-                             "\": the name must end in .png, .ppm, .jpg or .jpeg");
+    return {static_cast<uint16_t>(o.Page), o.Dpi, o.Dpi, static_cast<double>(o.Zoom)};
 }
 
 // The page bitmap's side in pixels, refused beyond the image limits.
 int32_t PageSide(double inches, const TRenderOptions& o, const char* what)
 {
-    const int64_t side = Round(inches * o.Dpi * o.Zoom / 100.0);
+    const int64_t side = Round(RequestOf(o).Geometry().ZoomedPixelsX(inches));
     if (side <= 0 || side > kMaxImageSide)
         throw std::runtime_error(std::string("the page ") + what + " of " + std::to_string(inches) +
                                  " inches gives a bitmap side of " + std::to_string(side) +
@@ -129,11 +116,11 @@ QImage RenderPage(const TRenderOptions& o, std::ostream& err)
             << report.PageCount << "\n";
 
     report.StartDateTime = DateTimeNow();
-    report.PixelsPerInchX = report.PixelsPerInchY = o.Dpi;
-    report.ZoomPercent = o.Zoom;
+    const TRenderRequest request = RequestOf(o);
+    report.ApplyRenderRequest(request);
     report.Printing = 1;
     report.Aborted = 0;
-    report.GotoPage(static_cast<uint16_t>(o.Page));
+    report.GotoPage(request.Page);
 
     const int32_t width = PageSide(report.PageWidth, o, "width");
     const int32_t height = PageSide(report.PageHeight, o, "height");
@@ -141,10 +128,10 @@ QImage RenderPage(const TRenderOptions& o, std::ostream& err)
         throw std::runtime_error("a page bitmap of " + std::to_string(width) + " x " +
                                  std::to_string(height) + " pixels is beyond the image limits");
     page.SetSize(width, height);
-    page.Canvas().Font.SetPixelsPerInch(o.Dpi);
+    page.Canvas().Font.SetPixelsPerInch(request.PixelsPerInchY);
     device.SetTargetCanvas(&page.Canvas());
 
-    report.PrintPage(static_cast<uint16_t>(o.Page));
+    report.PrintPage(request.Page);
     report.Printing = 0;
     report.ClearFontCache();
     // The brush may point at the report's pattern bitmap, which goes with it.
@@ -154,16 +141,27 @@ QImage RenderPage(const TRenderOptions& o, std::ostream& err)
 
 constexpr const char* RenderUsage =
     "render FILE --page N [--dpi D] [--zoom Z] [--frame] [--ruler none|cm|in|both-cm|both-in] "
-    "[--grid] [--shadow N] -o OUT";
+    "[--grid] [--shadow N] -o OUT\n"
+    "  orvel-rel render FILE --pages A-B [--jobs N] [--dpi D] [--zoom Z] -o PATTERN|-";
 
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     (void)out;
     TRenderOptions options;
     TPreviewRenderOptions frame;
-    if (!ParseOptions(TakePreviewOptions(args, frame), options)) {
+    TRenderRange range;
+    const std::vector<std::string> rest = TakeRangeOptions(TakePreviewOptions(args, frame), range);
+    if (range.Given)
+        options.Page = range.First;
+    if (!ParseOptions(rest, options) || (range.Given && options.Page != range.First)) {
         err << "usage: orvel-rel " << RenderUsage << "\n";
         return 1;
+    }
+    if (range.Given) {
+        if (frame.Any())
+            throw std::runtime_error("--pages draws pages without the preview's frame");
+        RenderRange(options.File, options.Out, options.Dpi, options.Zoom, range, err);
+        return 0;
     }
     options.Format = OutputFormat(options.Out);
     if (!QImageWriter::supportedImageFormats().contains(options.Format))
@@ -172,7 +170,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     // application; without a display the offscreen platform serves.
     EnsureFontSystem();
     const QImage image =
-        frame.Any() ? RenderPreviewPage(options.File, options.Page, options.Dpi, options.Zoom, frame, err)
+        frame.Any() ? RenderPreviewPage(options.File, RequestOf(options), frame, err)
                     : RenderPage(options, err);
     QImageWriter writer(QString::fromStdString(options.Out), options.Format);
     if (!writer.write(image))
@@ -192,7 +190,11 @@ const TCliRegistration reg(
      "  --grid      through the preview, the one-centimetre grid\n"
      "  --shadow N  through the preview, an N-pixel shadow right and below\n"
      "  -o OUT      the picture to write: PNG, PPM or JPEG, as its name ends\n"
-     "              (.png, .ppm, .jpg, .jpeg)\n",
+     "              (.png, .ppm, .jpg, .jpeg)\n"
+     "  --pages A-B pages A to B in one run, each from the state the page before it\n"
+     "              left, as in printing; -o names each picture with %d for the page\n"
+     "              number, or is - for none (timing)\n"
+     "  --jobs N    draw the range on N threads; the pictures do not depend on N\n",
      RunRender});
 
 } // namespace

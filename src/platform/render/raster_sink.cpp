@@ -499,7 +499,7 @@ void TRasterSink::PaintText(const TDrawState& state, const TTextRun& run,
     // Glyphs of a stretched font are drawn in a scaled system, where the
     // advances shrink by the same factor.
     const double stretch = font.HorizontalScale();
-    const QList<QGlyphRun> glyphs = GlyphRunsOf(run, stretch, reach.From, reach.To);
+    const QList<QGlyphRun> glyphs = GlyphRunsOf(run, stretch, false, reach.From, reach.To);
     if (!glyphs.isEmpty()) {
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setRenderHint(QPainter::TextAntialiasing, true);

@@ -214,7 +214,8 @@ TRunReach RunReach(const TTextRun& run, const QRect& area, bool opaque)
     return reach;
 }
 
-QList<QGlyphRun> GlyphRunsOf(const TTextRun& run, double stretch, double from, double to)
+QList<QGlyphRun> GlyphRunsOf(const TTextRun& run, double stretch, bool embeddable, double from,
+                             double to)
 {
     const size_t faces = run.GlyphFaces.empty() ? 1 : run.Faces.size() + 1;
     std::vector<QList<quint32>> glyphs(faces);
@@ -235,7 +236,10 @@ QList<QGlyphRun> GlyphRunsOf(const TTextRun& run, double stretch, double from, d
         if (glyphs[face].isEmpty())
             continue;
         QGlyphRun one;
-        one.setRawFont(face == 0 ? run.Font->RawFont() : run.Faces[face - 1]);
+        if (face > 0)
+            one.setRawFont(run.Faces[face - 1]);
+        else
+            one.setRawFont(embeddable ? run.Font->EmbeddableRawFont() : run.Font->RawFont());
         one.setGlyphIndexes(glyphs[face]);
         one.setPositions(positions[face]);
         runs.append(one);

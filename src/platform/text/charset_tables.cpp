@@ -4,8 +4,10 @@
 #include <QImage>
 #include <QPainterPath>
 #include <algorithm>
+#include <array>
 
 #include "platform/text/code_page.h"
+#include "platform/text/sfnt_table.h"
 
 namespace {
 
@@ -45,31 +47,25 @@ constexpr char16_t kSymbolEncoding[224] = {
 
 }  // namespace
 
-uint8_t CharsetOfCodePage(int codePage)
-{
-    switch (codePage) {
-    case 0: return 2;
-    case 932: return 128;
-    case 949: return 129;
-    case 1361: return 130;
-    case 936: return 134;
-    case 950: return 136;
-    case 1253: return 161;
-    case 1254: return 162;
-    case 1258: return 163;
-    case 1255: return 177;
-    case 1256: return 178;
-    case 1257: return 186;
-    case 1251: return 204;
-    case 874: return 222;
-    case 1250: return 238;
-    case 437: return 255;
-    case 10000: return 77;
-    default: return 0;
-    }
-}
-
+// The design advances of the glyphs, read from the face's horizontal
+// metrics table: what FreeType reports unhinted at one em in font units,
+// without loading 256 glyphs for it. False when the face has no usable
+// table.
 namespace {
+
+bool DesignAdvances(const TFacePrototype& p, const quint32* glyphs, std::array<double, 256>& out)
+{
+    const int metrics = SfntU16(p.Hhea, 34);
+    const QByteArray hmtx = p.Raw.fontTable("hmtx");
+    if (metrics == 0 || hmtx.size() < metrics * 4)
+        return false;
+    for (int b = 0; b < 256; ++b) {
+        // Glyphs past the last full entry share its advance.
+        const int entry = std::min<int>(static_cast<int>(glyphs[b]), metrics - 1);
+        out[b] = SfntU16(hmtx, entry * 4);
+    }
+    return true;
+}
 
 // Neither an outline nor a bitmap pixel: the glyph draws nothing.
 bool Inkless(const QRawFont& raw, quint32 glyph)
@@ -125,26 +121,18 @@ const TFacePrototype::TTable& GlyphTableOf(TFacePrototype& p, const TCodePage& c
             glyphs[b] = g;
         }
     }
-    QPointF advances[256];
-    {
-        std::lock_guard guard(UnitsLock());
-        p.Units.advancesForGlyphIndexes(glyphs, advances, 256,
-                                        QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
-    }
-    for (int b = 0; b < 256; ++b) {
+    for (int b = 0; b < 256; ++b)
         table.Glyphs[b] = glyphs[b];
-        table.Advances[b] = advances[b].x();
-    }
     table.InklessSpace = Inkless(p.Raw, glyphs[uint8_t(' ')]);
-    if (!codePage.DoubleByte()) {
-        // The lowest byte wins where two show the same character: sorted by
-        // character, then byte, the first match is the lowest byte.
-        for (int b = 0; b < 256; ++b) {
-            const char32_t code = codePage.Decode(uint8_t(b));
-            if (glyphs[b] != 0 && code != 0xFFFD)
-                table.ByteOfChar.emplace_back(code, uint8_t(b));
+    if (!DesignAdvances(p, glyphs, table.Advances)) {
+        QPointF advances[256];
+        {
+            std::lock_guard guard(UnitsLock());
+            p.Units.advancesForGlyphIndexes(glyphs, advances, 256,
+                                            QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
         }
-        std::sort(table.ByteOfChar.begin(), table.ByteOfChar.end());
+        for (int b = 0; b < 256; ++b)
+            table.Advances[b] = advances[b].x();
     }
     return table;
 }
