@@ -12,6 +12,7 @@
 
 #include "platform/canvas/canvas.h"
 #include "platform/render/raster_sink.h"
+#include "platform/text/code_page.h"
 #include "platform/text/realized_font.h"
 
 namespace {
@@ -36,6 +37,7 @@ struct TStyle {
     bool Bold = false;
     bool Italic = false;
     int32_t Width = 0;
+    uint8_t Charset = DEFAULT_CHARSET;
 };
 
 std::shared_ptr<const TRealizedFont> FontOf(const TStyle& style)
@@ -49,6 +51,7 @@ std::shared_ptr<const TRealizedFont> FontOf(const TStyle& style)
     f.Weight = style.Bold ? 700 : 400;
     f.Italic = style.Italic;
     f.Width = style.Width;
+    f.Charset = style.Charset;
     return TRealizedFont::Create(f);
 }
 
@@ -84,6 +87,8 @@ TEST(TextSpaces, PaintExactlyThePixelsOfTheirGlyphs)
         {"Times New Roman", -26, 300, true},
         {"Arial", -16, 1800, false, true},
         {"Arial", -20, 0, true, false, true, true, 30},
+        // Shift-JIS: a double-byte code page takes its space from the face.
+        {"Droid Sans Fallback", -22, 0, true, false, false, false, 0, 128},
     };
     const uint32_t aligns[] = {TA_LEFT | TA_BASELINE, TA_RIGHT | TA_TOP, TA_CENTER | TA_BOTTOM,
                                TA_LEFT | TA_BASELINE | TA_UPDATECP};
@@ -101,6 +106,8 @@ TEST(TextSpaces, PaintExactlyThePixelsOfTheirGlyphs)
                                                  std::to_string(align) + " x" +
                                                  std::to_string(count) + (mono ? " mono" : "");
                         ASSERT_TRUE(FontOf(style)->InklessSpace()) << what;
+                        if (style.Charset == 128)
+                            ASSERT_TRUE(FontOf(style)->CodePage().DoubleByte()) << what;
                         TPoint glyphPen, spacesPen;
                         const QImage glyphs = Drawn(
                             style, mode, align, mono, 420, 220,
@@ -115,7 +122,7 @@ TEST(TextSpaces, PaintExactlyThePixelsOfTheirGlyphs)
                             ++painted;
                     }
     // The opaque runs and the lines did show.
-    EXPECT_GE(painted, 8 * 4 * 3 + 6 * 4 * 3);
+    EXPECT_GE(painted, 9 * 4 * 3 + 7 * 4 * 3);
 }
 
 // The vector sink paints the same rectangles for spaces as for their

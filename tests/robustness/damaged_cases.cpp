@@ -500,6 +500,22 @@ void FuzzFindings(std::vector<DamagedCase>& cases)
                                  Outcome::Success, Outcome::Success);
     justified.Seconds = 2;
     cases.push_back(std::move(justified));
+    // Found by the long fuzz run once gaps were painted: the same in a
+    // double-byte font still laid its gaps out space by space through the
+    // face (about 1.5 s, beyond 10 s under the sanitizers).
+    DamagedCase doubleByte = Make("justified_16383_letters_in_a_double_byte_font",
+                                  OnePage([&letters](RelBytes& b) {
+                                      b.Byte(50), b.Text("MS Gothic"), b.Color(0), b.Byte(0);
+                                      b.Byte(128), b.Float(0.15f), b.Byte(0), b.Byte(0);
+                                      b.Byte(1), b.Byte(0), b.Int16(0);
+                                      b.Byte(26), b.Byte(1);
+                                      for (float y : {2.0f, 4.0f, 6.0f})
+                                          b.Byte(32), b.Float(y), b.Text(letters), b.Float(0.5f),
+                                              b.Float(1e7f);
+                                  }),
+                                  Outcome::Success, Outcome::Success);
+    doubleByte.Seconds = 2;
+    cases.push_back(std::move(doubleByte));
 
     // Fixed: a shape whose left and right both saturate to the most negative
     // pixel overflowed in the rectangle arithmetic (UBSan aborted).

@@ -8,7 +8,6 @@
 #include "platform/canvas/pixel_graphic.h"
 #include "platform/base/invalid_operation.h"
 #include "platform/render/raster_sink.h"
-#include "platform/text/code_page.h"
 #include "platform/text/realized_font.h"
 #include "platform/base/rounding.h"
 #include "platform/render/sink_geometry.h"
@@ -379,15 +378,14 @@ void TCanvas::SpacesOut(int32_t x, int32_t y, int32_t count)
         return;
     CanvasSink& sink = RequireSink();
     const TRealizedFont& font = CurrentFont();
-    // A double-byte code page lays the space out through the face.
-    if (!font.InklessSpace() || font.CodePage().DoubleByte()) {
+    if (!font.InklessSpace()) {
         TextOut(x, y, std::string(size_t(count), ' '));
         return;
     }
     TTextRun run;
     run.Spaces = count;
     run.Font = &font;
-    run.Width = font.ScaledWidthOf(int64_t(count) * font.MeasuredAdvanceOf(uint8_t(' ')));
+    run.Width = font.SpacesWidth(count);
     PlaceRun(sink, font, x, y, run);
 }
 

@@ -130,6 +130,9 @@ public:
     // Whether the space's glyph puts no ink on the page, so that a run of
     // spaces paints only its background, underline and strike-out.
     bool InklessSpace() const { return FInklessSpace; }
+    // The width of count spaces laid out as text (TextWidth of them),
+    // without laying them out.
+    int64_t SpacesWidth(int64_t count) const;
     // A box around the ink of every glyph of the font's own face as drawn
     // (stretched, slanted and emboldened), relative to the glyph's pen
     // position on the baseline, y downwards, with a margin for smoothing.

@@ -127,6 +127,18 @@ TSize TRealizedFont::TextExtent(std::u16string_view text) const
     return TSize{int32_t(std::clamp<int64_t>(w, INT32_MIN, INT32_MAX)), FMetrics.Height};
 }
 
+int64_t TRealizedFont::SpacesWidth(int64_t count) const
+{
+    // A double-byte code page takes the space from the face, as its
+    // layout does; every space advances the same.
+    int32_t measured = FMeasured[uint8_t(' ')];
+    if (FCodePage->DoubleByte()) {
+        uint32_t glyph = 0;
+        LookUp(U' ', glyph, measured);
+    }
+    return ScaledWidthOf(count * measured);
+}
+
 int64_t TRealizedFont::TextWidth(std::string_view text) const
 {
     if (!FCodePage->DoubleByte()) {
