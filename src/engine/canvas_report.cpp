@@ -359,10 +359,10 @@ void TCanvasReport::SendDeviceData(TStream& stream, int64_t size)
 
 // ---------------------------------------------------------------- text
 
-void TCanvasReport::DrawTextAt(const std::string& text, uint32_t align, double x)
+int32_t TCanvasReport::BeginRun(uint32_t align, TBkMode& previousMode)
 {
     TCanvas& canvas = GetCanvas();
-    const TBkMode previousMode = canvas.BkMode();
+    previousMode = canvas.BkMode();
     if (TextBackMode == 0)
         canvas.SetBkMode(bkTransparent);
     else if (TextBackMode == 1)
@@ -388,16 +388,36 @@ void TCanvasReport::DrawTextAt(const std::string& text, uint32_t align, double x
         vertical = TA_BOTTOM;
     }
     canvas.SetTextAlign(align | vertical);
-    if (!text.empty())
-        canvas.TextOut(InchToPixelX(x), y, text);
+    return y;
+}
+
+void TCanvasReport::EndRun(TBkMode previousMode)
+{
     DeselectFont();
-    canvas.SetBkMode(previousMode);
+    GetCanvas().SetBkMode(previousMode);
+}
+
+void TCanvasReport::DrawTextAt(const std::string& text, uint32_t align, double x)
+{
+    TBkMode previousMode = bkOpaque;
+    const int32_t y = BeginRun(align, previousMode);
+    if (!text.empty())
+        GetCanvas().TextOut(InchToPixelX(x), y, text);
+    EndRun(previousMode);
 
     CursorX = x;
     if (align == TA_LEFT)
         AdvanceCursorX(TextWidth(text));
     else if (align == TA_CENTER)
         AdvanceCursorX(TextWidth(text) / 2);
+}
+
+void TCanvasReport::DrawSpacesAt(int32_t count, uint32_t align, double x)
+{
+    TBkMode previousMode = bkOpaque;
+    const int32_t y = BeginRun(align, previousMode);
+    GetCanvas().SpacesOut(InchToPixelX(x), y, count);
+    EndRun(previousMode);
 }
 
 void TCanvasReport::DrawTextLeft(const std::string& text, double x)
@@ -454,35 +474,41 @@ void TCanvasReport::DrawTextJustified(const std::string& text, double x, double 
         gaps = 1;
     const double extra =
         (Geometry().ScaledX(InchToUnitX(width)) - TextWidth(spread)) / gaps;
-    const double spaceStep = extra + TextWidth(" ");
+    // The font stays the same over the whole text: the space and each word
+    // are measured once.
+    const double space = TextWidth(" ");
+    const double spaceStep = extra + space;
 
     std::string_view rest = spread;
     DrawTextAt(TakeWord(rest), TA_LEFT, x);
     while (!rest.empty()) {
         const int32_t spaces = TakeSpaces(rest);
         const std::string word = TakeWord(rest);
-        PrintWordAfterGap(word, TextWidth(word) + spaces * spaceStep);
+        const double wordWidth = TextWidth(word);
+        PlaceWordAfterGap(word, wordWidth + spaces * spaceStep, wordWidth, space);
     }
 }
 
 void TCanvasReport::PrintWordAfterGap(const std::string& word, double advance)
 {
+    PlaceWordAfterGap(word, advance, TextWidth(word), TextWidth(" "));
+}
+
+void TCanvasReport::PlaceWordAfterGap(const std::string& word, double advance, double wordWidth,
+                                      double space)
+{
     PushPosition();
-    const double gap = advance - TextWidth(word);
-    const double space = TextWidth(" ");
+    const double gap = advance - wordWidth;
     double count = space > 0 ? std::trunc(gap / space) : 0;
     if (!(count > 0))
         count = 0;
     count = std::min(count, MaxGapSpaces);
-    if (count > 0) {
-        // Whole spaces from the start of the gap, so that underline,
-        // strike-out and an opaque background run through it.
-        PushPosition();
-        DrawTextAt(std::string(static_cast<std::size_t>(count), ' '), TA_LEFT, CursorX);
-        PopPosition();
-    }
+    // Whole spaces from the start of the gap and one ending at its end, so
+    // that underline, strike-out and an opaque background run through it.
+    if (count > 0)
+        DrawSpacesAt(static_cast<int32_t>(count), TA_LEFT, CursorX);
     AdvanceCursorX(gap);
-    DrawTextAt(" ", TA_RIGHT, CursorX);
+    DrawSpacesAt(1, TA_RIGHT, CursorX);
     PopPosition();
     AdvanceCursorX(advance);
     DrawTextAt(word, TA_RIGHT, CursorX);

@@ -6,6 +6,7 @@
 
 #include "engine/base_report.h"
 #include "engine/decode_image_event.h"
+#include "platform/render/canvas_sink.h"
 #include "platform/render/gdi_codes.h"
 
 // The report engine's output onto the canvas of the current device: shapes
@@ -70,6 +71,9 @@ public:
     // callers have already checked the job and the output filter.
     // align: TA_LEFT, TA_CENTER or TA_RIGHT, the run's place relative to x.
     void DrawTextAt(const std::string& text, uint32_t align, double x);
+    // Paints count spaces on the current line the way DrawTextAt would
+    // draw them (their background and lines, no glyphs); the cursor stays.
+    void DrawSpacesAt(int32_t count, uint32_t align, double x);
     // Paints the gap before a word with spaces and ends the word exactly
     // advance (user units) after the cursor.
     void PrintWordAfterGap(const std::string& word, double advance);
@@ -88,6 +92,14 @@ public:
 private:
     // The common first steps: false when the operation must not draw.
     bool BeginOutput();
+    // Puts the current font, the text background mode and the alignment of
+    // a run placed by align into the canvas and returns the row of the
+    // run's reference point; EndRun takes the font and the mode back.
+    int32_t BeginRun(uint32_t align, TBkMode& previousMode);
+    void EndRun(TBkMode previousMode);
+    // PrintWordAfterGap with the widths of the word and of a space known.
+    void PlaceWordAfterGap(const std::string& word, double advance, double wordWidth,
+                           double space);
     // The box of Ellipse and Rectangle after the frame rule.
     TRect FramedBox(double x1, double y1, double x2, double y2);
     void StretchBitmap(TBitmap& bitmap, int32_t x, int32_t y, int32_t width, int32_t height);

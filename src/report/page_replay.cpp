@@ -411,7 +411,7 @@ void TPageReplay::FitFontHeight(double height, double fitWidth)
         R.SyncFontFromCanvas(&R);
         const double previous = current;
         current = SampleWidth();
-        if (current >= previous || step + 1 >= MaxFitSteps) {
+        if (current >= previous || step + 1 >= MaxFitSteps || --FitStepsLeft <= 0) {
             // Shrinking has stopped working: keep the height as given.
             R.SetFontHeight(height);
             R.SyncFontFromCanvas(&R);

@@ -50,4 +50,10 @@ private:
     [[noreturn]] void Unexpected();
 
     TFilePrinter& R;
+    // Fitting steps a page has in all, so that a page of fitting commands
+    // costs what two of the longest fits cost. Fits beyond it keep their
+    // height as given, as a fit that stops shrinking does. Real pages take
+    // a few steps per fitted text.
+    static constexpr int MaxFitStepsPerPage = 2 * 4096;
+    int FitStepsLeft = MaxFitStepsPerPage;
 };

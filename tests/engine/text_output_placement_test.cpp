@@ -33,6 +33,12 @@ protected:
                std::to_string(align) + ", \"" + text + "\")";
     }
 
+    static std::string Spaces(int32_t x, int32_t y, uint32_t align, int32_t count)
+    {
+        return "SpacesOut(" + std::to_string(x) + ", " + std::to_string(y) + ", " +
+               std::to_string(align) + ", " + std::to_string(count) + ")";
+    }
+
     // The outputs of texts that are not only spaces.
     std::vector<std::string> WordOutputs()
     {
@@ -55,9 +61,13 @@ TEST_F(TextOutputTest, JustifiedSingleWordIsLetterSpacedOverTheWidth)
                                  Out(300, 201, AlignRightBaseline, "D"),
                              }));
     EXPECT_NEAR(Report.CursorX, 3.0, 1e-9);
-    // Each gap is painted: whole spaces from its start, one space ending at its end.
-    EXPECT_EQ(CallsOf("TextOut(110,"), std::vector<std::string>{Out(110, 201, 24, "     ")});
-    EXPECT_EQ(CallsOf("TextOut(163,"), std::vector<std::string>{Out(163, 201, 26, " ")});
+    // Each gap is painted, not set: whole spaces from its start, one space
+    // ending at its end.
+    const auto gaps = CallsOf("SpacesOut(");
+    ASSERT_EQ(gaps.size(), 6u);
+    EXPECT_EQ(gaps[0], Spaces(110, 201, 24, 5));
+    EXPECT_EQ(gaps[1], Spaces(163, 201, 26, 1));
+    EXPECT_TRUE(CallsOf("TextOut(110,").empty());
 }
 
 TEST_F(TextOutputTest, JustifiedTextCountsOnlyInteriorSpaces)
@@ -74,10 +84,7 @@ TEST_F(TextOutputTest, JustifiedTextCountsOnlyInteriorSpaces)
 TEST_F(TextOutputTest, JustifiedGapsOfADamagedWidthPaintABoundedRunOfSpaces)
 {
     Report.DrawTextJustified("a b", 1, 1e30);
-    size_t longest = 0;
-    for (const std::string& call : CallsOf("TextOut("))
-        longest = std::max(longest, call.size());
-    EXPECT_LT(longest, 1100u);
+    EXPECT_EQ(CallsOf("SpacesOut(").front(), Spaces(110, 201, 24, 1024));
     // The word still ends where the width says, saturated to the device.
     EXPECT_EQ(WordOutputs().back(), Out(2147483647, 201, AlignRightBaseline, "b"));
 }
@@ -188,12 +195,12 @@ TEST_F(TextOutputTest, RotatedJustifiedTextSetsItsWordsUpTheBaseline)
     // ends 1.05 inch up, all on column 100.
     Report.SetRotation(90);
     Report.DrawTextJustified("a b", 1, 1.05);
-    EXPECT_EQ(CallsOf("TextOut("), (std::vector<std::string>{
-                                       Out(100, 201, AlignLeftBaseline, "a"),
-                                       Out(100, 191, AlignLeftBaseline, "        "),
-                                       Out(100, 106, AlignRightBaseline, " "),
-                                       Out(100, 96, AlignRightBaseline, "b"),
-                                   }));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           Out(100, 201, AlignLeftBaseline, "a"),
+                           Spaces(100, 191, AlignLeftBaseline, 8),
+                           Spaces(100, 106, AlignRightBaseline, 1),
+                           Out(100, 96, AlignRightBaseline, "b"),
+                       }));
     EXPECT_NEAR(Report.CursorY, 0.95, 1e-9);
 }
 

@@ -24,6 +24,10 @@ struct DamagedCase {
     // what fails, with the file and function.
     std::string DumpFault;
     std::string RenderFault;
+    // Wall-clock limit of one run of the tool on the file (0: the table's
+    // hang limit); a run beyond it counts as a hang. Sanitizer builds get
+    // ten times as long.
+    int Seconds = 0;
 };
 
 // The whole table: truncations, lying codes, links and references, sizes,

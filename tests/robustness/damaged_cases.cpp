@@ -467,14 +467,40 @@ void FuzzFindings(std::vector<DamagedCase>& cases)
     cases.push_back(std::move(polygon));
 
     // Every font-height command with a huge height and a tiny fitting width
-    // shrinks the font up to 4,096 times; a page full of them must still
-    // be drawn in moments.
+    // realises up to 4,096 fonts; a page full of them takes many minutes.
+    // Fixed: each took up to 4,096 steps (about 37 ms at 96 dpi), 200 of
+    // them some 7 s; a page now has 8,192 fitting steps in all.
     DamagedCase fitting = Make("font_fitting_repeated_on_one_page", OnePage([](RelBytes& b) {
                                    for (int i = 0; i < 200; ++i)
                                        b.Byte(54), b.Float(1e5f), b.Float(0.001f);
                                }),
                                Outcome::Success, Outcome::Success);
+    fitting.Seconds = 2;
     cases.push_back(std::move(fitting));
+
+    // Fixed: a justified text of 16,383 letters, letter-spaced into as many
+    // words over a width of ten million inches, painted every gap as 1,024
+    // space glyphs, 16 million glyphs on one page (about 1 s in a release
+    // build, beyond 10 s under the sanitizers). Gaps are now painted as
+    // rectangles and words far off the page are not placed. Three of them
+    // on one page, on an opaque underlined background, and once more with
+    // no width at all, so that every word lands on the page.
+    std::string letters;
+    for (int i = 0; i < 16383; ++i)
+        letters += char('a' + i % 26);
+    DamagedCase justified = Make("justified_16383_letters_over_ten_million_inches",
+                                 OnePage([&letters](RelBytes& b) {
+                                     b.Byte(26), b.Byte(1);
+                                     b.Byte(56), b.Byte(1);
+                                     for (float y : {2.0f, 4.0f, 6.0f})
+                                         b.Byte(32), b.Float(y), b.Text(letters), b.Float(0.5f),
+                                             b.Float(1e7f);
+                                     b.Byte(33), b.Float(8), b.Text(letters), b.Float(0.5f),
+                                         b.Float(0);
+                                 }),
+                                 Outcome::Success, Outcome::Success);
+    justified.Seconds = 2;
+    cases.push_back(std::move(justified));
 
     // Fixed: a shape whose left and right both saturate to the most negative
     // pixel overflowed in the rectangle arithmetic (UBSan aborted).

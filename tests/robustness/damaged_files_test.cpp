@@ -90,12 +90,13 @@ fs::path WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
     return path;
 }
 
-ChildProcess::Result RunCli(const std::vector<std::string>& args)
+// seconds: the case's own limit, 0 for the common one.
+ChildProcess::Result RunCli(const std::vector<std::string>& args, int seconds = 0)
 {
     ChildProcess::Limits limits;
     std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen"};
     if (ChildProcess::UnderAsan()) {
-        limits.Seconds = 180;
+        limits.Seconds = seconds > 0 ? 10 * seconds : 180;
         // A distinct exit code, so a sanitizer report never passes for the
         // tool's own error exit; single allocations within the budget.
         const char* asan = std::getenv("ASAN_OPTIONS");
@@ -106,7 +107,7 @@ ChildProcess::Result RunCli(const std::vector<std::string>& args)
         env.push_back(std::string("UBSAN_OPTIONS=") + (ubsan ? ubsan : "") +
                       ":halt_on_error=1:exitcode=66");
     } else {
-        limits.Seconds = 30;
+        limits.Seconds = seconds > 0 ? seconds : 30;
         limits.AddressSpaceMb = kAddressSpaceMb;
     }
     std::vector<std::string> argv = {CliPath()};
@@ -186,7 +187,7 @@ TEST_P(DamagedFile, Dump)
     if (!c.DumpFault.empty())
         GTEST_SKIP() << "known fault: " << c.DumpFault;
     fs::path file = WriteFile(c.Name, c.Bytes);
-    ExpectOutcome("dump", RunCli({"dump", file.string()}), c.Dump, c.Message);
+    ExpectOutcome("dump", RunCli({"dump", file.string()}, c.Seconds), c.Dump, c.Message);
     fs::remove(file);
 }
 
@@ -200,7 +201,8 @@ TEST_P(DamagedFile, Render)
     fs::path file = WriteFile(c.Name, c.Bytes);
     fs::path out = WorkDir() / (c.Name + ".png");
     ExpectOutcome("render",
-                  RunCli({"render", file.string(), "--page", std::to_string(c.Page), "-o", out.string()}),
+                  RunCli({"render", file.string(), "--page", std::to_string(c.Page), "-o", out.string()},
+                         c.Seconds),
                   c.Render, c.Message);
     fs::remove(file);
     fs::remove(out);
@@ -220,7 +222,8 @@ TEST_P(DamagedFile, RenderInThePreview)
     fs::path out = WorkDir() / (c.Name + "-framed.png");
     ExpectOutcome("render in the preview",
                   RunCli({"render", file.string(), "--page", std::to_string(c.Page), "--ruler",
-                          "both-cm", "--grid", "--shadow", "3", "-o", out.string()}),
+                          "both-cm", "--grid", "--shadow", "3", "-o", out.string()},
+                         c.Seconds),
                   c.Render == Outcome::Success ? Outcome::Success : Outcome::Either, c.Message);
     fs::remove(file);
     fs::remove(out);

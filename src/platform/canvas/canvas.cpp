@@ -8,6 +8,7 @@
 #include "platform/canvas/pixel_graphic.h"
 #include "platform/base/invalid_operation.h"
 #include "platform/render/raster_sink.h"
+#include "platform/text/code_page.h"
 #include "platform/text/realized_font.h"
 #include "platform/base/rounding.h"
 #include "platform/render/sink_geometry.h"
@@ -372,13 +373,28 @@ void TCanvas::OutputText(int32_t x, int32_t y, uint32_t options, const TRect* re
     PlaceText(sink, font, x, y, options, rect, layout, dx, run);
 }
 
+void TCanvas::SpacesOut(int32_t x, int32_t y, int32_t count)
+{
+    if (count <= 0)
+        return;
+    CanvasSink& sink = RequireSink();
+    const TRealizedFont& font = CurrentFont();
+    // A double-byte code page lays the space out through the face.
+    if (!font.InklessSpace() || font.CodePage().DoubleByte()) {
+        TextOut(x, y, std::string(size_t(count), ' '));
+        return;
+    }
+    TTextRun run;
+    run.Spaces = count;
+    run.Font = &font;
+    run.Width = font.ScaledWidthOf(int64_t(count) * font.MeasuredAdvanceOf(uint8_t(' ')));
+    PlaceRun(sink, font, x, y, run);
+}
+
 void TCanvas::PlaceText(CanvasSink& sink, const TRealizedFont& font, int32_t x, int32_t y,
                         uint32_t options, const TRect* rect, TRealizedFont::TLayout& layout,
                         std::span<const int32_t> dx, TTextRun& run)
 {
-    const bool updateCp = FTextAlign & TA_UPDATECP;
-    run.Reference = updateCp ? FPenPos : TPoint{x, y};
-    run.Align = FTextAlign;
     run.Options = options & (ETO_OPAQUE | ETO_CLIPPED);
     if (rect && run.Options)
         run.Rect = *rect;
@@ -404,7 +420,15 @@ void TCanvas::PlaceText(CanvasSink& sink, const TRealizedFont& font, int32_t x, 
     run.Width = 0;
     for (int32_t a : run.Advances)
         run.Width += a;
+    PlaceRun(sink, font, x, y, run);
+}
 
+void TCanvas::PlaceRun(CanvasSink& sink, const TRealizedFont& font, int32_t x, int32_t y,
+                       TTextRun& run)
+{
+    const bool updateCp = FTextAlign & TA_UPDATECP;
+    run.Reference = updateCp ? FPenPos : TPoint{x, y};
+    run.Align = FTextAlign;
     const TTextMetrics& m = font.Metrics();
     double h = 0;
     switch (FTextAlign & TA_HORZMASK) {

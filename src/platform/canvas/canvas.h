@@ -148,6 +148,11 @@ public:
     // rect, which is first filled in the background colour unless the brush
     // is clear.
     void TextRect(const TRect& rect, int32_t x, int32_t y, std::string_view text);
+    // Paints what TextOut of count spaces paints, without laying out their
+    // glyphs: the background (in the opaque mode), underline and
+    // strike-out of a run that wide. A font whose space shows ink has its
+    // spaces drawn as text.
+    void SpacesOut(int32_t x, int32_t y, int32_t count);
     // Unicode text (UTF-16) by the same rules; dx, when given, holds one
     // advance per code unit. Characters the font's face lacks show its
     // missing-glyph shape.
@@ -212,11 +217,14 @@ private:
                     std::string_view text, std::span<const int32_t> dx);
     void OutputText(int32_t x, int32_t y, uint32_t options, const TRect* rect,
                     std::u16string_view text, std::span<const int32_t> dx);
-    // Lays a measured text out as a run (alignment, advances, escapement),
-    // hands it to the sink and moves the current position.
+    // Lays a measured text out as a run (advances) and places it.
     void PlaceText(CanvasSink& sink, const TRealizedFont& font, int32_t x, int32_t y,
                    uint32_t options, const TRect* rect, TRealizedFont::TLayout& layout,
                    std::span<const int32_t> dx, TTextRun& run);
+    // Places a run of known width (alignment, escapement), hands it to the
+    // sink and moves the current position.
+    void PlaceRun(CanvasSink& sink, const TRealizedFont& font, int32_t x, int32_t y,
+                  TTextRun& run);
 
     CanvasSink* FSink = nullptr;
     std::unique_ptr<CanvasSink> FOwnedSink;

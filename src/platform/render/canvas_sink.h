@@ -75,6 +75,10 @@ struct TTextRun {
     std::string_view Bytes;
     std::u16string_view WideText;
     bool Wide = false;
+    // A run of this many inkless spaces (TCanvas::SpacesOut) has no text
+    // and no glyphs, only its Width: it paints its background, underline
+    // and strike-out.
+    int32_t Spaces = 0;
 
     // As laid out.
     const TRealizedFont* Font = nullptr;

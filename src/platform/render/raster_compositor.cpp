@@ -12,17 +12,23 @@ void TRasterCompositor::PaintMask(const TRasterMask& mask, const TPaint& paint, 
     if (mask.Image.isNull() || mode == pmNop)
         return;
     Touch(QRect(mask.Origin, mask.Image.size()));
+    // A solid paint is the same colour everywhere: no lookup per pixel.
+    const bool solid = paint.Kind == TPaint::Solid;
+    const uint32_t colour = paint.Color & 0xFFFFFF;
     for (int my = 0; my < mask.Image.height(); ++my) {
         const uchar* m = mask.Image.constScanLine(my);
         const int y = mask.Origin.y() + my;
+        uint32_t* line = Pixel(0, y);
         for (int mx = 0; mx < mask.Image.width(); ++mx) {
             if (!m[mx])
                 continue;
             const int x = mask.Origin.x() + mx;
             if (except && except->Covers(x, y))
                 continue;
-            if (auto c = paint.At(x, y)) {
-                uint32_t* p = Pixel(x, y);
+            uint32_t* p = line + x;
+            if (solid) {
+                *p = 0xFF000000u | ApplyPenMode(mode, colour, *p & 0xFFFFFF);
+            } else if (auto c = paint.At(x, y)) {
                 *p = 0xFF000000u | ApplyPenMode(mode, *c & 0xFFFFFF, *p & 0xFFFFFF);
             }
         }

@@ -246,8 +246,13 @@ void TRasterSink::FloodFill(const TDrawState& state, TPoint at, uint32_t rgb, TF
         return;
     const QRect box = work.Visible().boundingRect();
     const uint32_t key = rgb & 0xFFFFFF;
+    // Pixels are read through one pointer, not a scan-line call each.
+    const QImage& image = *FImage;
+    const uchar* bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
     auto inside = [&](int x, int y) {
-        const bool same = (*work.Pixel(x, y) & 0xFFFFFF) == key;
+        const uint32_t pixel = reinterpret_cast<const uint32_t*>(bits + y * stride)[x];
+        const bool same = (pixel & 0xFFFFFF) == key;
         return style == fsSurface ? same : !same;
     };
     if (!inside(at.X, at.Y))
@@ -291,10 +296,21 @@ void TRasterSink::FloodFill(const TDrawState& state, TPoint at, uint32_t rgb, TF
             }
         }
     }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (seen[size_t(y) * size_t(w) + size_t(x)])
-                work.PaintPixel(box.left() + x, box.top() + y, *paint, pmCopy);
+    // Every marked pixel is visible; each row's runs are painted at once.
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = &seen[size_t(y) * size_t(w)];
+        for (int x = 0; x < w;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < w && row[end])
+                ++end;
+            work.PaintRect(QRect(box.left() + x, box.top() + y, end - x, 1), *paint, pmCopy);
+            x = end;
+        }
+    }
 }
 
 namespace {
@@ -439,9 +455,31 @@ void TRasterSink::TextOut(const TDrawState& state, const TTextRun& run)
     if (run.Rect && (run.Options & ETO_CLIPPED))
         visible = visible.intersected(
             Span(run.Rect->Left, run.Rect->Top, run.Rect->Right, run.Rect->Bottom));
-    if (visible.isEmpty() || run.Glyphs.empty())
+    if (visible.isEmpty() || (run.Glyphs.empty() && run.Spaces == 0))
         return;
 
+    // A run out of sight is not drawn, and of a run across the edge only
+    // the glyphs that can reach the visible area are placed.
+    const TRunReach reach = PlaceAllGlyphs ? TRunReach{}
+                                           : RunReach(run, visible.boundingRect(),
+                                                      state.BkMode == bkOpaque);
+    if (reach.Any)
+        PaintText(state, run, visible, reach);
+
+    const TTextMetrics& m = run.Font->Metrics();
+    const QRectF cell(0, -m.Ascent - 2, double(run.Width) + m.MaxCharWidth + 2,
+                      m.Ascent + m.Descent + 4);
+    QTransform t;
+    t.translate(run.OriginX, run.OriginY);
+    t.rotate(-run.Angle * 180.0 / M_PI);
+    const QRectF touched = t.mapRect(cell).intersected(QRectF(FImage->rect()));
+    if (touched.width() > 0 && touched.height() > 0)
+        work.Touch(touched.toAlignedRect());
+}
+
+void TRasterSink::PaintText(const TDrawState& state, const TTextRun& run,
+                            const QRegion& visible, const TRunReach& reach)
+{
     const TRealizedFont& font = *run.Font;
     const TTextMetrics& m = font.Metrics();
     const double degrees = run.Angle * 180.0 / M_PI;
@@ -461,23 +499,25 @@ void TRasterSink::TextOut(const TDrawState& state, const TTextRun& run)
     // Glyphs of a stretched font are drawn in a scaled system, where the
     // advances shrink by the same factor.
     const double stretch = font.HorizontalScale();
-    const QList<QGlyphRun> glyphs = GlyphRunsOf(run, stretch);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setPen(ink);
-    painter.save();
-    if (stretch != 1)
-        painter.scale(stretch, 1);
-    if (font.SyntheticItalic())
-        painter.shear(-0.2, 0);
-    for (const QGlyphRun& one : glyphs) {
-        painter.drawGlyphRun(QPointF(0, 0), one);
-        if (font.SyntheticBold())
-            painter.drawGlyphRun(QPointF(std::max(1.0, font.EmPixels() / 32), 0), one);
+    const QList<QGlyphRun> glyphs = GlyphRunsOf(run, stretch, false, reach.From, reach.To);
+    if (!glyphs.isEmpty()) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.setPen(ink);
+        painter.save();
+        if (stretch != 1)
+            painter.scale(stretch, 1);
+        if (font.SyntheticItalic())
+            painter.shear(-0.2, 0);
+        for (const QGlyphRun& one : glyphs) {
+            painter.drawGlyphRun(QPointF(0, 0), one);
+            if (font.SyntheticBold())
+                painter.drawGlyphRun(QPointF(std::max(1.0, font.EmPixels() / 32), 0), one);
+        }
+        painter.restore();
+        painter.setRenderHint(QPainter::Antialiasing, !straight);
     }
-    painter.restore();
 
-    painter.setRenderHint(QPainter::Antialiasing, !straight);
     if (font.LogFont().Underline)
         painter.fillRect(QRectF(0, font.UnderlineOffset(), double(run.Width),
                                 font.UnderlineThickness()),
@@ -486,15 +526,6 @@ void TRasterSink::TextOut(const TDrawState& state, const TTextRun& run)
         painter.fillRect(QRectF(0, font.StrikeOutOffset(), double(run.Width),
                                 font.StrikeOutThickness()),
                          ink);
-    painter.end();
-    const QRectF cell(0, -m.Ascent - 2, double(run.Width) + m.MaxCharWidth + 2,
-                      m.Ascent + m.Descent + 4);
-    QTransform t;
-    t.translate(run.OriginX, run.OriginY);
-    t.rotate(-degrees);
-    const QRectF touched = t.mapRect(cell).intersected(QRectF(FImage->rect()));
-    if (touched.width() > 0 && touched.height() > 0)
-        work.Touch(touched.toAlignedRect());
 }
 
 void TRasterSink::SetPixel(const TDrawState& state, TPoint at, uint32_t rgb)

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/render/canvas_sink.h"
+#include "platform/render/sink_geometry.h"
 
 // Draws onto a QImage in Format_RGB32 or Format_ARGB32_Premultiplied
 // (other formats are converted in place when the sink is made). Shapes are
@@ -16,6 +17,9 @@ public:
     explicit TRasterSink(QImage& image);
 
     bool Monochrome = false;
+    // Places every text run glyph by glyph, wherever it lies, instead of
+    // leaving out what cannot reach the visible area (for comparisons).
+    bool PlaceAllGlyphs = false;
     QImage& Image() { return *FImage; }
 
     void LineTo(const TDrawState& state, TPoint from, TPoint to) override;
@@ -43,5 +47,9 @@ public:
     QImage ReadPixels(const TRect& rect) const override;
 
 private:
+    // The background, glyphs and lines of a text run, clipped to visible.
+    void PaintText(const TDrawState& state, const TTextRun& run, const QRegion& visible,
+                   const TRunReach& reach);
+
     QImage* FImage;
 };

@@ -218,7 +218,9 @@ void TRecordingSink::TextOut(const TDrawState& state, const TTextRun& run)
 {
     const std::string text = run.Wide ? QuotedWide(run.WideText) : Quoted(run.Bytes);
     std::string line;
-    if (run.Options != 0 || run.Rect) {
+    if (run.Spaces > 0) {
+        line = "SpacesOut(" + Ints({run.Reference.X, run.Reference.Y, run.Align, run.Spaces}) + ")";
+    } else if (run.Options != 0 || run.Rect) {
         const TRect r = run.Rect.value_or(TRect{});
         line = "ExtTextOut(" + Ints({run.Reference.X, run.Reference.Y, run.Align, run.Options}) +
                ", " + RectArgs(r) + ", " + text + ")";

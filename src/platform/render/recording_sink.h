@@ -8,7 +8,8 @@
 // Logs every call as one text line with its integer arguments, for exact
 // expectations in tests, e.g. "Rectangle(101, 51, 200, 150)",
 // "LineTo(200, 50)", "TextOut(10, 20, 24, \"Hello\")" (x, y, alignment
-// flags, text; Unicode text as u"A\u65e5"). With LogState set each line
+// flags, text; Unicode text as u"A\u65e5"), "SpacesOut(10, 20, 24, 5)" (five
+// spaces painted without glyphs). With LogState set each line
 // ends in the state that matters for the call, e.g.
 // " pen=#ff0000/0/4/1 brush=#ffffff/0" (a pen's end cap and join follow
 // its width when they are not round, e.g. "/flat/miter").

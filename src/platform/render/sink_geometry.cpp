@@ -2,6 +2,7 @@
 
 #include "platform/text/realized_font.h"
 
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -155,7 +156,66 @@ QPainterPath ArcPath(TArcKind kind, const QRect& rect, const TSinkPen& pen, TPoi
     return path;
 }
 
-QList<QGlyphRun> GlyphRunsOf(const TTextRun& run, double stretch, bool embeddable)
+TRunReach RunReach(const TTextRun& run, const QRect& area, bool opaque)
+{
+    TRunReach reach;
+    const TLogFont& lf = run.Font->LogFont();
+    if (run.Glyphs.empty() && !opaque && !lf.Underline && !lf.StrikeOut) {
+        reach.Any = false;
+        return reach;
+    }
+    const std::optional<QRectF>& ink = run.Font->InkBounds();
+    if (!ink || !run.GlyphFaces.empty())
+        return reach;
+    // Everything the run paints, in its own system: x along the baseline
+    // from the origin, y downwards.
+    const TTextMetrics& m = run.Font->Metrics();
+    const double width = double(run.Width);
+    QRectF box;
+    auto add = [&box](const QRectF& r) { box = box.isNull() ? r : box.united(r); };
+    if (!run.Glyphs.empty()) {
+        double x = 0, lo = 0, hi = 0;
+        for (int32_t a : run.Advances) {
+            x += a;
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+        add(QRectF(QPointF(lo + ink->left(), ink->top()), QPointF(hi + ink->right(), ink->bottom())));
+    }
+    const double from = std::min(0.0, width), to = std::max(0.0, width);
+    if (opaque)
+        add(QRectF(QPointF(from, -m.Ascent), QPointF(to, m.Descent)));
+    if (lf.Underline)
+        add(QRectF(QPointF(from, run.Font->UnderlineOffset()),
+                   QPointF(to, run.Font->UnderlineOffset() + run.Font->UnderlineThickness())));
+    if (lf.StrikeOut)
+        add(QRectF(QPointF(from, run.Font->StrikeOutOffset()),
+                   QPointF(to, run.Font->StrikeOutOffset() + run.Font->StrikeOutThickness())));
+    // A pixel more on every side for the smoothing of rotated edges.
+    box.adjust(-1, -1, 1, 1);
+    QTransform t;
+    t.translate(run.OriginX, run.OriginY);
+    t.rotate(-run.Angle * 180.0 / M_PI);
+    const QRectF surface(area);
+    if (!t.mapRect(box).intersects(surface)) {
+        reach.Any = false;
+        return reach;
+    }
+    // A glyph's ink lies within ink of its pen position; the area seen from
+    // the run lies within a stretch of the baseline and a band across it.
+    const QRectF seen = t.inverted().mapRect(surface);
+    if (seen.bottom() < ink->top() || seen.top() > ink->bottom()) {
+        reach.From = 1;
+        reach.To = 0;
+        return reach;
+    }
+    reach.From = seen.left() - ink->right();
+    reach.To = seen.right() - ink->left();
+    return reach;
+}
+
+QList<QGlyphRun> GlyphRunsOf(const TTextRun& run, double stretch, bool embeddable, double from,
+                             double to)
 {
     const size_t faces = run.GlyphFaces.empty() ? 1 : run.Faces.size() + 1;
     std::vector<QList<quint32>> glyphs(faces);
@@ -165,8 +225,10 @@ QList<QGlyphRun> GlyphRunsOf(const TTextRun& run, double stretch, bool embeddabl
         size_t face = i < run.GlyphFaces.size() ? run.GlyphFaces[i] : 0;
         if (face >= faces)
             face = 0;
-        glyphs[face].append(run.Glyphs[i]);
-        positions[face].append(QPointF(x / stretch, 0));
+        if (x >= from && x <= to) {
+            glyphs[face].append(run.Glyphs[i]);
+            positions[face].append(QPointF(x / stretch, 0));
+        }
         x += i < run.Advances.size() ? run.Advances[i] : 0;
     }
     QList<QGlyphRun> runs;

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QRect>
 #include <QRectF>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -49,8 +50,24 @@ QPainterPath RoundRectPath(const QRect& rect, const TSinkPen& pen, int32_t width
 QPainterPath ArcPath(TArcKind kind, const QRect& rect, const TSinkPen& pen, TPoint start,
                      TPoint end);
 
+// The part of a text run that can put paint on an area of the surface:
+// nothing at all (Any false: the run is measured, not drawn), or its
+// background and lines and those glyphs whose pen position along the
+// baseline lies in [From, To]. Worked out from the face's ink bounds, so
+// that leaving the rest out changes no pixel; a run whose ink bounds are
+// unknown (or that takes glyphs from fallback faces) reaches everywhere.
+// Transparent spaces without lines reach nowhere.
+struct TRunReach {
+    bool Any = true;
+    double From = -HUGE_VAL;
+    double To = HUGE_VAL;
+};
+TRunReach RunReach(const TTextRun& run, const QRect& area, bool opaque);
+
 // The glyphs of a text run as one glyph run per face, placed at their
 // integer advances along the baseline; stretch divides the positions for
 // drawing in a horizontally scaled system. With embeddable, the font's own
-// glyphs come from the face that PDF output can embed.
-QList<QGlyphRun> GlyphRunsOf(const TTextRun& run, double stretch, bool embeddable = false);
+// glyphs come from the face that PDF output can embed. Only glyphs whose pen
+// position lies in [from, to] are taken.
+QList<QGlyphRun> GlyphRunsOf(const TTextRun& run, double stretch, bool embeddable = false,
+                             double from = -HUGE_VAL, double to = HUGE_VAL);

@@ -394,7 +394,7 @@ void TVectorSink::TextOut(const TDrawState& state, const TTextRun& run)
         FPainter->setClipRect(
             Span(run.Rect->Left, run.Rect->Top, run.Rect->Right, run.Rect->Bottom),
             state.Clip ? Qt::IntersectClip : Qt::ReplaceClip);
-    if (run.Glyphs.empty())
+    if (run.Glyphs.empty() && run.Spaces == 0)
         return;
     const TRealizedFont& font = *run.Font;
     const TTextMetrics& m = font.Metrics();

@@ -1,6 +1,8 @@
 #include "platform/text/charset_tables.h"
 
 #include <QChar>
+#include <QImage>
+#include <QPainterPath>
 #include <algorithm>
 #include <array>
 
@@ -65,6 +67,21 @@ bool DesignAdvances(const TFacePrototype& p, const quint32* glyphs, std::array<d
     return true;
 }
 
+// Neither an outline nor a bitmap pixel: the glyph draws nothing.
+bool Inkless(const QRawFont& raw, quint32 glyph)
+{
+    if (!raw.pathForGlyph(glyph).isEmpty())
+        return false;
+    const QImage alpha = raw.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing)
+                             .convertToFormat(QImage::Format_Alpha8);
+    for (int y = 0; y < alpha.height(); ++y) {
+        const uchar* line = alpha.constScanLine(y);
+        if (std::any_of(line, line + alpha.width(), [](uchar a) { return a != 0; }))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const TFacePrototype::TTable& GlyphTableOf(TFacePrototype& p, const TCodePage& codePage,
@@ -116,5 +133,6 @@ const TFacePrototype::TTable& GlyphTableOf(TFacePrototype& p, const TCodePage& c
         for (int b = 0; b < 256; ++b)
             table.Advances[b] = advances[b].x();
     }
+    table.InklessSpace = Inkless(p.Raw, glyphs[uint8_t(' ')]);
     return table;
 }

@@ -131,6 +131,7 @@ TFacePrototype& PrototypeOf(const TFontFace& face)
         p.Os2 = p.Raw.fontTable("OS/2");
         p.Hhea = p.Raw.fontTable("hhea");
         p.Post = p.Raw.fontTable("post");
+        p.Head = p.Raw.fontTable("head");
         if (p.Raw.unitsPerEm() > 0)
             p.Upem = p.Raw.unitsPerEm();
         // Advances at a pixel size of one em in font units are the design units.

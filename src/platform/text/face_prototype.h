@@ -21,12 +21,14 @@ struct TFacePrototype {
     // its bytes is drawn as outlines). Made on first use.
     std::optional<QRawFont> Embeddable;
     QRawFont Units;  // the face at a pixel size of one em in font units
-    QByteArray Os2, Hhea, Post;
+    QByteArray Os2, Hhea, Post, Head;
     double Upem = 2048;
     double AverageUnits = 0;  // average character width in font units
     struct TTable {
         std::array<uint32_t, 256> Glyphs{};
         std::array<double, 256> Advances{};  // font units
+        // Whether the glyph of the space byte puts no ink on the page.
+        bool InklessSpace = false;
     };
     std::map<std::pair<int, bool>, TTable> Tables;
 };

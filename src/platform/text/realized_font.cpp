@@ -71,6 +71,8 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
     FPixelsPerEm = FEmPixels * FHorizontalScale;
     const TFacePrototype::TTable& table = GlyphTableOf(prototype, *FCodePage, FSymbolFace);
     FillByteTables(table.Glyphs.data(), table.Advances.data(), prototype.Upem);
+    FInklessSpace = table.InklessSpace;
+    ReadInkBounds(prototype.Head, prototype.Upem);
 }
 
 QRawFont TRealizedFont::EmbeddableRawFont() const

@@ -1,5 +1,6 @@
 #pragma once
 #include <QRawFont>
+#include <QRectF>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -126,6 +127,15 @@ public:
     TSize TextExtent(std::string_view text) const;
     TSize TextExtent(std::u16string_view text) const;
 
+    // Whether the space's glyph puts no ink on the page, so that a run of
+    // spaces paints only its background, underline and strike-out.
+    bool InklessSpace() const { return FInklessSpace; }
+    // A box around the ink of every glyph of the font's own face as drawn
+    // (stretched, slanted and emboldened), relative to the glyph's pen
+    // position on the baseline, y downwards, with a margin for smoothing.
+    // None when the face states no bounds; then no glyph may be left out.
+    const std::optional<QRectF>& InkBounds() const { return FInkBounds; }
+
     // Underline and strike-out: offset of the line's top from the baseline
     // (positive = below) and its thickness, in pixels.
     int32_t UnderlineOffset() const { return FUnderlineOffset; }
@@ -137,6 +147,7 @@ private:
     void ReadMetrics(const QByteArray& os2, const QByteArray& hhea, const QByteArray& post,
                      double upem, double averageUnits);
     void FillByteTables(const uint32_t* glyphs, const double* units, double upem);
+    void ReadInkBounds(const QByteArray& head, double upem);
     // A face as glyphs are looked up in it: its glyphs at the drawing size
     // and the same face at one em in font units, for design advances.
     struct TFaceFonts {
@@ -181,6 +192,8 @@ private:
     // Fallback faces realised at this size so far, by font file.
     mutable std::mutex FFallbackLock;
     mutable std::vector<std::pair<std::string, TFaceFonts>> FFallbacks;
+    bool FInklessSpace = false;
+    std::optional<QRectF> FInkBounds;
     int32_t FUnderlineOffset = 1;
     int32_t FUnderlineThickness = 1;
     int32_t FStrikeOutOffset = -3;

@@ -6,8 +6,8 @@
 #include "platform/base/rounding.h"
 #include "platform/text/sfnt_table.h"
 
-// The text metrics of a realised font, read from its face's OS/2, hhea and
-// post tables.
+// The text metrics of a realised font, read from its face's OS/2, hhea,
+// post and head tables.
 
 namespace {
 
@@ -85,4 +85,23 @@ void TRealizedFont::ReadMetrics(const QByteArray& os2, const QByteArray& hhea,
         FStrikeOutThickness = FUnderlineThickness;
         FStrikeOutOffset = -FMetrics.Ascent / 3;
     }
+}
+
+void TRealizedFont::ReadInkBounds(const QByteArray& head, double upem)
+{
+    // The face's bounding box of all glyphs, in font units (y up).
+    const double xMin = SfntS16(head, 36), yMin = SfntS16(head, 38);
+    const double xMax = SfntS16(head, 40), yMax = SfntS16(head, 42);
+    if (head.size() < 44 || !(xMin < xMax && yMin < yMax))
+        return;
+    const double e = FEmPixels / upem;
+    const double top = -yMax * e, bottom = -yMin * e;
+    // Synthetic italic shears x by a fifth of y; synthetic bold draws the
+    // glyphs a second time, further right.
+    const double slant = FSyntheticItalic ? 0.2 * std::max(std::abs(top), std::abs(bottom)) : 0;
+    const double bold = FSyntheticBold ? std::max(1.0, FEmPixels / 32) : 0;
+    const double s = FHorizontalScale;
+    constexpr double kSmoothing = 2;
+    FInkBounds = QRectF(QPointF(s * (xMin * e - slant) - kSmoothing, top - kSmoothing),
+                        QPointF(s * (xMax * e + slant + bold) + kSmoothing, bottom + kSmoothing));
 }
