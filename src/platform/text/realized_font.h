@@ -176,8 +176,6 @@ private:
     std::array<char32_t, 256> FChars{};
     std::array<uint32_t, 256> FGlyphs{};
     std::array<int32_t, 256> FMeasured{};
-    // Characters of the byte tables with a glyph, sorted, for wide text.
-    std::vector<std::pair<char32_t, uint8_t>> FByteOfChar;
     struct TFacePrototype* FPrototype = nullptr;  // the thread's, never freed before the font
     mutable std::optional<QRawFont> FEmbeddable;
     // Fallback faces realised at this size so far, by font file.
