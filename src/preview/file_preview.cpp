@@ -205,6 +205,10 @@ void TFilePreview::PrintPage(uint16_t n)
             }
         }
     } guard{*this};
+    // A damaged command aborts the page it is on; the pages around it stay
+    // reachable, so each page starts with the job running again.
+    Aborted = 0;
+    PageSkipped = 0;
     DrawPage(n);
 }
 

@@ -344,6 +344,24 @@ TEST_F(PreviewTest, DrawingErrorKeepsTheOldPicture)
     EXPECT_TRUE(Preview->FontCache.empty());
 }
 
+TEST_F(PreviewTest, PagesAroundADamagedPageStayReachable)
+{
+    TRelFile file = NumberedPages(5);
+    file.Pages[2].Commands.Byte(250); // not a command, after the page's text
+    Start(file);
+    Preview->PrintPage(2);
+    EXPECT_THROW(Preview->NextPage(), EReportError);
+    EXPECT_EQ(Preview->CurrentPage, 3);
+    // The error aborted page 3 only: pages 4 and 5 draw, and so does 1.
+    for (uint16_t page : {4, 5, 1}) {
+        const qint64 before = Picture().cacheKey();
+        EXPECT_NO_THROW(Preview->PrintPage(page)) << page;
+        EXPECT_EQ(Preview->CurrentPage, page);
+        EXPECT_NE(Picture().cacheKey(), before) << page;
+        EXPECT_FALSE(Preview->Aborted) << page;
+    }
+}
+
 TEST_F(PreviewTest, PageBeyondTheImageLimits)
 {
     TRelFile file = BlankPages(2);

@@ -1,0 +1,96 @@
+// orvel-rel pdf FILE OUT.pdf [--pages A-B] [--dpi D] [--keep-going]: writes
+// the pages of a report into a PDF as the export of the window does. With
+// --keep-going a page that cannot be drawn is left blank in its place, and
+// every such page is named at the end with a non-zero exit.
+#include <charconv>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "orvel_rel/cli_command.h"
+#include "orvel_rel/gui_application.h"
+#include "orvel_rel/page_range.h"
+#include "platform/base/exceptions.h"
+#include "report/pdf_export.h"
+#include "support/scripted_ui.h"
+#include "viewer/file_printer_decode_image.h"
+
+namespace {
+
+constexpr const char* PdfUsage = "pdf FILE OUT.pdf [--pages A-B] [--dpi D] [--keep-going]";
+
+int32_t ParseDpi(const std::string& text)
+{
+    int32_t value = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || value < 72 || value > 2400)
+        throw std::runtime_error("--dpi needs a whole number from 72 to 2400, not \"" + text + "\"");
+    return value;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, TPdfExportRequest& request)
+{
+    std::vector<std::string> files;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if ((a == "--pages" || a == "--dpi") && i + 1 >= args.size())
+            return false;
+        if (a == "--pages") {
+            const TPageRange range = ParsePageRange(args[++i]);
+            request.FirstPage = range.First;
+            request.LastPage = range.Last;
+        } else if (a == "--dpi") {
+            request.Dpi = ParseDpi(args[++i]);
+        } else if (a == "--keep-going") {
+            request.KeepGoing = true;
+        } else if (!a.empty() && a[0] != '-') {
+            files.push_back(a);
+        } else {
+            return false;
+        }
+    }
+    if (files.size() != 2)
+        return false;
+    request.FileName = files[0];
+    request.OutputFile = files[1];
+    return true;
+}
+
+int RunPdf(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    TPdfExportRequest request;
+    if (!ParseOptions(args, request)) {
+        err << "usage: orvel-rel " << PdfUsage << "\n";
+        return 1;
+    }
+    request.OnDecodeImage = FilePrinterDecodeImage;
+    TGuiApplicationScope app;
+    const size_t shown = CliUI().Messages.size();
+    TPdfExportResult result;
+    try {
+        result = ExportPdf(request);
+    } catch (const EReportError& e) {
+        // The reader's own message says more than "cannot read".
+        if (std::string(e.what()).starts_with("Cannot read the report file") && CliUI().Messages.size() > shown)
+            throw std::runtime_error(CliUI().Messages.back().text);
+        throw;
+    }
+    out << "wrote " << result.Pages << (result.Pages == 1 ? " page" : " pages") << " to " << request.OutputFile
+        << "\n";
+    for (const TPageFailure& f : result.Failures)
+        err << "orvel-rel pdf: page " << f.Page << " left blank: " << f.Message << "\n";
+    if (!result.Failures.empty()) {
+        err << "orvel-rel pdf: " << result.Failures.size()
+            << (result.Failures.size() == 1 ? " page" : " pages") << " failed:";
+        for (const TPageFailure& f : result.Failures)
+            err << " " << f.Page;
+        err << "\n";
+        return 2;
+    }
+    return 0;
+}
+
+const TCliRegistration reg({"pdf", PdfUsage, RunPdf});
+
+} // namespace
