@@ -10,6 +10,7 @@
 
 #include "orvel_rel/cli_command.h"
 #include "orvel_rel/gui_application.h"
+#include "orvel_rel/page_failures.h"
 #include "orvel_rel/page_range.h"
 #include "platform/base/exceptions.h"
 #include "report/pdf_export.h"
@@ -78,17 +79,8 @@ int RunPdf(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     out << "wrote " << result.Pages << (result.Pages == 1 ? " page" : " pages") << " to " << request.OutputFile
         << "\n";
-    for (const TPageFailure& f : result.Failures)
-        err << "orvel-rel pdf: page " << f.Page << " left blank: " << f.Message << "\n";
-    if (!result.Failures.empty()) {
-        err << "orvel-rel pdf: " << result.Failures.size()
-            << (result.Failures.size() == 1 ? " page" : " pages") << " failed:";
-        for (const TPageFailure& f : result.Failures)
-            err << " " << f.Page;
-        err << "\n";
-        return 2;
-    }
-    return 0;
+    // Failed pages are blank in the PDF, in their places.
+    return ReportPageFailures("pdf", result.Failures, err);
 }
 
 const TCliRegistration reg({"pdf", PdfUsage, RunPdf});
