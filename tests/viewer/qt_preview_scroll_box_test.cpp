@@ -13,6 +13,7 @@
 #include "support/scripted_ui.h"
 #include "preview/file_preview.h"
 #include "support/report_fixtures.h"
+#include "test_application.h"
 #include "viewer/qt_preview_image.h"
 #include "viewer/qt_preview_scroll_box.h"
 
@@ -23,12 +24,8 @@ class WidgetEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        if (QCoreApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "test_viewer";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv); // never destroyed, like the fonts' application
-        }
+        if (QCoreApplication::instance() == nullptr)
+            TestApplication();
     }
 };
 const auto* const Environment = ::testing::AddGlobalTestEnvironment(new WidgetEnvironment);

@@ -1,9 +1,12 @@
 #pragma once
 #include <QApplication>
 
-// The one QApplication of a test process, made on first use (the platform
-// is offscreen under CTest). It is never destroyed: destroying it from an
-// exit handler runs after Qt's own statics are gone.
+#include "viewer/viewer_application.h"
+
+// The one application object of a test process, the viewer's own, made on
+// first use (the platform is offscreen under CTest). Tests install their
+// scripted UI services over the Qt ones it brings. It is never destroyed:
+// destroying it from an exit handler runs after Qt's own statics are gone.
 inline QApplication& TestApplication()
 {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -11,6 +14,6 @@ inline QApplication& TestApplication()
     static int argc = 1;
     static char name[] = "test_viewer";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = new TViewerApplication(argc, argv);
     return *app;
 }

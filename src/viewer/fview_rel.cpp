@@ -1,0 +1,357 @@
+#include "viewer/fview_rel.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "viewer/application_help.h"
+#include "viewer/command_guard.h"
+#include "viewer/design_font.h"
+#include "viewer/file_printer_decode_image.h"
+#include "viewer/qt_preview_scroll_box.h"
+#include "viewer/toolbar_glyphs.h"
+
+namespace {
+
+const QString AppTitle = QStringLiteral("Orvel REL Viewer");
+const QString OpenFilter = QStringLiteral("'Relatório Orvel (*.REL)");
+
+} // namespace
+
+TfViewRel::TfViewRel(TApplicationHelp& help, const QStringList& arguments, QWidget* parent)
+    : QMainWindow(parent), FHelp(help)
+{
+    setObjectName(QStringLiteral("fViewRel"));
+    setWindowTitle(AppTitle);
+    // The installed icon of the desktop entry, or the same picture drawn.
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("orvel-rel-viewer"), ApplicationIcon()));
+    setAcceptDrops(true);
+    setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8));
+    resize(750, 448);
+
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    pnlsbtn = new QWidget(client);
+    pnlsbtn->setObjectName(QStringLiteral("pnlsbtn"));
+    pnlsbtn->setFixedHeight(30);
+    layout->addWidget(pnlsbtn);
+    CreateToolbar(pnlsbtn);
+    scrboxVisualizar = new QScrollArea(client);
+    scrboxVisualizar->setObjectName(QStringLiteral("scrboxVisualizar"));
+    layout->addWidget(scrboxVisualizar, 1);
+    FScrollBox = std::make_unique<TQtPreviewScrollBox>(scrboxVisualizar);
+    setCentralWidget(client);
+
+    CreateStatusBar();
+    CreateReportObjects();
+    CreateOpenDialog();
+    CreateShortcuts();
+    FormCreate(arguments);
+}
+
+TfViewRel::~TfViewRel()
+{
+    // The preview lets go of its image and scroll box before they go.
+    FilePreview.Finish();
+    FilePreview.ClearImage();
+    FilePreview.SetScrollBox(nullptr);
+}
+
+// ---- construction ----
+
+QToolButton* TfViewRel::SpeedButton(QWidget* panel, const char* name, int left,
+                                    const QString& hint, const QIcon& glyph)
+{
+    auto* button = new QToolButton(panel);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(left, 3, 25, 25);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIcon(glyph);
+    button->setToolTip(hint);
+    button->setStatusTip(hint);
+    return button;
+}
+
+void TfViewRel::CreateToolbar(QWidget* panel)
+{
+    sbtnOpen = SpeedButton(panel, "sbtnOpen", 2, QStringLiteral("Abrir"), ToolbarGlyph(tgOpen));
+    sbtnPrint = SpeedButton(panel, "sbtnPrint", 27, QStringLiteral("Imprimir"), ToolbarGlyph(tgPrint));
+    sbtnFirstPage = SpeedButton(panel, "sbtnFirstPage", 90, QStringLiteral("Primeira página"),
+                                ToolbarGlyph(tgFirstPage));
+    sbtnPrevPage = SpeedButton(panel, "sbtnPrevPage", 115, QStringLiteral("Página anterior"),
+                               ToolbarGlyph(tgPrevPage));
+    sbtnNextPage = SpeedButton(panel, "sbtnNextPage", 140, QStringLiteral("Próxima página"),
+                               ToolbarGlyph(tgNextPage));
+    sbtnLastPage = SpeedButton(panel, "sbtnLastPage", 165, QStringLiteral("Última página"),
+                               ToolbarGlyph(tgLastPage));
+
+    lbpagina = new QLabel(QStringLiteral("Página:"), panel);
+    lbpagina->setObjectName(QStringLiteral("lbpagina"));
+    lbpagina->adjustSize();
+    // The caption ends where the design's does, before the go-to field,
+    // whatever width the system font gives it.
+    lbpagina->move(std::min(205, 242 - lbpagina->width()), 8);
+
+    edGotoPage = new QLineEdit(panel);
+    edGotoPage->setObjectName(QStringLiteral("edGotoPage"));
+    edGotoPage->setGeometry(244, 4, 44, 21);
+    edGotoPage->setToolTip(QStringLiteral("Ir Para Página"));
+    edGotoPage->setStatusTip(QStringLiteral("Ir Para Página"));
+    edGotoPage->installEventFilter(this);
+    lbpagina->setBuddy(edGotoPage);
+
+    sbtnZoomOut = SpeedButton(panel, "sbtnZoomOut", 329, QStringLiteral("Distanciar"),
+                              ToolbarGlyph(tgZoomOut));
+    sbtnZoomIn = SpeedButton(panel, "sbtnZoomIn", 354, QStringLiteral("Aproximar"),
+                             ToolbarGlyph(tgZoomIn));
+
+    cboxZoom = new QComboBox(panel);
+    cboxZoom->setObjectName(QStringLiteral("cboxZoom"));
+    cboxZoom->setGeometry(382, 4, 59, 21);
+    cboxZoom->setEditable(true);
+    cboxZoom->setInsertPolicy(QComboBox::NoInsert);
+    cboxZoom->setCompleter(nullptr);
+    cboxZoom->setFocusPolicy(Qt::ClickFocus);
+    cboxZoom->addItems({QStringLiteral("200"), QStringLiteral("150"), QStringLiteral("100"),
+                        QStringLiteral("75"), QStringLiteral("50"), QStringLiteral("25")});
+    cboxZoom->setToolTip(QStringLiteral("Zoom"));
+    cboxZoom->setStatusTip(QStringLiteral("Zoom"));
+
+    sbtnRuler = SpeedButton(panel, "sbtnRuler", 483, QStringLiteral("Exibir Régua"),
+                            ToolbarGlyph(tgRuler));
+    sbtnRuler->setCheckable(true);
+    sbtnGrid = SpeedButton(panel, "sbtnGrid", 508, QStringLiteral("Exibir Grade"),
+                           ToolbarGlyph(tgGrid));
+    sbtnGrid->setCheckable(true);
+    sbtnHelp = SpeedButton(panel, "sbtnHelp", 570, QStringLiteral("Ajuda"), ToolbarGlyph(tgHelp));
+
+    // Each command runs to its end inside its own guard.
+    const auto on = [this](QToolButton* button, void (TfViewRel::*command)()) {
+        connect(button, &QToolButton::clicked, this, [this, command] {
+            RunCommand([&] { (this->*command)(); });
+        });
+    };
+    on(sbtnOpen, &TfViewRel::sbtnOpenClick);
+    on(sbtnPrint, &TfViewRel::sbtnPrintClick);
+    on(sbtnFirstPage, &TfViewRel::sbtnFirstPageClick);
+    on(sbtnPrevPage, &TfViewRel::sbtnPrevPageClick);
+    on(sbtnNextPage, &TfViewRel::sbtnNextPageClick);
+    on(sbtnLastPage, &TfViewRel::sbtnLastPageClick);
+    on(sbtnZoomOut, &TfViewRel::sbtnZoomOutClick);
+    on(sbtnZoomIn, &TfViewRel::sbtnZoomInClick);
+    on(sbtnRuler, &TfViewRel::sbtnRulerClick);
+    on(sbtnGrid, &TfViewRel::sbtnGridClick);
+    on(sbtnHelp, &TfViewRel::sbtnHelpClick);
+    // Typed text and a chosen item; the text written back by the program
+    // raises neither, so a change draws the page once.
+    connect(cboxZoom->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { RunCommand([&] { cboxZoomChange(); }); });
+    connect(cboxZoom, &QComboBox::activated, this,
+            [this] { RunCommand([&] { cboxZoomChange(); }); });
+}
+
+void TfViewRel::CreateStatusBar()
+{
+    sbStatus = new QStatusBar(this);
+    sbStatus->setObjectName(QStringLiteral("sbStatus"));
+    sbStatus->setMinimumHeight(20);
+    sbStatus->setSizeGripEnabled(true);
+    const int widths[2] = {100, 50};
+    for (int i = 0; i < 2; ++i) {
+        auto* panel = new QLabel(sbStatus);
+        panel->setObjectName(QStringLiteral("sbStatusPanel%1").arg(i));
+        panel->setFixedWidth(widths[i]);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (i == 0)
+            panel->setAlignment(Qt::AlignCenter);
+        sbStatus->addWidget(panel);
+        FStatusPanels[i] = panel;
+    }
+    setStatusBar(sbStatus);
+}
+
+void TfViewRel::CreateReportObjects()
+{
+    FilePrinter.SetStreamMode(smFile);
+    FilePrinter.OnDecodeImage = FilePrinterDecodeImage;
+
+    FilePreview.SetStreamMode(smFile);
+    FilePreview.SetScrollBox(FScrollBox.get());
+    FilePreview.SetZoomFactor(100);
+    TPen grid = FilePreview.GetGridPen();
+    grid.Color = 0x808080;
+    FilePreview.SetGridPen(grid);
+    FilePreview.SetShadowDepth(0);
+    FilePreview.OnDecodeImage = FilePrinterDecodeImage;
+    FilePreview.OnPageChange = [this](TFilePreview*) { FilePreviewPageChange(); };
+}
+
+void TfViewRel::CreateOpenDialog()
+{
+    OpenDlg = std::make_unique<QFileDialog>(this);
+    OpenDlg->setObjectName(QStringLiteral("OpenDlg"));
+    OpenDlg->setWindowTitle(QStringLiteral("Abrir"));
+    OpenDlg->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDlg->setFileMode(QFileDialog::ExistingFile);
+    OpenDlg->setDefaultSuffix(QStringLiteral("REL"));
+    // Qt's own dialog matches the pattern without regard to case, as the
+    // reports' names come in both.
+    OpenDlg->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDlg->setNameFilter(OpenFilter);
+}
+
+void TfViewRel::CreateShortcuts()
+{
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this,
+            [this] { RunCommand([&] { FHelp.HelpContext(HelpContext()); }); });
+    // The desktop's usual keys for the toolbar's commands.
+    const struct {
+        QKeySequence keys;
+        QToolButton* button;
+    } keys[] = {
+        {QKeySequence::Open, sbtnOpen},
+        {QKeySequence(Qt::CTRL | Qt::Key_Home), sbtnFirstPage},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), sbtnPrevPage},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), sbtnNextPage},
+        {QKeySequence(Qt::CTRL | Qt::Key_End), sbtnLastPage},
+        {QKeySequence::ZoomIn, sbtnZoomIn},
+        {QKeySequence::ZoomOut, sbtnZoomOut},
+    };
+    for (const auto& k : keys) {
+        auto* shortcut = new QShortcut(k.keys, this);
+        connect(shortcut, &QShortcut::activated, k.button, &QToolButton::click);
+    }
+}
+
+void TfViewRel::FormCreate(const QStringList& arguments)
+{
+    FHelp.HelpFile = QDir(QCoreApplication::applicationDirPath())
+                         .filePath(QStringLiteral("Help/ORVELRELVIEWER.CHM"))
+                         .toStdString();
+    FHelpContext = ViewerHelpContext;
+    FilePreview.SetStreamMode(smFile);
+    OpenDlg->setDirectory(QDir::currentPath());
+    cboxZoom->setCurrentIndex(2);
+    FZoomText = cboxZoom->currentText();
+    if (arguments.size() >= 2) {
+        FStartArgument = arguments.at(1);
+        RunCommand([&] { OpenReport(FStartArgument); });
+    }
+}
+
+void TfViewRel::ShowAtStart()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    showMaximized();
+}
+
+QString TfViewRel::StatusPanelText(int panel) const
+{
+    return panel >= 0 && panel < 2 ? FStatusPanels[panel]->text() : QString();
+}
+
+// ---- report ----
+
+void TfViewRel::OpenReport(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const QString previousPath = FOpenPath;
+    const uint16_t previousPage = uint16_t(FilePreview.CurrentPage);
+    const QString status = FStatusPanels[0]->text();
+    const QString page = edGotoPage->text();
+    try {
+        StartPreview(path);
+    } catch (...) {
+        // Nothing of the refused file stays: the preview is finished and
+        // the report shown before comes back, so caption and status are
+        // true again.
+        ReopenAfterFailure(previousPath, previousPage);
+        if (!FOpenPath.isEmpty() || previousPath.isEmpty()) {
+            FStatusPanels[0]->setText(status);
+            edGotoPage->setText(page);
+        }
+        throw std::runtime_error("Arquivo de formato inválido.");
+    }
+    FOpenPath = path;
+    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - ") + AppTitle);
+    UpdateStatus();
+}
+
+// Starts the preview on a file. Whatever fails, the preview is finished
+// and holds no stream of the file; a preview that does not come up
+// started counts as a failure too.
+void TfViewRel::StartPreview(const QString& path)
+{
+    FilePreview.Finish();
+    FilePreview.ClearImage();
+    FilePreview.FreeStream();
+    FilePreview.HeaderLoaded = false;
+    FilePreview.FileName = QFile::encodeName(path).toStdString();
+    FOpenPath.clear();
+    try {
+        FilePreview.Start();
+        if (!FilePreview.Started())
+            throw std::runtime_error("The preview did not start.");
+    } catch (...) {
+        FilePreview.Finish();
+        FilePreview.ClearImage();
+        FilePreview.FreeStream();
+        FilePreview.HeaderLoaded = false;
+        throw;
+    }
+}
+
+void TfViewRel::ReopenAfterFailure(const QString& previousPath, uint16_t previousPage)
+{
+    if (previousPath.isEmpty())
+        return;
+    try {
+        StartPreview(previousPath);
+        FOpenPath = previousPath;
+        if (previousPage > 1)
+            FilePreview.PrintPage(previousPage);
+    } catch (...) {
+        // The report shown before cannot be shown again either: say that
+        // nothing is open.
+        setWindowTitle(AppTitle);
+        FStatusPanels[0]->clear();
+        edGotoPage->clear();
+    }
+}
+
+void TfViewRel::UpdateStatus()
+{
+    FStatusPanels[0]->setText(QStringLiteral("Página %1/%2")
+                                  .arg(FilePreview.CurrentPage - FilePreview.FirstPage + 1)
+                                  .arg(FilePreview.GetPageCount()));
+    edGotoPage->setText(QString::number(FilePreview.CurrentPage));
+}
+
+void TfViewRel::FilePreviewPageChange()
+{
+    UpdateStatus();
+}

@@ -1,0 +1,131 @@
+#pragma once
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+#include "preview/file_preview.h"
+#include "report/file_printer.h"
+
+class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
+class QMimeData;
+class QFileDialog;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QStatusBar;
+class QToolButton;
+class TApplicationHelp;
+class TQtPreviewScrollBox;
+
+// The viewer's main window: a toolbar on top, the page preview in the
+// middle and a status bar at the bottom. It opens one report at a time in
+// its preview, moves between pages, zooms, shows rulers and a grid, and
+// asks the application's help for its topic. Every command catches its
+// own errors and shows them in the standard error box.
+class TfViewRel : public QMainWindow {
+
+public:
+    static constexpr uint32_t ViewerHelpContext = 140001;
+    static constexpr double GridSpacing = 0.3937; // one centimetre, in inches
+
+    // arguments: the program's command line, the program name first.
+    TfViewRel(TApplicationHelp& help, const QStringList& arguments, QWidget* parent = nullptr);
+    ~TfViewRel() override;
+
+    // Opens a report file into the preview and shows its first page; an
+    // empty path does nothing. A file that is not a report raises an error
+    // and leaves the caption and the status bar as they were.
+    void OpenReport(const QString& path);
+    // Writes the page text into the status bar and the page number into
+    // the go-to-page field.
+    void UpdateStatus();
+    // Shows the window at its design size centred on the desktop, then
+    // maximized.
+    void ShowAtStart();
+
+    uint32_t HelpContext() const { return FHelpContext; }
+    // The command-line argument opened at start; empty when there was none.
+    const QString& StartArgument() const { return FStartArgument; }
+    // The text of a status bar panel (0 or 1).
+    QString StatusPanelText(int panel) const;
+
+    TFilePreview& Preview() { return FilePreview; }
+    TFilePrinter& Printer() { return FilePrinter; }
+    QFileDialog& OpenDialog() { return *OpenDlg; }
+
+    // ---- commands ----
+    void sbtnOpenClick();
+    void sbtnPrintClick();
+    void sbtnFirstPageClick();
+    void sbtnPrevPageClick();
+    void sbtnNextPageClick();
+    void sbtnLastPageClick();
+    // True when the key is discarded.
+    bool edGotoPageKeyPress(QKeyEvent& event);
+    void edGotoPageExit();
+    void cboxZoomChange();
+    void sbtnZoomInClick();
+    void sbtnZoomOutClick();
+    void sbtnRulerClick();
+    void sbtnGridClick();
+    void sbtnHelpClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // A report file dropped on the window is opened.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void FormCreate(const QStringList& arguments);
+    void CreateToolbar(QWidget* panel);
+    void CreateStatusBar();
+    void CreateReportObjects();
+    void CreateOpenDialog();
+    void CreateShortcuts();
+    QToolButton* SpeedButton(QWidget* panel, const char* name, int left, const QString& hint,
+                             const QIcon& glyph);
+    void FilePreviewPageChange();
+    void GotoPage();
+    void WriteZoomText();
+    void StartPreview(const QString& path);
+    void ReopenAfterFailure(const QString& previousPath, uint16_t previousPage);
+    static QString DroppedFile(const QMimeData* data);
+
+    TApplicationHelp& FHelp;
+    uint32_t FHelpContext = 0;
+    QString FStartArgument;
+    // The report shown now; empty when none is.
+    QString FOpenPath;
+    // The zoom text last seen, so that only real changes of the text count.
+    QString FZoomText;
+
+    QWidget* pnlsbtn = nullptr;
+    QToolButton* sbtnOpen = nullptr;
+    QToolButton* sbtnPrint = nullptr;
+    QToolButton* sbtnFirstPage = nullptr;
+    QToolButton* sbtnPrevPage = nullptr;
+    QToolButton* sbtnNextPage = nullptr;
+    QToolButton* sbtnLastPage = nullptr;
+    QLabel* lbpagina = nullptr;
+    QLineEdit* edGotoPage = nullptr;
+    QToolButton* sbtnZoomOut = nullptr;
+    QToolButton* sbtnZoomIn = nullptr;
+    QComboBox* cboxZoom = nullptr;
+    QToolButton* sbtnRuler = nullptr;
+    QToolButton* sbtnGrid = nullptr;
+    QToolButton* sbtnHelp = nullptr;
+    QStatusBar* sbStatus = nullptr;
+    QLabel* FStatusPanels[2] = {nullptr, nullptr};
+    QScrollArea* scrboxVisualizar = nullptr;
+    // The preview's view of scrboxVisualizar.
+    std::unique_ptr<TQtPreviewScrollBox> FScrollBox;
+    std::unique_ptr<QFileDialog> OpenDlg;
+    TFilePrinter FilePrinter;
+    TFilePreview FilePreview;
+};

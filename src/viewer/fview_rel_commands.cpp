@@ -1,0 +1,197 @@
+#include "viewer/fview_rel.h"
+
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QToolButton>
+#include <QUrl>
+#include <algorithm>
+
+#include "viewer/application_help.h"
+#include "viewer/command_guard.h"
+#include "viewer/leading_integer.h"
+#include "viewer/route_help_command.h"
+
+// The window's commands: pages, go to page, zoom, ruler and grid, open,
+// print and help, and reports dropped on the window.
+// ---- pages ----
+
+void TfViewRel::sbtnFirstPageClick()
+{
+    FilePreview.PrintPage(uint16_t(FilePreview.FirstPage));
+}
+
+void TfViewRel::sbtnPrevPageClick()
+{
+    FilePreview.PrevPage();
+}
+
+void TfViewRel::sbtnNextPageClick()
+{
+    FilePreview.NextPage();
+}
+
+void TfViewRel::sbtnLastPageClick()
+{
+    // 99999 as a page number is 34463; the reader brings it down to the
+    // last page.
+    FilePreview.PrintPage(uint16_t(FilePreview.LastPage));
+}
+
+bool TfViewRel::edGotoPageKeyPress(QKeyEvent& event)
+{
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+        RunCommand([&] { GotoPage(); });
+        return false;
+    }
+    // Only typed characters are filtered: keys without text (arrows) and
+    // control characters (Backspace, Delete, Ctrl+V) keep their work.
+    const QString text = event.text();
+    if (text.size() != 1)
+        return false;
+    const QChar c = text.at(0);
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+        return false;
+    if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    return !(c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+void TfViewRel::edGotoPageExit()
+{
+    GotoPage();
+}
+
+void TfViewRel::GotoPage()
+{
+    // With no report open there is no page to go to.
+    if (!FilePreview.Started())
+        return;
+    int32_t n = FilePreview.CurrentPage;
+    bool ok = false;
+    const int32_t typed = edGotoPage->text().toInt(&ok, 10);
+    if (ok)
+        n = typed;
+    if (n < FilePreview.FirstPage)
+        n = FilePreview.FirstPage;
+    else if (n > FilePreview.GetPageCount())
+        n = FilePreview.GetPageCount();
+    FilePreview.PrintPage(uint16_t(std::clamp(n, 1, 65535)));
+}
+
+void TfViewRel::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfViewRel::dropEvent(QDropEvent* event)
+{
+    const QString path = DroppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    RunCommand([&] { OpenReport(path); });
+}
+
+// The first local file of a drag, or empty.
+QString TfViewRel::DroppedFile(const QMimeData* data)
+{
+    if (data == nullptr || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return {};
+}
+
+bool TfViewRel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edGotoPage) {
+        if (event->type() == QEvent::KeyPress)
+            return edGotoPageKeyPress(static_cast<QKeyEvent&>(*event));
+        // Focus moving to another control of the window, not to another
+        // window or a pop-up menu (an error box, the field's own menu).
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                RunCommand([&] { edGotoPageExit(); });
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- zoom ----
+
+void TfViewRel::WriteZoomText()
+{
+    FZoomText = QString::number(static_cast<int64_t>(FilePreview.GetZoomFactor()));
+    cboxZoom->setEditText(FZoomText);
+}
+
+void TfViewRel::sbtnZoomInClick()
+{
+    FilePreview.ZoomIn();
+    WriteZoomText();
+}
+
+void TfViewRel::sbtnZoomOutClick()
+{
+    FilePreview.ZoomOut();
+    WriteZoomText();
+}
+
+void TfViewRel::cboxZoomChange()
+{
+    const QString text = cboxZoom->currentText();
+    if (text == FZoomText)
+        return;
+    FZoomText = text;
+    const int32_t n = LeadingInteger(text.toStdString());
+    if (n >= 10 && n <= 200)
+        FilePreview.SetZoomFactor(n);
+    else
+        WriteZoomText();
+}
+
+// ---- frame ----
+
+void TfViewRel::sbtnRulerClick()
+{
+    FilePreview.RulerType = sbtnRuler->isChecked() ? rtBothCm : rtNone;
+    FilePreview.RedrawPage();
+}
+
+void TfViewRel::sbtnGridClick()
+{
+    FilePreview.GridHoriz = FilePreview.GridHoriz == 0 ? GridSpacing : 0;
+    FilePreview.GridVert = FilePreview.GridVert == 0 ? GridSpacing : 0;
+    FilePreview.RedrawPage();
+}
+
+// ---- open, print, help ----
+
+void TfViewRel::sbtnOpenClick()
+{
+    if (OpenDlg->exec() != QDialog::Accepted)
+        return;
+    const QStringList chosen = OpenDlg->selectedFiles();
+    if (!chosen.isEmpty())
+        OpenReport(chosen.first());
+}
+
+void TfViewRel::sbtnPrintClick()
+{
+    // Printing arrives with the print command.
+}
+
+void TfViewRel::sbtnHelpClick()
+{
+    FHelp.HelpCommand(HelpCommands::HELP_CONTEXT, ViewerHelpContext);
+}

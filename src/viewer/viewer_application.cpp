@@ -1,0 +1,45 @@
+#include "viewer/viewer_application.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "platform/base/ui_services.h"
+#include "viewer/command_guard.h"
+#include "viewer/qt_ui_services.h"
+
+TViewerApplication::TViewerApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("orvel-rel-viewer"));
+    setApplicationDisplayName(QStringLiteral("Orvel REL Viewer"));
+    FHelp.HelpFile.clear();
+    LoadTranslations();
+    InstallUI(std::make_unique<TQtUIServices>());
+}
+
+TViewerApplication::~TViewerApplication()
+{
+    // The lower layers must not reach Qt widgets once they are gone.
+    InstallUI(nullptr);
+}
+
+void TViewerApplication::LoadTranslations()
+{
+    FTranslator = std::make_unique<QTranslator>();
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (FTranslator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), folder)) {
+        installTranslator(FTranslator.get());
+        FTranslationsLoaded = true;
+    }
+}
+
+bool TViewerApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowCurrentException();
+        return false;
+    }
+}
