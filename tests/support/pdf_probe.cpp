@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -39,7 +40,22 @@ std::string PdfText(const std::string& path, int first, int last)
     return Output("pdftotext -q -enc UTF-8" + range + " '" + path + "' - 2>/dev/null");
 }
 
+std::vector<std::pair<int, int>> PdfImageSizes(const std::string& path)
+{
+    const std::string list = Output("pdfimages -list '" + path + "' 2>/dev/null");
+    std::vector<std::pair<int, int>> sizes;
+    // page num type width height ...
+    static const std::regex row(R"(^\s*\d+\s+\d+\s+\w+\s+(\d+)\s+(\d+))");
+    std::istringstream lines(list);
+    std::string line;
+    std::smatch m;
+    while (std::getline(lines, line))
+        if (std::regex_search(line, m, row))
+            sizes.emplace_back(std::stoi(m[1]), std::stoi(m[2]));
+    return sizes;
+}
+
 bool PdfToolsPresent()
 {
-    return std::system("command -v pdfinfo >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") == 0;
+    return std::system("command -v pdfinfo >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1 && command -v pdfimages >/dev/null 2>&1") == 0;
 }

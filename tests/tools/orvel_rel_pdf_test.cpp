@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/bmp_fixtures.h"
 #include "support/pdf_probe.h"
 #include "support/report_fixtures.h"
 #include "tools/cli_runner.h"
@@ -99,6 +100,26 @@ TEST_F(OrvelRelPdf, SampleKeepsItsPagesSizesOrientationsAndTexts)
     }
     EXPECT_GT(fontLines, 0) << fonts;
     EXPECT_EQ(DirNames(), std::vector<std::string>{"out.pdf"});
+}
+
+TEST_F(OrvelRelPdf, PicturesKeepTheirOwnPixels)
+{
+    // A 37 by 23 picture stretched over three by two inches.
+    TBmpSpec spec;
+    spec.Width = 37;
+    spec.Height = 23;
+    spec.BitCount = 24;
+    std::vector<std::vector<uint32_t>> rows(23, std::vector<uint32_t>(37, 0x3366CC));
+    rows[5][7] = 0xFF0000;
+    spec.Pixels = bmpfix::PackRows(rows, 24, true);
+    TRelFile file = NumberedPages(1);
+    file.Pages[0].Commands.Command("DrawBitmapRect", {{"Bitmap", TRelGraphic{1, bmpfix::WriteBmp(spec)}},
+                                                      {"X1", 1.0}, {"Y1", 2.0}, {"X2", 4.0}, {"Y2", 4.0}});
+    TTempFile rel(file);
+    const TCliResult r = RunCli("pdf " + rel.Path() + " " + Out() + " --dpi 300");
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(PdfImageSizes(Out()), (std::vector<std::pair<int, int>>{{37, 23}}));
+    EXPECT_NE(PdfText(Out()).find("Page 1"), std::string::npos);
 }
 
 TEST_F(OrvelRelPdf, PageRangesSelectPages)
