@@ -248,8 +248,11 @@ void TRPPrinterDevice::RequireContext(TRPContextKind kind)
         if (!FCapabilities)
             RaiseInvalidPrinter();
         auto context = std::make_unique<TPrinterContext>(*FCapabilities, FSettings.get());
-        if (kind == ckOutput)
-            context->Document = std::make_unique<TPrintDocument>(FOutputFile);
+        if (kind == ckOutput) {
+            // A held document takes the pages of this one too.
+            context->Document = FHeldDocument && FOutputFile ? std::move(FHeldDocument)
+                                                             : std::make_unique<TPrintDocument>(FOutputFile);
+        }
         FContext = std::move(context);
         AttachCanvas();
     }

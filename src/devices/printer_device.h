@@ -89,6 +89,12 @@ public:
     bool RunPrintDialog(TRPPrintDialogOptions& options);
     // Set (or, with an empty name, clear) the print-to-file destination.
     void PutOutputFile(const std::string& name);
+    // While the output file is held, the documents printed into it become
+    // one file: each document that closes keeps its pages open for the
+    // next, and the file is written when the hold ends (with commit) or
+    // dropped (without). Ending the hold also clears the output file.
+    void HoldOutputFile();
+    void EndOutputFileHold(bool commit);
     const std::optional<std::string>& OutputFile() const { return FOutputFile; }
     bool PageOpen() const { return FPageOpen; }
     bool SettingsDirty() const { return FSettingsDirty; }
@@ -119,6 +125,7 @@ private:
     void AttachCanvas();
     void StartDocumentPage();
     void SubmitDocument(TPrintDocument& document);
+    void CheckJobSettings();
     [[noreturn]] void RaiseInvalidPrinter();
     TPrintDialogRequest MakeDialogRequest(const TRPPrintDialogOptions& options);
     void TakeDialogAnswer(const TPrintDialogRequest& request, TRPPrintDialogOptions& options);
@@ -142,6 +149,8 @@ private:
     std::unique_ptr<TDeviceList> FPaperItems;
     int32_t FSelIndex = -2;
     std::optional<std::string> FOutputFile;
+    bool FHoldOutput = false;
+    std::unique_ptr<TPrintDocument> FHeldDocument;
     std::unique_ptr<TRPPrinterCanvas> FPrinterCanvas;
     bool FStateSaved = false;
     std::optional<TCanvas::TState> FSavedState;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "devices/job_settings_check.h"
 #include "devices/printer/job_submission.h"
 #include "devices/printer/printer_context.h"
 #include "devices/printer_canvas.h"
@@ -50,12 +51,58 @@ void TRPPrinterDevice::RequireDocOpen()
 void TRPPrinterDevice::PutOutputFile(const std::string& name)
 {
     RequireNoDoc();
-    FOutputFile = name.empty() ? std::nullopt : std::optional<std::string>(name);
+    std::optional<std::string> file = name.empty() ? std::nullopt : std::optional<std::string>(name);
+    if (file != FOutputFile)
+        FHeldDocument.reset(); // pages held for another file are not written
+    FOutputFile = std::move(file);
+}
+
+void TRPPrinterDevice::HoldOutputFile()
+{
+    RequireNoDoc();
+    FHoldOutput = true;
+}
+
+void TRPPrinterDevice::EndOutputFileHold(bool commit)
+{
+    RequireNoDoc();
+    FHoldOutput = false;
+    std::unique_ptr<TPrintDocument> held = std::move(FHeldDocument);
+    FOutputFile.reset();
+    if (held && commit && held->PageCount() > 0) {
+        held->Finish();
+        held->Commit();
+    }
+}
+
+// A report header writes copies, paper and source straight into the
+// record, unchecked: before a job is made of them they are held against
+// what the printer offers.
+void TRPPrinterDevice::CheckJobSettings()
+{
+    if (!FSettings || !FCapabilities)
+        return;
+    TJobSettingsLimits limits;
+    limits.MaxCopies = GetMaxCopies();
+    for (const TDeviceList::Entry& e : *GetPaperList())
+        limits.PaperCodes.push_back(e.Code);
+    for (const TDeviceList::Entry& e : *GetBinList())
+        limits.SourceCodes.push_back(e.Code);
+    GetPaperLimits(limits.SmallestPaper, limits.LargestPaper);
+    const TDevMode checked = CheckedJobSettings(*FSettings, FCapabilities->DefaultSettings(), limits);
+    const TDevMode& r = *FSettings;
+    if (checked.dmCopies != r.dmCopies || checked.dmPaperSize != r.dmPaperSize ||
+        checked.dmPaperWidth != r.dmPaperWidth || checked.dmPaperLength != r.dmPaperLength ||
+        checked.dmDefaultSource != r.dmDefaultSource) {
+        *FSettings = checked;
+        FSettingsDirty = true;
+    }
 }
 
 void TRPPrinterDevice::OpenDoc()
 {
     RequireNoDoc();
+    CheckJobSettings();
     ApplySettings(false);
     // The output context is made from the settings record, which is how
     // every setting, also those written straight into it, reaches the job.
@@ -113,8 +160,11 @@ void TRPPrinterDevice::CloseDoc()
     AttachCanvas();
     RequireContext(ckNone);
     try {
-        // A document without pages, or an abandoned one, sends nothing.
-        if (document && !JobCancelled && document->PageCount() > 0)
+        // A document without pages, or an abandoned one, sends nothing;
+        // a held one waits for the end of the hold.
+        if (document && !JobCancelled && FHoldOutput && FOutputFile)
+            FHeldDocument = std::move(document);
+        else if (document && !JobCancelled && document->PageCount() > 0)
             SubmitDocument(*document);
     } catch (...) {
         document.reset();

@@ -73,29 +73,6 @@ TFilePrinter::~TFilePrinter()
     FreeStream();
 }
 
-// ---- job operations ----
-
-void TFilePrinter::Start()
-{
-    PrintRange(0, 0, 0);
-}
-
-void TFilePrinter::Finish()
-{
-}
-
-void TFilePrinter::Execute()
-{
-    PrintRange(0, 0, 0);
-}
-
-void TFilePrinter::PrintRange(int32_t /*first*/, int32_t /*last*/, int32_t /*copies*/)
-{
-    // Printing a report file is not part of the reader; until the print
-    // job exists, say so rather than pretend to print.
-    RaiseError("Printing report files is not available yet.");
-}
-
 // ---- stream ----
 
 TStream& TFilePrinter::Input()
@@ -237,15 +214,6 @@ void TFilePrinter::ReadPrinterSettings()
         devMode->dmPaperWidth = paperWidth;
         devMode->dmPaperLength = paperLength;
     }
-}
-
-void TFilePrinter::ConfirmOutputFile(const std::string& name)
-{
-    const std::string question =
-        TransText("The report is to be printed into the file \"" + name + "\". Print into this file?");
-    if (UI().MessageBox(question, TransText("Confirm"), TMsgIcon::Question, TMsgButtons::YesNo) ==
-        TMsgResult::Yes)
-        SetOutputFile(name);
 }
 
 int32_t TFilePrinter::GetPageCount()

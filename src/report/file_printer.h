@@ -41,6 +41,24 @@ public:
 
     // Prints pages first..last with the given copies as one print job.
     void PrintRange(int32_t first, int32_t last, int32_t copies);
+    // Asked from an event handler while a job runs (the window closing):
+    // the job stops before its next page and its document is cancelled
+    // instead of submitted.
+    void CancelPrinting();
+    bool CancelRequested() const { return FCancelRequested; }
+
+    // The jobs between these two calls form one print command: the output
+    // file that a report header names is asked about once, for the first
+    // job, and the answer holds for the others, whose pages all go into
+    // that one file, written when the command ends (unless it was
+    // cancelled); then the printer's output file is cleared again. A job
+    // outside a command is a command of its own. EndPrintCommand raises
+    // when the file cannot be written.
+    void BeginPrintCommand();
+    void EndPrintCommand();
+    // Prints the command's jobs into this file (already resolved and
+    // checked by the caller) whatever the header names; nothing is asked.
+    void SetCommandOutputFile(const std::string& path);
 
     // Loads the header if needed and returns the header's page count (the
     // engine's initial count until a header has been read).
@@ -103,7 +121,15 @@ public:
 private:
     void ReadPrinterSettings();
     void SkipPrinterSettings();
+    // The header's output file: asked about once per print command.
     void ConfirmOutputFile(const std::string& name);
+    // Passes the command's output file on to the printer for this job.
+    void ApplyOutputFileDecision();
+    // Clears a printer output file set for the ending command.
+    void ReleaseOutputFile();
+    // Steps of a print job that PrintRange runs inside its clean-up.
+    void RunPrintJob(int32_t first, int32_t last, int32_t copies);
+    void EndPrintJob(bool failing);
     // Size and data of a graphic block, inline or at its position.
     std::vector<uint8_t> ReadGraphicData();
     void LoadGraphic(TGraphic& graphic, const std::vector<uint8_t>& data);
@@ -112,6 +138,17 @@ private:
     int64_t MaxLinkSteps() const;
     TStream& Input();
 
+    // What the running print command decided about printing into a file.
+    struct TOutputFileDecision {
+        bool Decided = false;
+        std::string Path; // empty: the printer
+    };
+
     std::unique_ptr<TStream> FOwnedStream;
+    TOutputFileDecision FOutputDecision;
+    bool FInPrintCommand = false;
+    bool FOutputFileSet = false; // this object gave the printer an output file
+    bool FOutputFileHeld = false; // ... and holds it for the jobs of a command
+    bool FCancelRequested = false;
     int64_t FHeaderEnd = 0; // position just after the header last read
 };

@@ -1,5 +1,6 @@
 #include "viewer/fview_rel.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>

@@ -8,6 +8,7 @@
 #include "preview/file_preview.h"
 #include "report/file_printer.h"
 
+class QCloseEvent;
 class QComboBox;
 class QTimer;
 class QWheelEvent;
@@ -102,6 +103,9 @@ protected:
     // A report file dropped on the window is opened.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // A close while a print job runs cancels the job; the window closes
+    // once the job has returned, since the job runs inside its objects.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate(const QStringList& arguments);
@@ -136,6 +140,8 @@ private:
     QString FOpenPath;
     // The zoom text last seen, so that only real changes of the text count.
     QString FZoomText;
+    // The window was asked to close while a print job ran.
+    bool FCloseAfterPrinting = false;
 
     QWidget* pnlsbtn = nullptr;
     QToolButton* sbtnOpen = nullptr;

@@ -8,10 +8,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QCloseEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <algorithm>
 
+#include "report/print_command.h"
 #include "viewer/application_help.h"
 #include "viewer/command_guard.h"
 #include "viewer/leading_integer.h"
@@ -190,7 +193,40 @@ void TfViewRel::sbtnOpenClick()
 
 void TfViewRel::sbtnPrintClick()
 {
-    // Printing arrives with the print command.
+    if (FilePreview.FileName.empty())
+        return;
+    // During a job the dialog's setters refuse with "Device already
+    // printing." before anything of the running job changes.
+    const bool confirmed = FilePrinter.ShowPrintDialog();
+    if (!confirmed) {
+        TPrintCommand::ResetRange(FilePrinter);
+        return;
+    }
+    // A close asked for during the jobs follows once they have returned.
+    struct TCloseAfter {
+        TfViewRel& Window;
+        ~TCloseAfter()
+        {
+            if (Window.FCloseAfterPrinting) {
+                Window.FCloseAfterPrinting = false;
+                QTimer::singleShot(0, &Window, &QWidget::close);
+            }
+        }
+    } closeAfter{*this};
+    FilePrinter.FileName = FilePreview.FileName;
+    TPrintCommand command(FilePrinter);
+    command.Run(FilePreview.GetPageCount());
+}
+
+void TfViewRel::closeEvent(QCloseEvent* event)
+{
+    if (FilePrinter.Printing) {
+        FilePrinter.CancelPrinting();
+        FCloseAfterPrinting = true;
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TfViewRel::sbtnHelpClick()

@@ -2,6 +2,7 @@
 // printer settings block and the failures of reading it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -96,7 +97,11 @@ TEST(ReaderHeader, PrinterOutputAppliesTheSettingsBlockByVersionAndAsksOnceForTh
             EXPECT_EQ(ui->Messages[0].buttons, TMsgButtons::YesNo);
             EXPECT_NE(ui->Messages[0].text.find(c.outputFile), std::string::npos);
         }
-        EXPECT_EQ(r.Reader.OutputFile, c.expectOutputFile);
+        // A relative name is taken in the current working directory.
+        const std::string expected = *c.expectOutputFile == '\0'
+                                         ? std::string()
+                                         : (std::filesystem::current_path() / c.expectOutputFile).string();
+        EXPECT_EQ(r.Reader.OutputFile, expected);
         EXPECT_EQ(r.Reader.ReadByte(), 80) << "the whole block was consumed";
 
         r.Reader.LoadHeader(); // loaded once: nothing more is asked
