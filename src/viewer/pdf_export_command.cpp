@@ -67,6 +67,8 @@ void TPdfExportCommand::Run()
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(ProgressDelayMilliseconds);
     progress.setAutoReset(false);
+    // Esc closes the dialog as a rejection; it cancels, as the button does.
+    QObject::connect(&progress, &QDialog::rejected, &progress, &QProgressDialog::cancel);
     progress.setValue(0);
     request.Progress = [&](int32_t done, int32_t total) {
         progress.setMaximum(total);

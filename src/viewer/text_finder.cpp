@@ -49,12 +49,15 @@ bool TTextFinder::FindNext(const QString& text)
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(ProgressDelayMilliseconds);
     progress.setAutoReset(false);
+    // Esc closes the dialog as a rejection; it cancels, as the button does.
+    QObject::connect(&progress, &QDialog::rejected, &progress, &QProgressDialog::cancel);
     progress.setValue(0);
     const auto hit = FSearch->Find(text.toStdU16String(), fromPage, fromIndex, [&](int32_t searched, int32_t) {
         progress.setValue(searched);
         return !progress.wasCanceled();
     });
     progress.reset();
+    FCancelled = FSearch->Cancelled();
     if (!hit) {
         FCurrent.reset();
         RemoveMark();

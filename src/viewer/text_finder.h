@@ -30,6 +30,8 @@ public:
     // takes it away when another page is shown.
     void PageShown();
     const std::optional<TTextHit>& Current() const { return FCurrent; }
+    // Whether the last search was cancelled.
+    bool Cancelled() const { return FCancelled; }
     // The mark over the page picture; none while nothing is marked.
     QWidget* Mark() const { return FMark; }
 
@@ -43,5 +45,6 @@ private:
     std::string FSearchedFile;
     QString FText;
     std::optional<TTextHit> FCurrent;
+    bool FCancelled = false;
     QPointer<QWidget> FMark;
 };

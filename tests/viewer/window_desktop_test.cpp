@@ -2,7 +2,9 @@
 // and End, Ctrl+wheel zoom and the plain wheel, fit zooms kept while the
 // window is resized, find with its mark, export to PDF, reloading a report
 // that changes on disk, pages after a damaged one, and no settings file.
+#include <QProgressDialog>
 #include <QScrollArea>
+#include <QTimer>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -266,4 +268,38 @@ TEST_F(WindowDesktopTest, CtrlPPrintsAndFileDialogsKeepNoSettings)
     QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
     EXPECT_FALSE(QFileInfo::exists(settings.fileName())) << settings.fileName().toStdString();
     EXPECT_TRUE(settings.fileName().startsWith(QStringLiteral("/dev/null/")));
+}
+
+TEST_F(WindowDesktopTest, ALongSearchShowsItsProgressAndEscCancelsIt)
+{
+    // Enough pages of lines that searching them all takes a while.
+    TRelFile file;
+    for (int n = 1; n <= 25000; ++n) {
+        TRelBuffer& page = file.AddPage().Commands;
+        for (int line = 0; line < 20; ++line)
+            page.Command("DrawTextLeft", {{"Y", 1.0 + line * 0.4}, {"Text", "totals carried forward"}, {"X", 1.0}});
+    }
+    TTempFile report(file);
+    Open(report);
+    Click("sbtnNextPage");
+    bool shown = false;
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        for (QProgressDialog* progress : Window->findChildren<QProgressDialog*>()) {
+            if (progress->isVisible() && !shown) {
+                shown = true;
+                QTest::keyClick(progress, Qt::Key_Escape);
+            }
+        }
+    });
+    escape.start(20);
+    QTest::keyClick(Window.get(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(Window->FindBar().Edit(), QStringLiteral("absent"));
+    QTest::keyClick(Window->FindBar().Edit(), Qt::Key_Return);
+    escape.stop();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(Window->Finder().Cancelled());
+    EXPECT_EQ(Page(), 2);
+    EXPECT_EQ(Window->Finder().Mark(), nullptr);
+    EXPECT_TRUE(UI->Errors.empty());
 }
