@@ -102,7 +102,8 @@ void TRPPdfDevice::CloseDoc()
     FCanvas.SetSink(nullptr);
     std::unique_ptr<TPrintDocument> document = std::move(FDocument);
     InJob = false;
-    if (!document || JobCancelled)
+    // A document without pages writes nothing rather than an empty file.
+    if (!document || JobCancelled || FPages == 0)
         return;
     document->Finish();
     document->Commit();
