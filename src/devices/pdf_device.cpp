@@ -1,5 +1,6 @@
 #include "devices/pdf_device.h"
 
+#include <QString>
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +10,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/message_hook.h"
 #include "platform/base/rounding.h"
+#include "platform/text/code_page.h"
 
 namespace {
 
@@ -56,6 +58,9 @@ void TRPPdfDevice::OpenDoc()
     if (InJob)
         throw EReportError(TransText("Invalid method call.  Device already printing."));
     FDocument = std::make_unique<TPrintDocument>(FOutputFile);
+    // The title is in the ANSI code page, as every report text.
+    FDocument->SetTitle(QString::fromStdU16String(TCodePage::Get(TCodePage::SystemAnsi()).ToUtf16(DocTitle))
+                            .toStdString());
     FPages = 0;
     InJob = true;
     JobCancelled = false;

@@ -50,6 +50,7 @@ TPdfExportResult ExportPdf(const TPdfExportRequest& request)
                                      " are not in the report, which has " + std::to_string(count) + "."));
 
     TRPPdfDevice pdf(request.OutputFile, request.Dpi);
+    pdf.DocTitle = report.Title;
     TPageCheck check(request.Dpi);
     TPdfExportResult result;
     report.BeginPages(request.Dpi);

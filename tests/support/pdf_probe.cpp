@@ -32,6 +32,14 @@ std::vector<TPdfPageSize> PdfPageSizes(const std::string& path)
     return pages;
 }
 
+std::string PdfTitle(const std::string& path)
+{
+    const std::string info = Output("pdfinfo '" + path + "' 2>/dev/null");
+    static const std::regex title(R"(Title:\s*([^\n]*))");
+    std::smatch m;
+    return std::regex_search(info, m, title) ? std::string(m[1]) : std::string();
+}
+
 std::string PdfText(const std::string& path, int first, int last)
 {
     std::string range = " -f " + std::to_string(first);

@@ -15,5 +15,7 @@ std::vector<TPdfPageSize> PdfPageSizes(const std::string& path);
 std::string PdfText(const std::string& path, int first = 1, int last = 0);
 // Width and height in pixels of every image in the PDF, as pdfimages lists them.
 std::vector<std::pair<int, int>> PdfImageSizes(const std::string& path);
+// The document title pdfinfo reports.
+std::string PdfTitle(const std::string& path);
 // Whether pdfinfo and pdftotext can be run.
 bool PdfToolsPresent();

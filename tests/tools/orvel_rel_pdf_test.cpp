@@ -67,6 +67,7 @@ TEST_F(OrvelRelPdf, SampleKeepsItsPagesSizesOrientationsAndTexts)
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     const auto pages = PdfPageSizes(Out());
     ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(PdfTitle(Out()), "Orvel sample report");
     // Letter portrait, then letter landscape.
     EXPECT_NEAR(pages[0].Width, 612, 0.5);
     EXPECT_NEAR(pages[0].Height, 792, 0.5);
