@@ -1,7 +1,6 @@
 // Metafiles (EMF and WMF, placeable or not) loaded from their bytes and
 // played onto a raster canvas, stretched onto a fixed rectangle of a small
 // bitmap, as a report page draws a stored metafile.
-#include <QGuiApplication>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,14 +10,14 @@
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
 #include "platform/metafile/metafile.h"
+#include "platform/text/font_face.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    (void)argc;
+    (void)argv;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Never destroyed: Qt tears its font caches down in its own exit
-    // handlers, and an application object destroyed after them crashes.
-    static QGuiApplication* app = new QGuiApplication(*argc, *argv);
-    (void)app;
+    EnsureFontSystem();
     return 0;
 }
 

@@ -3,7 +3,6 @@
 // the render device. The resolution is low and the page bitmap is capped at
 // kMaxSide pixels a side, so a page of any size costs little; the drawing
 // itself still reaches every canvas operation, clipped to the bitmap.
-#include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -17,6 +16,7 @@
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
 #include "platform/io/memory_stream.h"
+#include "platform/text/font_face.h"
 #include "report/file_printer.h"
 #include "viewer/file_printer_decode_image.h"
 
@@ -38,11 +38,10 @@ int PageSide(double inches)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    (void)argc;
+    (void)argv;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Never destroyed: Qt tears its font caches down in its own exit
-    // handlers, and an application object destroyed after them crashes.
-    static QGuiApplication* app = new QGuiApplication(*argc, *argv);
-    (void)app;
+    EnsureFontSystem();
     return 0;
 }
 

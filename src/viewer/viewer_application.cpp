@@ -5,10 +5,24 @@
 #include <QTranslator>
 
 #include "platform/base/ui_services.h"
+#include "platform/text/font_face.h"
 #include "viewer/command_guard.h"
 #include "viewer/qt_ui_services.h"
 
-TViewerApplication::TViewerApplication(int& argc, char** argv) : QApplication(argc, argv)
+namespace {
+
+// Qt needs its runtime folder while the application object is made; this
+// makes it first, so Qt does not warn about a missing XDG_RUNTIME_DIR.
+int& WithRuntimeDirectory(int& argc)
+{
+    EnsureRuntimeDirectory();
+    return argc;
+}
+
+} // namespace
+
+TViewerApplication::TViewerApplication(int& argc, char** argv)
+    : QApplication(WithRuntimeDirectory(argc), argv)
 {
     setApplicationName(QStringLiteral("orvel-rel-viewer"));
     setApplicationDisplayName(QStringLiteral("Orvel REL Viewer"));

@@ -8,6 +8,7 @@
 #include "platform/text/realized_font.h"
 #include "platform/render/recording_sink.h"
 #include "platform/canvas/system_colors.h"
+#include "support/font_coverage.h"
 
 namespace {
 
@@ -95,10 +96,12 @@ QRect InkBox(const QImage& image)
 // opaque cell they fill is exactly their measured extent.
 TEST(UnicodeTextFaces, EastAsianCharactersDrawTheirGlyphsAtTheMeasuredWidth)
 {
-    auto draw = [](auto text, bool opaque) {
+    const std::string face = EastAsianFace();
+    ASSERT_FALSE(face.empty()) << "no installed face holds Japanese text";
+    auto draw = [&face](auto text, bool opaque) {
         TBitmap bitmap(200, 60);
         TCanvas& canvas = bitmap.Canvas();
-        canvas.Font.SetName("Droid Sans Fallback");
+        canvas.Font.SetName(face);
         canvas.Font.SetHeight(-24);
         canvas.SetBkMode(opaque ? bkOpaque : bkTransparent);
         canvas.SetBkColor(clBlue);
@@ -108,7 +111,7 @@ TEST(UnicodeTextFaces, EastAsianCharactersDrawTheirGlyphsAtTheMeasuredWidth)
     const std::u16string_view text = u"\u65e5\u672c";
     TBitmap probe(1, 1);
     TCanvas& measuring = probe.Canvas();
-    measuring.Font.SetName("Droid Sans Fallback");
+    measuring.Font.SetName(face);
     measuring.Font.SetHeight(-24);
     TRealizedFont::TLayout layout;
     measuring.CurrentFont().Layout(text, layout);
@@ -218,9 +221,11 @@ TEST(UnicodeTextAdvances, BothPathsShareGlyphsAndAdvances)
 // it measures.
 TEST(UnicodeTextAdvances, DoubleByteTextLaysOutLikeItsCharacters)
 {
+    const std::string face = EastAsianFace();
+    ASSERT_FALSE(face.empty()) << "no installed face holds Japanese text";
     TBitmap bitmap(300, 60);
     TCanvas& canvas = bitmap.Canvas();
-    canvas.Font.SetName("Droid Sans Fallback");
+    canvas.Font.SetName(face);
     canvas.Font.SetHeight(-24);
     canvas.Font.SetCharset(128);  // Shift-JIS, code page 932
     const std::string_view bytes = "\x82\xa0\x93\xfa\x82\xa0";

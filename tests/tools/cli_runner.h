@@ -24,12 +24,14 @@ inline bool CliBuilt()
     return access(CliPath().c_str(), X_OK) == 0;
 }
 
-inline TCliResult RunCli(const std::string& args)
+// prefix goes before the program (an environment change: "env -u X "), args
+// after it.
+inline TCliResult RunCliWith(const std::string& prefix, const std::string& args)
 {
     static int counter = 0;
     const std::string errPath =
         "/tmp/orvel-cli-err-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    const std::string command = CliPath() + " " + args + " 2>" + errPath;
+    const std::string command = prefix + CliPath() + " " + args + " 2>" + errPath;
     TCliResult r;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -46,4 +48,9 @@ inline TCliResult RunCli(const std::string& args)
     r.Err = ss.str();
     std::remove(errPath.c_str());
     return r;
+}
+
+inline TCliResult RunCli(const std::string& args)
+{
+    return RunCliWith("", args);
 }

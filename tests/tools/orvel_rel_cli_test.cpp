@@ -1,5 +1,9 @@
-// The orvel-rel tool: info and dump on fixtures, and its errors.
+// The orvel-rel tool: info, dump and render on fixtures, and its errors.
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <ctime>
+#include <sys/stat.h>
 
 #include "relasm/rel_assembler.h"
 #include "report/command_table.h"
@@ -190,23 +194,189 @@ TEST_F(OrvelRelCli, ErrorsGoToStderrWithExitCode1)
     struct Case {
         std::string args;
         std::string message;
+        std::string lastOut; // the end of what was read before the damage; "" for nothing
     } cases[] = {
-        {"info /nonexistent/x.rel", "Error initializing input stream \"/nonexistent/x.rel\""},
-        {"dump " + badCodeFile.Path(), "Unexpected header code found in report file."},
-        {"dump " + cutFile.Path(), "Stream read error"},
-        {"dump " + unknownFile.Path(), "Unexpected code found in report file."},
-        {"dump " + cutFile.Path() + " --page 3", "page 3 does not exist"},
-        {"dump " + brokenFile.Path() + " --page 3", "page 3 cannot be reached"},
-        {"dump", "usage"},
-        {"frobnicate", "unknown command"},
+        {"info /nonexistent/x.rel", "Error initializing input stream \"/nonexistent/x.rel\"", ""},
+        {"dump " + badCodeFile.Path(), "Unexpected header code found in report file.", ""},
+        {"dump " + cutFile.Path(), "Stream read error", "page Number=2 Width=8.5 Height=11\n"},
+        {"dump " + unknownFile.Path(), "Unexpected code found in report file.",
+         "  DrawTextLeft Y=1 Text=\"Page 1\" X=1\n"},
+        {"dump " + unknownFile.Path() + " --json", "Unexpected code found in report file.", ""},
+        {"dump " + cutFile.Path() + " --page 3", "page 3 does not exist", ""},
+        {"dump " + brokenFile.Path() + " --page 3", "page 3 cannot be reached", "OutputFile=\"\"\n"},
+        {"dump", "usage", ""},
+        {"frobnicate", "unknown command", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         TCliResult r = RunCli(c.args);
         EXPECT_EQ(r.ExitCode, 1);
         EXPECT_NE(r.Err.find(c.message), std::string::npos) << r.Err;
-        EXPECT_EQ(r.Out, "") << "no half document on stdout";
+        if (c.lastOut.empty())
+            EXPECT_EQ(r.Out, "") << "no half document on stdout";
+        else
+            EXPECT_TRUE(r.Out.ends_with(c.lastOut)) << r.Out;
     }
+}
+
+// A damaged page shows the commands read before the damage, then the error.
+TEST_F(OrvelRelCli, DumpOfADamagedPageShowsTheCommandsBeforeTheDamage)
+{
+    TRelFile file = NumberedPages(2);
+    TRelBuffer& commands = file.Pages[1].Commands;
+    commands.Command("MoveTo", {{"X", 7.0}, {"Y", 9.0}});
+    commands.Byte(44); // no command has this code
+    commands.Command("LineTo", {{"X", 1.0}, {"Y", 2.0}});
+    TTempFile rel(file);
+    TCliResult r = RunCli("dump " + rel.Path());
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Out.ends_with("page Number=2 Width=8.5 Height=11\n"
+                                "  DrawTextLeft Y=1 Text=\"Page 2\" X=1\n"
+                                "  MoveTo X=7 Y=9\n"))
+        << r.Out;
+    EXPECT_NE(r.Out.find("Text=\"Page 1\""), std::string::npos);
+    EXPECT_EQ(r.Err, "orvel-rel dump: Unexpected code found in report file.\n");
+}
+
+// The reader's own message, then the system's reason; once, as it is shown.
+TEST_F(OrvelRelCli, FilesThatCannotBeOpenedGiveTheSystemsReason)
+{
+    const std::string dir = testing::TempDir();
+    struct Case {
+        std::string command;
+        std::string file;
+        std::string reason;
+        std::string extra = "";
+    } cases[] = {
+        {"info", "/nonexistent/x.REL", "No such file or directory"},
+        {"dump", "/nonexistent/x.REL", "No such file or directory"},
+        {"render", "/nonexistent/x.REL", "No such file or directory", " --page 1 -o /nonexistent/p.png"},
+        {"info", dir, "Is a directory"},
+        {"render", dir, "Is a directory", " --page 1 -o /nonexistent/p.png"},
+        // Through the preview, which reads the file its own way.
+        {"render", dir, "Is a directory", " --page 1 --frame -o /nonexistent/p.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command + " " + c.file + c.extra);
+        TCliResult r = RunCli(c.command + " " + c.file + c.extra);
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_EQ(r.Err, "orvel-rel " + c.command + ": Error initializing input stream \"" + c.file +
+                             "\": " + c.reason + "\n");
+        EXPECT_EQ(r.Out, "");
+    }
+}
+
+TEST_F(OrvelRelCli, VersionAndEveryCommandsHelp)
+{
+    TCliResult version = RunCli("--version");
+    EXPECT_EQ(version.ExitCode, 0);
+    EXPECT_TRUE(version.Out.starts_with("orvel-rel ")) << version.Out;
+    EXPECT_GT(version.Out.size(), std::string("orvel-rel \n").size());
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(version.Out[10]))) << version.Out;
+
+    for (const char* command : {"info", "dump", "render"}) {
+        for (const char* flag : {"--help", "-h"}) {
+            SCOPED_TRACE(std::string(command) + " " + flag);
+            // Help wins over anything else on the line, a missing file included.
+            TCliResult r = RunCli(std::string(command) + " /nonexistent/x.REL " + flag);
+            EXPECT_EQ(r.ExitCode, 0);
+            EXPECT_TRUE(r.Out.starts_with(std::string("usage: orvel-rel ") + command + " FILE"))
+                << r.Out;
+            EXPECT_NE(r.Out.find("\n  FILE"), std::string::npos) << "the arguments are explained";
+            EXPECT_EQ(r.Err, "");
+        }
+    }
+}
+
+// A good file leaves standard error empty: no note from the libraries.
+TEST_F(OrvelRelCli, AGoodFileGivesNothingOnStandardError)
+{
+    TTempFile rel(NumberedPages(2));
+    const std::string png = testing::TempDir() + "orvel-quiet.png";
+    for (const std::string args : {"info " + rel.Path(), "dump " + rel.Path(),
+                                   "render " + rel.Path() + " --page 2 -o " + png}) {
+        SCOPED_TRACE(args);
+        // Without a runtime folder Qt would say it makes one.
+        TCliResult r = RunCliWith("env -u XDG_RUNTIME_DIR ", args);
+        EXPECT_EQ(r.ExitCode, 0);
+        EXPECT_EQ(r.Err, "");
+    }
+    std::remove(png.c_str());
+}
+
+TEST_F(OrvelRelCli, RenderWritesTheFormatTheNameNames)
+{
+    TTempFile rel(NumberedPages(1));
+    const std::string base = testing::TempDir() + "orvel-render-" + std::to_string(getpid());
+    struct Case {
+        const char* suffix;
+        std::string magic;
+    } cases[] = {
+        {".png", "\x89PNG"},
+        {".ppm", "P6"},
+        {".jpg", "\xFF\xD8\xFF"},
+        {".JPEG", "\xFF\xD8\xFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        const std::string out = base + c.suffix;
+        TCliResult r = RunCli("render " + rel.Path() + " --page 1 --dpi 20 -o " + out);
+        ASSERT_EQ(r.ExitCode, 0) << r.Err;
+        std::ifstream in(out, std::ios::binary);
+        std::string head(c.magic.size(), '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        EXPECT_EQ(head, c.magic);
+        const QImage image(QString::fromStdString(out));
+        EXPECT_EQ(image.size(), QSize(170, 220)); // 8.5 x 11 inches at 20 dpi
+        std::remove(out.c_str());
+    }
+    for (const char* refused : {".gif", ".bmp", "", ".png.txt"}) {
+        SCOPED_TRACE(refused);
+        const std::string out = base + refused;
+        TCliResult r = RunCli("render " + rel.Path() + " --page 1 -o " + out);
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_EQ(r.Err, "orvel-rel render: cannot write \"" + out +
+                             "\": the name must end in .png, .ppm, .jpg or .jpeg\n");
+        struct stat st {};
+        EXPECT_NE(stat(out.c_str(), &st), 0) << "nothing written";
+    }
+}
+
+// Dates and times are those of the moment of the dump; --raw keeps the
+// stored codes.
+TEST_F(OrvelRelCli, DumpExpandsDatesAsOfNowOrShowsTheStoredCodes)
+{
+    TRelFile file = AssembleRel(R"(
+version 2018
+title "T"
+page
+  NamedValue Name="Total" Value="42"
+  DrawTextLeft Y=1 Text="On \xFD$RPCM01 for \xFD$RPCV\xFCTotal\xFB" X=1
+)");
+    TTempFile rel(file);
+    auto year = [] {
+        const std::time_t now = std::time(nullptr);
+        return std::to_string(std::localtime(&now)->tm_year + 1900);
+    };
+    const std::string before = year();
+    TCliResult r = RunCli("dump " + rel.Path());
+    const std::string after = year();
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Out.find("1899"), std::string::npos) << r.Out;
+    const size_t line = r.Out.find("Text=\"On ");
+    ASSERT_NE(line, std::string::npos) << r.Out;
+    const std::string text = r.Out.substr(line, r.Out.find('\n', line) - line);
+    EXPECT_TRUE(text.find(before) != std::string::npos || text.find(after) != std::string::npos)
+        << text;
+    EXPECT_TRUE(text.ends_with(" for 42\" X=1")) << text;
+
+    TCliResult raw = RunCli("dump " + rel.Path() + " --raw");
+    ASSERT_EQ(raw.ExitCode, 0) << raw.Err;
+    EXPECT_NE(raw.Out.find("  DrawTextLeft Y=1 Text=\"On \\xFD$RPCM01 for \\xFD$RPCV\\xFCTotal\\xFB\" X=1\n"),
+              std::string::npos)
+        << raw.Out;
+    TCliResult json = RunCli("dump " + rel.Path() + " --raw --json");
+    EXPECT_NE(json.Out.find("\"On \\u00FD$RPCM01 for"), std::string::npos) << json.Out;
 }
 
 TEST_F(OrvelRelCli, UnreachablePagesEndTheDumpWithANote)

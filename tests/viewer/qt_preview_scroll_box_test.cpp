@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "support/scripted_ui.h"
+#include "platform/text/font_face.h"
 #include "preview/file_preview.h"
 #include "support/report_fixtures.h"
 #include "test_application.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "devices/base_device.h"
-#include "support/scripted_ui.h"
+#include "orvel_rel/cli_ui.h"
 #include "report/file_printer.h"
 
 namespace {
@@ -48,20 +48,8 @@ const TCliCommand* FindCliCommand(std::string_view name)
     return nullptr;
 }
 
-TScriptedUI& CliUI()
-{
-    static TScriptedUI* installed = [] {
-        auto ui = std::make_unique<TScriptedUI>();
-        TScriptedUI* raw = ui.get();
-        InstallUI(std::move(ui));
-        return raw;
-    }();
-    return *installed;
-}
-
 TOpenedReport OpenReport(const std::string& fileName)
 {
-    TScriptedUI& ui = CliUI();
     TOpenedReport opened;
     // A device of our own makes the header read as for render output.
     opened.Device = std::make_unique<TRPBaseDevice>();
@@ -69,14 +57,26 @@ TOpenedReport OpenReport(const std::string& fileName)
     opened.Report->RenderDevice = opened.Device.get();
     opened.Report->SetStreamMode(smFile);
     opened.Report->FileName = fileName;
-    const size_t shown = ui.Messages.size();
-    opened.Report->LoadHeader();
-    if (!opened.Report->HeaderLoaded) {
-        std::string message = ui.Messages.size() > shown ? ui.Messages.back().text
-                                                          : "cannot read \"" + fileName + "\"";
-        throw std::runtime_error(message);
-    }
+    LoadReportHeader(*opened.Report, fileName, false);
     return opened;
+}
+
+void LoadReportHeader(TFilePrinter& report, const std::string& fileName, bool navigate)
+{
+    TCliUI& ui = CliUI();
+    const int shown = ui.Shown();
+    {
+        TCliUI::TOpening opening(ui, fileName);
+        if (navigate)
+            report.StartNavigation();
+        else
+            report.LoadHeader();
+    }
+    if (report.HeaderLoaded)
+        return;
+    if (ui.Shown() > shown)
+        throw ECliReported();
+    throw std::runtime_error("cannot read \"" + fileName + "\"");
 }
 
 std::string FormatFloat(double value)

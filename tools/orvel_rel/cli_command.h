@@ -8,20 +8,27 @@
 #include <vector>
 
 class TFilePrinter;
-class TScriptedUI;
 
 // One subcommand of orvel-rel. Each lives in its own file and registers
 // itself with a static TCliRegistration, so a new command is a new file:
 //
-//   static TCliRegistration reg({"render", "render FILE --page N -o OUT", RunRender});
+//   static TCliRegistration reg({"render", "render FILE --page N -o OUT",
+//                                "  -o OUT  the picture to write\n", RunRender});
 //
 // Run gets the arguments after the command name; it returns the exit code.
 // Errors may also be thrown: main prints them on stderr and exits with 1.
+// "COMMAND --help" prints the usage line and Help, which explains the
+// arguments one per line.
 struct TCliCommand {
     std::string_view Name;
     std::string_view Usage;
+    std::string_view Help;
     int (*Run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 };
+
+// Thrown once the error has already reached standard error, shown as a
+// message box: main exits with 1 and prints nothing more.
+struct ECliReported {};
 
 struct TCliRegistration {
     explicit TCliRegistration(const TCliCommand& command);
@@ -31,19 +38,19 @@ struct TCliRegistration {
 std::vector<TCliCommand> CliCommands();
 const TCliCommand* FindCliCommand(std::string_view name);
 
-// The UI services that main installs: message boxes are recorded, questions
-// are answered No.
-TScriptedUI& CliUI();
-
 // A report object with the header of a file loaded, reading it in place.
 // The header is read as a preview reads it (no printer settings applied,
-// nothing asked). Raises std::runtime_error with the reader's message when
-// the file cannot be opened.
+// nothing asked). When the file cannot be opened, the reader's message has
+// reached standard error with the system's reason, and ECliReported is
+// raised.
 struct TOpenedReport {
     std::unique_ptr<TRPBaseDevice> Device;
     std::unique_ptr<TFilePrinter> Report;
 };
 TOpenedReport OpenReport(const std::string& fileName);
+// Loads the header of a report set up to read fileName, as OpenReport does.
+// navigate: through StartNavigation, which also readies the page walk.
+void LoadReportHeader(TFilePrinter& report, const std::string& fileName, bool navigate);
 
 // Numbers and texts as orvel-rel prints them: floats in their shortest
 // exact single-precision form, texts quoted with escapes.

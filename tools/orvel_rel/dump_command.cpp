@@ -1,7 +1,10 @@
-// orvel-rel dump FILE [--page N] [--json]: the header and each page's
-// commands with their operands, read with the command table. Texts appear
-// as the reader returns them (macros expanded), and named values are
-// defined as the pages are read in order, so later texts can show them.
+// orvel-rel dump FILE [--page N] [--json] [--raw]: the header and each
+// page's commands with their operands, read with the command table. Texts
+// appear as the reader returns them, macros expanded as of the moment the
+// dump runs, and named values are defined as the pages are read in order,
+// so later texts can show them; --raw shows texts exactly as stored.
+// A damaged page ends the dump: the commands read before the damage are
+// shown, then the error.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/date_time_format.h"
 #include "orvel_rel/cli_command.h"
 #include "platform/base/exceptions.h"
 #include "platform/io/stream.h"
@@ -21,6 +25,7 @@ struct TDumpOptions {
     std::string FileName;
     int32_t Page = 0; // 0 = every page
     bool Json = false;
+    bool Raw = false; // texts as stored, macro codes included
 };
 
 // Writes one operand in the text form (name=value) or as JSON.
@@ -108,10 +113,11 @@ std::vector<double> ReadFloats(TFilePrinter& r, int64_t count)
     return values;
 }
 
-// Reads one command's operands and writes them; returns false after the
-// end-of-page command.
-bool DumpCommand(TFilePrinter& r, std::ostream& out, bool json, bool firstCommand)
+// Reads one command's operands and writes them as it goes; returns false
+// after the end-of-page command.
+bool DumpCommandInto(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, bool firstCommand)
 {
+    const bool json = o.Json;
     const uint8_t code = r.ReadByte();
     const TCommandSpec* command = FindCommand(code);
     if (command == nullptr || code == PageRecordCode)
@@ -137,7 +143,7 @@ bool DumpCommand(TFilePrinter& r, std::ostream& out, bool json, bool firstComman
         case TOperandKind::Color: w.Color(r.ReadInt32()); break;
         case TOperandKind::Float: w.Float(r.ReadFloat()); break;
         case TOperandKind::Text: {
-            std::string text = r.ReadText();
+            std::string text = o.Raw ? r.ReadRawText() : r.ReadText();
             if (command->Code == 37)
                 namedValueName = text;
             w.Text(text);
@@ -168,7 +174,17 @@ bool DumpCommand(TFilePrinter& r, std::ostream& out, bool json, bool firstComman
     return code != EndPageCode;
 }
 
-void DumpHeaderFields(TFilePrinter& r, std::ostream& out)
+// Reads one command's operands and writes them, the whole command or
+// nothing; returns false after the end-of-page command.
+bool DumpCommand(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, bool firstCommand)
+{
+    std::ostringstream command;
+    const bool more = DumpCommandInto(r, command, o, firstCommand);
+    out << command.str();
+    return more;
+}
+
+void DumpHeaderFields(TFilePrinter& r, std::ostream& out, bool raw)
 {
     // The reader skips the printer settings while it reads as a preview
     // does; read them here as they are stored, then go back.
@@ -196,7 +212,7 @@ void DumpHeaderFields(TFilePrinter& r, std::ostream& out)
     out << " PaperWidth=" << r.ReadInt16();
     out << " PaperLength=" << r.ReadInt16();
     // As the reader hands it on: macro-expanded like every text.
-    out << " OutputFile=" << QuoteText(r.ReadText()) << "\n";
+    out << " OutputFile=" << QuoteText(raw ? r.ReadRawText() : r.ReadText()) << "\n";
     in.Seek(back);
 }
 
@@ -206,6 +222,8 @@ TDumpOptions ParseOptions(const std::vector<std::string>& args)
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--json") {
             o.Json = true;
+        } else if (args[i] == "--raw") {
+            o.Raw = true;
         } else if (args[i] == "--page" && i + 1 < args.size()) {
             char* end = nullptr;
             long n = std::strtol(args[++i].c_str(), &end, 10);
@@ -215,33 +233,26 @@ TDumpOptions ParseOptions(const std::vector<std::string>& args)
         } else if (o.FileName.empty() && args[i].rfind("--", 0) != 0) {
             o.FileName = args[i];
         } else {
-            throw std::runtime_error("usage: orvel-rel dump FILE [--page N] [--json]");
+            throw std::runtime_error("usage: orvel-rel dump FILE [--page N] [--json] [--raw]");
         }
     }
     if (o.FileName.empty())
-        throw std::runtime_error("usage: orvel-rel dump FILE [--page N] [--json]");
+        throw std::runtime_error("usage: orvel-rel dump FILE [--page N] [--json] [--raw]");
     return o;
 }
 
-int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+// Writes the header and the pages into doc.
+void DumpDocument(TFilePrinter& r, const TDumpOptions& o, std::ostream& doc, std::ostream& err)
 {
-    const TDumpOptions o = ParseOptions(args);
-    TOpenedReport opened = OpenReport(o.FileName);
-    TFilePrinter& r = *opened.Report;
     const int32_t count = r.PageCount;
-    if (o.Page > 0 && o.Page > count)
-        throw std::runtime_error("page " + std::to_string(o.Page) + " does not exist; the file has " +
-                                 std::to_string(count) + " pages");
-
-    // Everything goes into a buffer first, so that a damaged file gives an
-    // error and no half document.
-    std::ostringstream doc;
     if (o.Json) {
         doc << "{\"version\":" << r.FileVersion << ",\"title\":" << JsonText(r.Title) << ",\"pages\":[";
     } else {
         doc << "version: " << r.FileVersion << "\ntitle: " << r.Title << "\npages: " << count
             << "\npage-size: " << FormatFloat(r.PageWidth) << " x " << FormatFloat(r.PageHeight) << "\n";
-        DumpHeaderFields(r, doc);
+        std::ostringstream header; // the whole line or nothing
+        DumpHeaderFields(r, header, o.Raw);
+        doc << header.str();
     }
     r.StartNavigation();
     bool firstPage = true;
@@ -268,7 +279,7 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             pageOut << "page Number=" << r.CurrentPage << " Width=" << FormatFloat(r.PageWidth)
                     << " Height=" << FormatFloat(r.PageHeight) << "\n";
         bool firstCommand = true;
-        while (DumpCommand(r, pageOut, o.Json, firstCommand))
+        while (DumpCommand(r, pageOut, o, firstCommand))
             firstCommand = false;
         if (o.Json)
             pageOut << "]}";
@@ -277,10 +288,39 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     if (o.Json)
         doc << "]}\n";
+}
+
+int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    const TDumpOptions o = ParseOptions(args);
+    TOpenedReport opened = OpenReport(o.FileName);
+    TFilePrinter& r = *opened.Report;
+    if (o.Page > 0 && o.Page > r.PageCount)
+        throw std::runtime_error("page " + std::to_string(o.Page) + " does not exist; the file has " +
+                                 std::to_string(r.PageCount) + " pages");
+    // Date and time macros show the moment of the dump, as a job started
+    // now would.
+    r.StartDateTime = DateTimeNow();
+
+    // The text goes out up to the damage, so that a user sees where a file
+    // breaks; JSON goes out whole or not at all.
+    std::ostringstream doc;
+    try {
+        DumpDocument(r, o, doc, err);
+    } catch (...) {
+        if (!o.Json)
+            out << doc.str();
+        throw;
+    }
     out << doc.str();
     return 0;
 }
 
-const TCliRegistration reg({"dump", "dump FILE [--page N] [--json]", RunDump});
+const TCliRegistration reg({"dump", "dump FILE [--page N] [--json] [--raw]",
+                            "  FILE       the report file\n"
+                            "  --page N   only page N (the pages before it are still read)\n"
+                            "  --json     one JSON document instead of text; nothing on damage\n"
+                            "  --raw      texts exactly as stored, macro codes included\n",
+                            RunDump});
 
 } // namespace

@@ -21,6 +21,9 @@ int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 0;
 }
 
-const TCliRegistration reg({"info", "info FILE", RunInfo});
+const TCliRegistration reg({"info", "info FILE",
+                            "  FILE  the report file; prints its version, title, page count and\n"
+                            "        page size in inches\n",
+                            RunInfo});
 
 } // namespace

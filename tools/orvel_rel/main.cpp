@@ -1,23 +1,37 @@
 // orvel-rel: the command-line companion of the viewer. Each subcommand is
 // a file of its own in this folder (see cli_command.h).
+#include <algorithm>
 #include <iostream>
 
 #include "orvel_rel/cli_command.h"
+#include "orvel_rel/cli_ui.h"
+#include "platform/text/font_face.h"
 
 namespace {
 
 void Usage(std::ostream& out)
 {
-    out << "usage: orvel-rel COMMAND [ARGS]\n";
+    out << "usage: orvel-rel COMMAND [ARGS]\n"
+        << "       orvel-rel COMMAND --help\n"
+        << "       orvel-rel --version\n";
     for (const TCliCommand& c : CliCommands())
         out << "  orvel-rel " << c.Usage << "\n";
+}
+
+bool AsksForHelp(const std::vector<std::string>& args)
+{
+    return std::any_of(args.begin(), args.end(),
+                       [](const std::string& a) { return a == "--help" || a == "-h"; });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    CliUI();
+    // Qt may start before the fonts do (the printer device, image writers):
+    // its runtime folder is made first, so it does not warn about it.
+    EnsureRuntimeDirectory();
+    TCliUI& ui = CliUI();
     if (argc < 2) {
         Usage(std::cerr);
         return 1;
@@ -27,6 +41,10 @@ int main(int argc, char** argv)
         Usage(std::cout);
         return 0;
     }
+    if (name == "--version") {
+        std::cout << "orvel-rel " << ORVEL_VERSION << "\n";
+        return 0;
+    }
     const TCliCommand* command = FindCliCommand(name);
     if (command == nullptr) {
         std::cerr << "orvel-rel: unknown command \"" << name << "\"\n";
@@ -34,8 +52,15 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<std::string> args(argv + 2, argv + argc);
+    if (AsksForHelp(args)) {
+        std::cout << "usage: orvel-rel " << command->Usage << "\n" << command->Help;
+        return 0;
+    }
+    ui.SetPrefix("orvel-rel " + name);
     try {
         return command->Run(args, std::cout, std::cerr);
+    } catch (const ECliReported&) {
+        return 1;
     } catch (const std::exception& e) {
         std::cout.flush();
         std::cerr << "orvel-rel " << name << ": " << e.what() << "\n";

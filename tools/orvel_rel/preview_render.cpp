@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "orvel_rel/cli_command.h"
+#include "orvel_rel/cli_ui.h"
 #include "platform/base/exceptions.h"
-#include "support/scripted_ui.h"
 #include "preview/file_preview.h"
 #include "preview/headless_scroll_box.h"
 #include "viewer/file_printer_decode_image.h"
@@ -87,13 +87,15 @@ QImage RenderPreviewPage(const std::string& file, int32_t page, int32_t dpi, int
     }
     preview.SetZoomFactor(zoom);
 
-    const size_t shown = CliUI().Messages.size();
+    TCliUI& ui = CliUI();
+    const int shown = ui.Shown();
     try {
+        TCliUI::TOpening opening(ui, file);
         preview.Start();
     } catch (const EReportError&) {
-        // The reader's own message says more than the preview's.
-        if (!preview.Started() && CliUI().Messages.size() > shown)
-            throw std::runtime_error(CliUI().Messages.back().text);
+        // The reader's own message, already shown, says more than the preview's.
+        if (!preview.Started() && ui.Shown() > shown)
+            throw ECliReported();
         throw;
     }
     if (preview.PageCount <= 0)

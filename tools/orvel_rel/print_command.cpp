@@ -246,6 +246,17 @@ int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return scope.UI().Errors > 0 ? 1 : 0;
 }
 
-const TCliRegistration reg({.Name = "print", .Usage = kUsage, .Run = RunPrint});
+const TCliRegistration reg(
+    {.Name = "print",
+     .Usage = kUsage,
+     .Help = "  FILE           the report file\n"
+             "  --printer NAME the printer (default: the system's default printer)\n"
+             "  --pages A-B    only pages A to B (one page: A)\n"
+             "  --copies N     N copies, counted by the print command\n"
+             "  --collate      collated copies (whole runs of the range)\n"
+             "  --to OUT       print into the file OUT instead of onto paper (needs a printer)\n"
+             "  --yes          answer Yes when the report asks to print into the file it names\n"
+             "  Without --pages and --copies the file prints once with the header's copies.\n",
+     .Run = RunPrint});
 
 } // namespace

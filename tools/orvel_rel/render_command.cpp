@@ -1,14 +1,14 @@
 // orvel-rel render FILE --page N [--dpi D] [--zoom Z] -o OUT: replays one
 // page onto a white page bitmap of the page record's size, at D pixels per
-// inch and zoom Z, and writes it as PNG (PPM when OUT ends in .ppm). With
-// --frame, --ruler, --grid or --shadow the page is drawn as the preview
-// shows it instead (preview_render.cpp).
-#include <QGuiApplication>
+// inch and zoom Z, and writes it in the format OUT's extension names: PNG,
+// PPM or JPEG. With --frame, --ruler, --grid or --shadow the page is drawn
+// as the preview shows it instead (preview_render.cpp).
 #include <QImage>
+#include <QImageWriter>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
-#include <cstdlib>
-#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -18,11 +18,11 @@
 #include "engine/date_time_format.h"
 #include "orvel_rel/cli_command.h"
 #include "orvel_rel/preview_render.h"
+#include "platform/base/rounding.h"
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
 #include "platform/image/image_limits.h"
-#include "platform/base/rounding.h"
-#include "support/scripted_ui.h"
+#include "platform/text/font_face.h"
 #include "report/file_printer.h"
 #include "viewer/file_printer_decode_image.h"
 
@@ -31,6 +31,7 @@ namespace {
 struct TRenderOptions {
     std::string File;
     std::string Out;
+    const char* Format = nullptr; // Qt's name of the format OUT's extension names
     int32_t Page = 0;
     int32_t Dpi = 96;
     int32_t Zoom = 100;
@@ -69,15 +70,25 @@ bool ParseOptions(const std::vector<std::string>& args, TRenderOptions& options)
     return !options.File.empty() && !options.Out.empty() && options.Page > 0;
 }
 
-// Fonts are realised through Qt's font database, which needs a GUI
-// application; without a display the offscreen platform serves.
-int GuiArgc = 1;
-char GuiName[] = "orvel-rel";
-char* GuiArgv[] = {GuiName, nullptr};
-
-bool EndsWith(const std::string& s, const std::string& suffix)
+// The picture format that the output's extension names; refuses others.
+const char* OutputFormat(const std::string& out)
 {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+    struct TExtension {
+        const char* Suffix;
+        const char* Format;
+    };
+    static constexpr TExtension kFormats[] = {
+        {".png", "png"}, {".ppm", "ppm"}, {".jpg", "jpeg"}, {".jpeg", "jpeg"}};
+    std::string lower = out;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    for (const TExtension& e : kFormats) {
+        const std::string_view suffix = e.Suffix;
+        if (lower.size() > suffix.size() && lower.ends_with(suffix))
+            return e.Format;
+    }
+    throw std::runtime_error("cannot write \"" + out +
+                             "\": the name must end in .png, .ppm, .jpg or .jpeg");
 }
 
 // The page bitmap's side in pixels, refused beyond the image limits.
@@ -110,11 +121,7 @@ QImage RenderPage(const TRenderOptions& o, std::ostream& err)
     report.OnDecodeImage = FilePrinterDecodeImage;
     report.SetStreamMode(smFile);
     report.FileName = o.File;
-    const size_t shown = CliUI().Messages.size();
-    report.StartNavigation();
-    if (!report.HeaderLoaded)
-        throw std::runtime_error(CliUI().Messages.size() > shown ? CliUI().Messages.back().text
-                                                                 : "cannot read \"" + o.File + "\"");
+    LoadReportHeader(report, o.File, true);
     if (report.PageCount <= 0)
         throw std::runtime_error("the file has no pages");
     if (o.Page > report.PageCount)
@@ -158,19 +165,34 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << "usage: orvel-rel " << RenderUsage << "\n";
         return 1;
     }
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    std::optional<QGuiApplication> app;
-    if (QCoreApplication::instance() == nullptr)
-        app.emplace(GuiArgc, GuiArgv);
+    options.Format = OutputFormat(options.Out);
+    if (!QImageWriter::supportedImageFormats().contains(options.Format))
+        throw std::runtime_error(std::string("this system's Qt cannot write ") + options.Format);
+    // Fonts are realised through Qt's font database, which needs a GUI
+    // application; without a display the offscreen platform serves.
+    EnsureFontSystem();
     const QImage image =
         frame.Any() ? RenderPreviewPage(options.File, options.Page, options.Dpi, options.Zoom, frame, err)
                     : RenderPage(options, err);
-    const char* format = EndsWith(options.Out, ".ppm") ? "PPM" : "PNG";
-    if (!image.save(QString::fromStdString(options.Out), format))
-        throw std::runtime_error("cannot write \"" + options.Out + "\"");
+    QImageWriter writer(QString::fromStdString(options.Out), options.Format);
+    if (!writer.write(image))
+        throw std::runtime_error("cannot write \"" + options.Out +
+                                 "\": " + writer.errorString().toStdString());
     return 0;
 }
 
-const TCliRegistration reg({"render", RenderUsage, RunRender});
+const TCliRegistration reg(
+    {"render", RenderUsage,
+     "  FILE        the report file\n"
+     "  --page N    the page to draw (beyond the last: the last page)\n"
+     "  --dpi D     pixels per inch, 1 to 2400 (default 96)\n"
+     "  --zoom Z    percent, 1 to 1000 (default 100; 10 to 200 through the preview)\n"
+     "  --frame     draw through the preview: the page outline, as the window shows it\n"
+     "  --ruler R   through the preview, rulers: none, cm, in (top), both-cm, both-in\n"
+     "  --grid      through the preview, the one-centimetre grid\n"
+     "  --shadow N  through the preview, an N-pixel shadow right and below\n"
+     "  -o OUT      the picture to write: PNG, PPM or JPEG, as its name ends\n"
+     "              (.png, .ppm, .jpg, .jpeg)\n",
+     RunRender});
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 // The engine's one error type; its message is English and has already
 // passed through the message-text hook.
@@ -28,10 +29,18 @@ public:
     explicit EStreamError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// A file could not be opened (missing, locked, unreadable).
+// A file could not be opened (missing, locked, unreadable). Reason is the
+// system's short word for why ("No such file or directory"), when known.
 class EFOpenError : public EStreamError {
 public:
-    explicit EFOpenError(const std::string& message) : EStreamError(message) {}
+    explicit EFOpenError(const std::string& message, std::string reason = {})
+        : EStreamError(message), FReason(std::move(reason))
+    {
+    }
+    const std::string& Reason() const { return FReason; }
+
+private:
+    std::string FReason;
 };
 
 // Reading went past the end of a stream.

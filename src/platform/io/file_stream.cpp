@@ -34,18 +34,22 @@ bool HasForeignWriteLock(int fd)
 TFileStream::TFileStream(const std::string& fileName) : FBuffer(kBufferSize)
 {
     FHandle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (FHandle < 0)
-        throw EFOpenError(OpenFailure(fileName, std::strerror(errno)));
+    if (FHandle < 0) {
+        const std::string reason = std::strerror(errno);
+        throw EFOpenError(OpenFailure(fileName, reason), reason);
+    }
     struct stat st {};
     if (fstat(FHandle, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(FHandle);
         FHandle = -1;
-        throw EFOpenError(OpenFailure(fileName, "Not a regular file."));
+        throw EFOpenError(OpenFailure(fileName, "Not a regular file."),
+                          S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "Not a regular file");
     }
     if (flock(FHandle, LOCK_SH | LOCK_NB) != 0 || HasForeignWriteLock(FHandle)) {
         ::close(FHandle);
         FHandle = -1;
-        throw EFOpenError(OpenFailure(fileName, "The file is locked by another process."));
+        throw EFOpenError(OpenFailure(fileName, "The file is locked by another process."),
+                          "Locked by another process");
     }
     FSize = st.st_size;
 }

@@ -6,9 +6,13 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <string>
+#include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 #include "platform/base/exceptions.h"
 
@@ -110,7 +114,38 @@ constexpr TLangCharset kLangCharsets[] = {
     {"th", 222}, {"pl", 238},
 };
 
+// True when path is a directory of ours that nobody else may enter, as Qt
+// requires of a runtime folder.
+bool PrivateDirectory(const std::string& path)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 0777) == 0700;
+}
+
 }  // namespace
+
+// Qt warns on standard error before making the folder itself; this makes
+// the folder Qt would make, silently. A name taken by something else gets
+// a fresh folder.
+void EnsureRuntimeDirectory()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    std::string dir = base + "/runtime-" + std::to_string(geteuid());
+    if (mkdir(dir.c_str(), 0700) != 0 && !PrivateDirectory(dir)) {
+        std::string pattern = base + "/orvel-runtime-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            return;  // Qt finds its own way and says so
+        dir = pattern;
+    }
+    // mkdir honours the umask; the folder must be exactly 0700.
+    chmod(dir.c_str(), 0700);
+    if (PrivateDirectory(dir))
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
+}
 
 void EnsureFontSystem()
 {
@@ -120,6 +155,7 @@ void EnsureFontSystem()
         throw EInvalidGraphic("Fonts need a GUI application object");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    EnsureRuntimeDirectory();
     static int argc = 1;
     static char name[] = "orvel";
     static char* argv[] = {name, nullptr};

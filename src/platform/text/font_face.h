@@ -28,6 +28,10 @@ struct TFontFace {
 // have none get an off-screen one, made on first use on the calling thread.
 // Raises EInvalidGraphic when a non-GUI application object already exists.
 void EnsureFontSystem();
+// Qt wants a private runtime folder; when XDG_RUNTIME_DIR is unset this
+// makes one (mode 0700) and sets the variable. Call it before making any Qt
+// application object; EnsureFontSystem does.
+void EnsureRuntimeDirectory();
 
 // The face for a description; the result is cached per request. Raises
 // EInvalidGraphic when fontconfig knows no font at all.
