@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "orvel_rel/cli_command.h"
-#include "orvel_rel/gui_application.h"
 #include "orvel_rel/page_failures.h"
 #include "orvel_rel/page_range.h"
-#include "platform/base/exceptions.h"
+#include "platform/text/font_face.h"
+#include "report/file_printer.h"
 #include "report/pdf_export.h"
-#include "support/scripted_ui.h"
 #include "viewer/file_printer_decode_image.h"
 
 namespace {
@@ -66,23 +65,25 @@ int RunPdf(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 1;
     }
     request.OnDecodeImage = FilePrinterDecodeImage;
-    TGuiApplicationScope app;
-    const size_t shown = CliUI().Messages.size();
-    TPdfExportResult result;
-    try {
-        result = ExportPdf(request);
-    } catch (const EReportError& e) {
-        // The reader's own message says more than "cannot read".
-        if (std::string(e.what()).starts_with("Cannot read the report file") && CliUI().Messages.size() > shown)
-            throw std::runtime_error(CliUI().Messages.back().text);
-        throw;
-    }
+    EnsureFontSystem();
+    // A file that cannot be opened is reported with the system's reason
+    // before anything is written.
+    OpenReport(request.FileName);
+    const TPdfExportResult result = ExportPdf(request);
     out << "wrote " << result.Pages << (result.Pages == 1 ? " page" : " pages") << " to " << request.OutputFile
         << "\n";
     // Failed pages are blank in the PDF, in their places.
     return ReportPageFailures("pdf", result.Failures, err);
 }
 
-const TCliRegistration reg({"pdf", PdfUsage, RunPdf});
+const TCliRegistration reg(
+    {"pdf", PdfUsage,
+     "  FILE          the report file\n"
+     "  OUT.pdf       the PDF to write; it appears only once complete\n"
+     "  --pages A-B   pages A to B (A- to the end, N one page; default all)\n"
+     "  --dpi D       drawing resolution, 72 to 2400 (default 600)\n"
+     "  --keep-going  leave a page that cannot be drawn blank, name it at the end\n"
+     "                and exit with 2; without it such a page stops the export\n",
+     RunPdf});
 
 } // namespace
