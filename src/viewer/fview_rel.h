@@ -171,6 +171,9 @@ private:
     QTimer* FFitTimer = nullptr;
     TFitZoom FFitZoom = TFitZoom::None;
     int FWheelDelta = 0;
+    // The page a reload comes back to, and whether one is running.
+    int32_t FReloadPage = 1;
+    bool FReloading = false;
     std::unique_ptr<TTextFinder> FFinder;
     std::unique_ptr<TPdfExportCommand> FPdfExport;
     std::unique_ptr<TReportWatcher> FWatcher;

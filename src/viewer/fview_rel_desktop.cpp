@@ -181,16 +181,29 @@ void TfViewRel::ReportOpened()
 
 void TfViewRel::ReloadReport()
 {
-    if (FOpenPath.isEmpty())
+    // A report whose reload failed (caught half-written) is still watched
+    // and comes back on its page with the next change.
+    const QString path = FOpenPath.isEmpty() ? FWatcher->Path() : FOpenPath;
+    if (path.isEmpty() || FReloading)
         return;
-    const QString path = FOpenPath;
-    const int32_t page = FilePreview.CurrentPage;
+    struct TReloading {
+        bool& Flag;
+        explicit TReloading(bool& flag) : Flag(flag) { Flag = true; }
+        ~TReloading() { Flag = false; }
+    } reloading(FReloading);
+    if (FilePreview.Started())
+        FReloadPage = FilePreview.CurrentPage;
     QScrollBar* vertical = scrboxVisualizar->verticalScrollBar();
     QScrollBar* horizontal = scrboxVisualizar->horizontalScrollBar();
     const int top = vertical->value(), left = horizontal->value();
-    OpenReport(path);
-    if (page > 1 && FilePreview.Started())
-        FilePreview.PrintPage(uint16_t(std::min(page, FilePreview.GetPageCount())));
+    try {
+        OpenReport(path);
+    } catch (...) {
+        FWatcher->Watch(path);
+        throw;
+    }
+    if (FReloadPage > 1 && FilePreview.Started())
+        FilePreview.PrintPage(uint16_t(std::min(FReloadPage, FilePreview.GetPageCount())));
     vertical->setValue(top);
     horizontal->setValue(left);
 }

@@ -253,6 +253,18 @@ TEST_F(WindowDesktopTest, AReportChangedOnDiskIsReloadedOnItsPage)
     std::filesystem::rename(fresh, report.Path());
     ASSERT_TRUE(WaitUntil([&] { return Status() == QStringLiteral("Página 2/2"); }));
     EXPECT_TRUE(UI->Errors.empty());
+
+    // Caught while it is no report: the error, then the report again on
+    // its page once it is whole.
+    {
+        std::ofstream broken(report.Path(), std::ios::trunc);
+        broken << "not yet";
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !UI->Errors.empty(); }));
+    EXPECT_EQ(UI->Errors.back(), "Arquivo de formato inválido.");
+    NumberedPages(3).Save(report.Path());
+    ASSERT_TRUE(WaitUntil([&] { return Status() == QStringLiteral("Página 2/3"); }));
+    EXPECT_EQ(Window->OpenPath(), QString::fromStdString(report.Path()));
 }
 
 TEST_F(WindowDesktopTest, CtrlPPrintsAndFileDialogsKeepNoSettings)
