@@ -101,15 +101,20 @@ int32_t OffsetPixel(int32_t pixel, int32_t offset)
 int32_t TBaseReport::InchToPixelX(double x) const
 {
     return OffsetPixel(
-        Round(((x + OriginX) * (ScaleX * ZoomPercent / 10000.0) - UnprintableLeft) * PixelsPerInchX),
-        DeviceOffsetX);
+        Round(Geometry().DeviceX(x + OriginX, UnprintableLeft)), DeviceOffsetX);
 }
 
 int32_t TBaseReport::InchToPixelY(double y) const
 {
     return OffsetPixel(
-        Round(((y + OriginY) * (ScaleY * ZoomPercent / 10000.0) - UnprintableTop) * PixelsPerInchY),
-        DeviceOffsetY);
+        Round(Geometry().DeviceY(y + OriginY, UnprintableTop)), DeviceOffsetY);
+}
+
+void TBaseReport::ApplyRenderRequest(const TRenderRequest& request)
+{
+    PixelsPerInchX = request.PixelsPerInchX;
+    PixelsPerInchY = request.PixelsPerInchY;
+    ZoomPercent = request.ZoomPercent;
 }
 
 void TBaseReport::SetOriginX(double v)
@@ -440,10 +445,10 @@ void TBaseReport::SetPen(TColor color, TPenStyle style, TPenMode mode, int32_t w
     int32_t pixels = width;
     if (width < -10000) {
         const double tenThousandths = -static_cast<double>(width) - 10000.0;
-        pixels = Round(tenThousandths / 10000.0 * PixelsPerInchX * ScaleX * ZoomPercent / 10000.0);
+        pixels = Round(Geometry().ScaledPixelsX(tenThousandths / 10000.0));
     } else if (width < 0) {
         const double hundredths = -static_cast<double>(width);
-        pixels = Round(hundredths / 100.0 * PixelsPerInchX * ScaleX * ZoomPercent / 10000.0);
+        pixels = Round(Geometry().ScaledPixelsX(hundredths / 100.0));
     }
     if (pixels == 0)
         pixels = 1;

@@ -8,6 +8,8 @@
 #include "devices/page_orientation.h"
 #include "engine/engine_types.h"
 #include "engine/font_spec.h"
+#include "engine/report_geometry.h"
+#include "engine/render_request.h"
 #include "engine/rp_base_component.h"
 #include "platform/render/brush.h"
 #include "platform/base/geometry.h"
@@ -116,6 +118,13 @@ public:
     double InchToUnitY(double v) const { return v * UnitsPerInch; }
     int32_t InchToPixelX(double x) const;
     int32_t InchToPixelY(double y) const;
+    // Resolution, scale and zoom as they stand, with their conversions.
+    TReportGeometry Geometry() const
+    {
+        return {double(PixelsPerInchX), double(PixelsPerInchY), ScaleX, ScaleY, ZoomPercent};
+    }
+    // Takes the resolution and zoom of a request for the pages drawn next.
+    void ApplyRenderRequest(const TRenderRequest& request);
     int32_t UnitToPixelX(double v) const { return InchToPixelX(UnitToInchX(v)); }
     int32_t UnitToPixelY(double v) const { return InchToPixelY(UnitToInchY(v)); }
     void SetOriginX(double v);

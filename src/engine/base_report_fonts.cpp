@@ -123,7 +123,7 @@ void TBaseReport::SetFontName(const std::string& name)
 void TBaseReport::SetFontHeight(double height)
 {
     // A positive height: the canvas font takes it as the cell height.
-    int32_t pixels = Round(UnitToInchY(height) * PixelsPerInchY * ScaleY * ZoomPercent / 10000.0);
+    int32_t pixels = Round(Geometry().ScaledPixelsY(UnitToInchY(height)));
     if (pixels <= 0)
         pixels = 1;
     GetCanvas().Font.SetHeight(pixels);
@@ -180,9 +180,9 @@ void TBaseReport::SyncFontFromCanvas(TRPComponent* /*sender*/)
     }
     // The height passes through whole device pixels.
     const int64_t height = std::llabs(static_cast<int64_t>(f.Height()));
-    if (height != Round(PixelsPerInchY * CurrentFont.HeightInches * ZoomPercent / 100.0)) {
+    if (height != Round(Geometry().ZoomedPixelsY(CurrentFont.HeightInches))) {
         FontDirty = 1;
-        CurrentFont.HeightInches = height * 100.0 / (PixelsPerInchY * ZoomPercent);
+        CurrentFont.HeightInches = Geometry().InchesOfZoomedPixelsY(double(height));
         CurrentFont.SizePoints = CurrentFont.HeightInches * 72.0;
     }
     const auto syncFlag = [this](uint8_t& field, bool value) {
@@ -248,8 +248,8 @@ TFontHandle TBaseReport::CreateFontHandle()
     if (shrunk)
         height /= SuperSubscriptShrink;
     TLogFont logFont;
-    logFont.Height = -Round(height * PixelsPerInchY * ZoomPercent / 100.0);
-    logFont.Width = Round(PixelsPerInchX * CurrentFont.CharWidth * ZoomPercent / 100.0);
+    logFont.Height = -Round(Geometry().ZoomedPixelsY(height));
+    logFont.Width = Round(Geometry().ZoomedPixelsX(CurrentFont.CharWidth));
     logFont.Escapement = CurrentFont.Rotation * 10;
     logFont.Orientation = 0;
     logFont.Weight = CurrentFont.Bold ? 700 : 400;
@@ -288,11 +288,11 @@ void TBaseReport::SelectFont()
         CurrentFont.Handle = CreateFontHandle();
         PreviousFontHandle = canvas.SelectFont(CurrentFont.Handle);
         const TTextMetrics metrics = canvas.GetTextMetrics();
-        const double perInch = PixelsPerInchY * ScaleY * ZoomPercent;
+        const TReportGeometry g = Geometry();
         const double factor = CurrentFont.Superscript || CurrentFont.Subscript ? 0.5 : 1.0;
-        CurrentFont.Ascent = metrics.Ascent * 10000.0 / perInch * factor;
-        CurrentFont.Descent = metrics.Descent * 10000.0 / perInch * factor;
-        CurrentFont.InternalLeading = metrics.InternalLeading * 10000.0 / perInch * factor;
+        CurrentFont.Ascent = g.InchesOfScaledPixelsY(metrics.Ascent) * factor;
+        CurrentFont.Descent = g.InchesOfScaledPixelsY(metrics.Descent) * factor;
+        CurrentFont.InternalLeading = g.InchesOfScaledPixelsY(metrics.InternalLeading) * factor;
         FontCache.insert(FontCache.begin(), CurrentFont);
         if (FontCache.size() > MaxCachedFonts)
             FontCache.pop_back();
@@ -357,20 +357,20 @@ double TBaseReport::TextWidth(const std::string& s)
         pixels = CurrentDevice().GetTextWidthPx(s);
         DeselectFont();
     }
-    return InchToUnitX(pixels * ScaleX / (PixelsPerInchX * 100.0));
+    return InchToUnitX(Geometry().InchesOfScaledOnlyPixelsX(pixels));
 }
 
 void TBaseReport::AdvanceCursorX(double width)
 {
     const double inches = UnitToInchX(width);
     if (CurrentFont.Rotation == 0) {
-        CursorX += inches * 10000.0 / (ScaleX * ZoomPercent);
+        CursorX += Geometry().UnscaledX(inches);
         return;
     }
     // Rotated text leaves the cursor at its end along the baseline.
     const double theta = CurrentFont.Rotation * std::numbers::pi / 180.0;
-    CursorX += std::cos(theta) * inches * 10000.0 / (ScaleX * ZoomPercent);
-    CursorY -= std::sin(theta) * inches * 10000.0 / (ScaleY * ZoomPercent);
+    CursorX += Geometry().UnscaledX(std::cos(theta) * inches);
+    CursorY -= Geometry().UnscaledY(std::sin(theta) * inches);
 }
 
 double TBaseReport::TextTopY() const

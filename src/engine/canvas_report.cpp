@@ -270,8 +270,9 @@ void TCanvasReport::RoundRect(double x1, double y1, double x2, double y2, double
     if (!BeginOutput())
         return;
     // The corner ellipse is a size: no origin, strip or device offset.
-    const int32_t w = Round(UnitToInchX(x3) * ScaleX * ZoomPercent / 10000 * PixelsPerInchX);
-    const int32_t h = Round(UnitToInchY(y3) * ScaleY * ZoomPercent / 10000 * PixelsPerInchY);
+    const TReportGeometry g = Geometry();
+    const int32_t w = Round(g.ScaledX(UnitToInchX(x3)) * g.PixelsPerInchX);
+    const int32_t h = Round(g.ScaledY(UnitToInchY(y3)) * g.PixelsPerInchY);
     GetCanvas().RoundRect(UnitToPixelX(x1), UnitToPixelY(y1), UnitToPixelX(x2), UnitToPixelY(y2),
                           w, h);
 }
@@ -358,7 +359,7 @@ void TCanvasReport::SendDeviceData(TStream& stream, int64_t size)
 
 // ---------------------------------------------------------------- text
 
-void TCanvasReport::DrawTextAt(const std::string& text, TTextRunAlign align, double x)
+void TCanvasReport::DrawTextAt(const std::string& text, uint32_t align, double x)
 {
     TCanvas& canvas = GetCanvas();
     const TBkMode previousMode = canvas.BkMode();
@@ -386,18 +387,16 @@ void TCanvasReport::DrawTextAt(const std::string& text, TTextRunAlign align, dou
         y = AddPx(UnitToPixelY(TextBottomY()), 1);
         vertical = TA_BOTTOM;
     }
-    const uint32_t horizontal =
-        align == traRight ? TA_RIGHT : (align == traCenter ? TA_CENTER : TA_LEFT);
-    canvas.SetTextAlign(horizontal | vertical);
+    canvas.SetTextAlign(align | vertical);
     if (!text.empty())
         canvas.TextOut(InchToPixelX(x), y, text);
     DeselectFont();
     canvas.SetBkMode(previousMode);
 
     CursorX = x;
-    if (align == traLeft)
+    if (align == TA_LEFT)
         AdvanceCursorX(TextWidth(text));
-    else if (align == traCenter)
+    else if (align == TA_CENTER)
         AdvanceCursorX(TextWidth(text) / 2);
 }
 
@@ -406,7 +405,7 @@ void TCanvasReport::DrawTextLeft(const std::string& text, double x)
     if (!BeginOutput())
         return;
     if (!IsFormatted(text)) {
-        DrawTextAt(text, traLeft, x);
+        DrawTextAt(text, TA_LEFT, x);
         return;
     }
     // Run after run, each in the font its formatting block leaves.
@@ -414,8 +413,8 @@ void TCanvasReport::DrawTextLeft(const std::string& text, double x)
     std::string run;
     while (pos <= text.size()) {
         NextFormattedRun(text, pos, run);
-        DrawTextAt(run, traLeft, x);
-        x += UnitToInchX(TextWidth(run)) * 100 / ZoomPercent;
+        DrawTextAt(run, TA_LEFT, x);
+        x += Geometry().Unzoomed(UnitToInchX(TextWidth(run)));
     }
 }
 
@@ -424,11 +423,11 @@ void TCanvasReport::DrawTextCentered(const std::string& text, double x)
     if (!BeginOutput())
         return;
     if (!IsFormatted(text)) {
-        DrawTextAt(text, traCenter, x);
+        DrawTextAt(text, TA_CENTER, x);
         return;
     }
     const double width = FormattedTextWidth(text);
-    DrawTextLeft(text, x - width / (ZoomPercent / 100 * PixelsPerInchX * 2));
+    DrawTextLeft(text, x - Geometry().HalfZoomedInchesX(width));
 }
 
 void TCanvasReport::DrawTextRight(const std::string& text, double x)
@@ -436,11 +435,11 @@ void TCanvasReport::DrawTextRight(const std::string& text, double x)
     if (!BeginOutput())
         return;
     if (!IsFormatted(text)) {
-        DrawTextAt(text, traRight, x);
+        DrawTextAt(text, TA_RIGHT, x);
         return;
     }
     const double width = FormattedTextWidth(text);
-    DrawTextLeft(text, x - width / PixelsPerInchX * 100 / ZoomPercent);
+    DrawTextLeft(text, x - Geometry().Unzoomed(width / PixelsPerInchX));
 }
 
 void TCanvasReport::DrawTextJustified(const std::string& text, double x, double width)
@@ -454,11 +453,11 @@ void TCanvasReport::DrawTextJustified(const std::string& text, double x, double 
     if (gaps == 0)
         gaps = 1;
     const double extra =
-        (InchToUnitX(width) * ScaleX * ZoomPercent / 10000 - TextWidth(spread)) / gaps;
+        (Geometry().ScaledX(InchToUnitX(width)) - TextWidth(spread)) / gaps;
     const double spaceStep = extra + TextWidth(" ");
 
     std::string_view rest = spread;
-    DrawTextAt(TakeWord(rest), traLeft, x);
+    DrawTextAt(TakeWord(rest), TA_LEFT, x);
     while (!rest.empty()) {
         const int32_t spaces = TakeSpaces(rest);
         const std::string word = TakeWord(rest);
@@ -479,14 +478,14 @@ void TCanvasReport::PrintWordAfterGap(const std::string& word, double advance)
         // Whole spaces from the start of the gap, so that underline,
         // strike-out and an opaque background run through it.
         PushPosition();
-        DrawTextAt(std::string(static_cast<std::size_t>(count), ' '), traLeft, CursorX);
+        DrawTextAt(std::string(static_cast<std::size_t>(count), ' '), TA_LEFT, CursorX);
         PopPosition();
     }
     AdvanceCursorX(gap);
-    DrawTextAt(" ", traRight, CursorX);
+    DrawTextAt(" ", TA_RIGHT, CursorX);
     PopPosition();
     AdvanceCursorX(advance);
-    DrawTextAt(word, traRight, CursorX);
+    DrawTextAt(word, TA_RIGHT, CursorX);
 }
 
 void TCanvasReport::TextRect(const TRect& rect, double x, double y, const std::string& text)

@@ -6,13 +6,7 @@
 
 #include "engine/base_report.h"
 #include "engine/decode_image_event.h"
-
-// Horizontal placement of one run of text relative to its X position.
-enum TTextRunAlign : uint8_t {
-    traLeft = 0,
-    traRight = 1,
-    traCenter = 2,
-};
+#include "platform/render/gdi_codes.h"
 
 // The report engine's output onto the canvas of the current device: shapes
 // and lines, text on the current line, text clipped to a rectangle,
@@ -74,7 +68,8 @@ public:
 
     // Draws one run of text on the current line and moves the cursor. The
     // callers have already checked the job and the output filter.
-    void DrawTextAt(const std::string& text, TTextRunAlign align, double x);
+    // align: TA_LEFT, TA_CENTER or TA_RIGHT, the run's place relative to x.
+    void DrawTextAt(const std::string& text, uint32_t align, double x);
     // Paints the gap before a word with spaces and ends the word exactly
     // advance (user units) after the cursor.
     void PrintWordAfterGap(const std::string& word, double advance);

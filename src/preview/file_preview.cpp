@@ -306,10 +306,10 @@ int32_t TFilePreview::Margin() const
 
 void TFilePreview::SizePageBitmap()
 {
-    const int64_t width = int64_t{Round(PageWidthPx() * ZoomPercent / 100)} + FShadowDepth +
-                          FRulerWidth;
-    const int64_t height = int64_t{Round(PageHeightPx() * ZoomPercent / 100)} + FShadowDepth +
-                           FRulerHeight;
+    const int64_t width =
+        int64_t{Round(Geometry().ZoomedPixelsX(PageWidth))} + FShadowDepth + FRulerWidth;
+    const int64_t height =
+        int64_t{Round(Geometry().ZoomedPixelsY(PageHeight))} + FShadowDepth + FRulerHeight;
     if (!ImageSizeAllowed(width, height))
         RaiseError("The page of " + Decimal(PageWidth) + " by " + Decimal(PageHeight) +
                    " inches at zoom " + Decimal(ZoomPercent) + " needs a bitmap of " +

@@ -203,14 +203,14 @@ void TPreviewFrame::DrawGrid(TCanvas& canvas) const
     if (F.GridHoriz > 0) {
         const TPen noted = canvas.Pen;
         canvas.Pen = F.GridPen;
-        const double step = F.PixelsPerInchY * F.GridHoriz * F.Zoom / 100;
+        const double step = F.Geometry().ZoomedPixelsY(F.GridHoriz);
         GridLines(step + T, step, H - S, [&](int32_t y) { Line(canvas, L + 1, y, W - S - 1, y); });
         canvas.Pen = noted;
     }
     if (F.GridVert > 0) {
         const TPen noted = canvas.Pen;
         canvas.Pen = F.GridPen;
-        const double step = F.PixelsPerInchX * F.GridVert * F.Zoom / 100;
+        const double step = F.Geometry().ZoomedPixelsX(F.GridVert);
         GridLines(step + L, step, W - S, [&](int32_t x) { Line(canvas, x, T + 1, x, H - S - 1); });
         canvas.Pen = noted;
     }

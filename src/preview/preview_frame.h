@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/report_geometry.h"
 #include "platform/base/geometry.h"
 #include "platform/render/pen.h"
 #include "preview/ruler_type.h"
@@ -25,6 +26,9 @@ struct TPreviewFrameLayout {
     double GridVert = 0;
     TPen GridPen;
     TColor Background = clWhite;
+
+    // The page's resolution and zoom, unscaled.
+    TReportGeometry Geometry() const { return {PixelsPerInchX, PixelsPerInchY, 100, 100, Zoom}; }
 };
 
 // Prepares a preview page bitmap before the page's content is drawn: the

@@ -38,10 +38,81 @@ struct TCommandSpec {
     std::span<const TOperandSpec> Operands;
 };
 
-// Code of the page record that starts every page.
+// The codes of the commands, named as in the table.
+enum TCommandCode : uint8_t {
+    ccArc = 1,
+    ccBrushCopy = 2,
+    ccChord = 3,
+    ccCopyRect = 4,
+    ccDraw = 5,
+    ccDrawFocusRect = 6,
+    ccEllipse = 7,
+    ccFillRect = 8,
+    ccFloodFill = 9,
+    ccFrameRect = 10,
+    ccLineTo = 11,
+    ccMoveTo = 12,
+    ccPie = 13,
+    ccPolygon = 14,
+    ccPolyline = 15,
+    ccDrawBitmapScaled = 16,
+    ccDrawBitmapRect = 17,
+    ccRectangle = 18,
+    ccShadeRect = 19,
+    ccRoundRect = 20,
+    ccStretchDraw = 21,
+    ccTextRect = 22,
+    ccDrawTextCentered = 23,
+    ccDrawTextLeft = 24,
+    ccDrawTextRight = 25,
+    ccTextBackMode = 26,
+    ccTextBackColor = 27,
+    ccUnused28 = 28,
+    ccUnused29 = 29,
+    ccSendDeviceText = 30,
+    ccDeviceData = 31,
+    ccDrawTextJustified = 32,
+    ccDrawTextJustified2 = 33,
+    ccTransparentImages = 34,
+    ccFrameMode = 35,
+    ccDrawImageRect = 36,
+    ccNamedValue = 37,
+    ccBrush = 40,
+    ccBrushColor = 41,
+    ccBrushStyle = 42,
+    ccBrushPattern = 43,
+    ccFont = 50,
+    ccFontName = 51,
+    ccFontColor = 52,
+    ccFontPitch = 53,
+    ccFontHeight = 54,
+    ccBold = 55,
+    ccUnderline = 56,
+    ccItalic = 57,
+    ccStrikeOut = 58,
+    ccSuperscript = 59,
+    ccSubscript = 60,
+    ccRotation = 61,
+    ccVerticalAnchor = 62,
+    ccFontCharset = 63,
+    ccPen = 70,
+    ccPenColor = 71,
+    ccPenMode = 72,
+    ccPenStyle = 73,
+    ccPenWidth = 74,
+    ccEndPage = 82,
+    ccLineMetrics = 83,
+    ccPreviewOnly = 84,
+    ccPrinterOnly = 85,
+    ccAllOutputs = 86,
+    ccPageOrientation = 87,
+    ccPaperSource = 88,
+};
+
+// Code of the page record that starts every page (not a command).
 constexpr uint8_t PageRecordCode = 80;
 // Code of the command that ends a page's command stream.
-constexpr uint8_t EndPageCode = 82;
+constexpr uint8_t EndPageCode = ccEndPage;
 
 // All commands, sorted by code.
 std::span<const TCommandSpec> CommandTable();

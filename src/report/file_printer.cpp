@@ -6,12 +6,15 @@
 #include "devices/dev_mode.h"
 #include "platform/canvas/bitmap.h"
 #include "platform/base/exceptions.h"
+#include "platform/io/byte_reader.h"
 #include "platform/io/file_stream.h"
 #include "platform/canvas/icon.h"
 #include "platform/io/memory_stream.h"
 #include "platform/base/message_hook.h"
 #include "platform/metafile/metafile.h"
 #include "platform/base/ui_services.h"
+#include "report/command_table.h"
+#include "report/text_length.h"
 
 namespace {
 
@@ -36,13 +39,6 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b)
             return false;
     }
     return true;
-}
-
-int32_t Int32At(const uint8_t* p)
-{
-    uint32_t u = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-    return static_cast<int32_t>(u);
 }
 
 // Clears a flag on every way out of a scope.
@@ -227,7 +223,7 @@ int32_t TFilePrinter::GetPageCount()
 void TFilePrinter::ReadPageRecord()
 {
     PagePos = static_cast<int32_t>(Input().Position());
-    ExpectCode(80);
+    ExpectCode(PageRecordCode);
     PrevPagePos = ReadInt32();
     NextPagePos = ReadInt32();
     CurrentPage = ReadInt16();
@@ -367,14 +363,14 @@ int16_t TFilePrinter::ReadInt16()
 {
     uint8_t b[2];
     Input().ReadBuffer(b, 2);
-    return static_cast<int16_t>(static_cast<uint16_t>(b[0] | b[1] << 8));
+    return TByteReader<>(b).I16(0);
 }
 
 int32_t TFilePrinter::ReadInt32()
 {
     uint8_t b[4];
     Input().ReadBuffer(b, 4);
-    return Int32At(b);
+    return TByteReader<>(b).I32(0);
 }
 
 double TFilePrinter::ReadFloat()
@@ -389,8 +385,8 @@ std::string TFilePrinter::ReadRawText()
 {
     const uint8_t b = ReadByte();
     size_t length = b;
-    if (FileVersion >= 2016 && b >= 192)
-        length = static_cast<size_t>(b - 192) * 256 + ReadByte();
+    if (IsTwoByteTextLength(FileVersion, b))
+        length = TwoByteTextLength(b, ReadByte());
     const std::vector<uint8_t> bytes = ReadBytes(static_cast<int64_t>(length));
     return std::string(bytes.begin(), bytes.end());
 }
@@ -421,7 +417,7 @@ std::string TFilePrinter::ReadValueText()
             RaiseError("Invalid value text reference in report file.");
         if (--stepsLeft < 0)
             RaiseError("Value text references in report file form a loop.");
-        const int64_t target = Int32At(payload.data());
+        const int64_t target = TByteReader<>(payload).I32(0);
         in.Seek(target < 0 ? -target : target);
         capacity = ReadByte();
         length = ReadByte();

@@ -1,6 +1,5 @@
-// Replaying one page of a report file: every command of the page's stream
-// is read in file order and carried out on the engine, until the
-// end-of-page command.
+#include "report/page_replay.h"
+
 #include <array>
 #include <cmath>
 #include <memory>
@@ -28,91 +27,67 @@ constexpr int MaxFitSteps = 4096;
 
 constexpr uint8_t DefaultCharset = 1;
 
-// Carries out the commands of one page on a report object.
-class TPageReplay {
-public:
-    explicit TPageReplay(TFilePrinter& report) : R(report) {}
-
-    // Carries out the command of code; false once the page has ended.
-    bool Execute(uint8_t code);
-
-private:
-    std::array<double, 8> ReadFloats(int count);
-    std::vector<TPoint> ReadPoints(int32_t lastIndex);
-    std::unique_ptr<TGraphic> ReadGraphic();
-    static TBitmap& AsBitmap(TGraphic& graphic);
-    int32_t ReadSize();
-
-    void Shape(uint8_t code);
-    void CopyRect();
-    void GraphicCommand(uint8_t code);
-    void Poly(uint8_t code);
-    void TextCommand(uint8_t code);
-    void DeviceData();
-    void ImageRect();
-    void Brush();
-    void BrushColor();
-    void BrushPatternCommand();
-    void LoadBrushPattern();
-    void WholeFont();
-    void FontHeight();
-    void FitFontHeight(double height, double fitWidth);
-    double SampleWidth();
-    void FontCommand(uint8_t code);
-    void PenCommand(uint8_t code);
-    int32_t PenWidth(double width) const;
-    [[noreturn]] void Unexpected();
-
-    TFilePrinter& R;
-};
+} // namespace
 
 bool TPageReplay::Execute(uint8_t code)
 {
     switch (code) {
-    case 1: case 3: case 7: case 13: case 18: case 19: case 20: case 11: case 12:
-    case 6: case 8: case 10: case 9:
+    case ccArc: case ccChord: case ccEllipse: case ccPie: case ccRectangle: case ccShadeRect:
+    case ccRoundRect: case ccLineTo: case ccMoveTo: case ccDrawFocusRect: case ccFillRect:
+    case ccFrameRect: case ccFloodFill:
         Shape(code);
         break;
-    case 4: CopyRect(); break;
-    case 2: case 5: case 16: case 17: case 21: GraphicCommand(code); break;
-    case 14: case 15: Poly(code); break;
-    case 22: case 23: case 24: case 25: case 30: case 32: case 33: TextCommand(code); break;
-    case 26: R.SetTextBackMode(R.ReadByte()); break;
-    case 27: R.SetTextBackColor(R.ReadInt32()); break;
-    case 28: case 29: R.ReadFloat(); break;
-    case 31: DeviceData(); break;
-    case 34: R.TransparentImages = R.ReadByte(); break;
-    case 35: R.SetFrameMode(static_cast<TFrameMode>(R.ReadByte())); break;
-    case 36: ImageRect(); break;
-    case 37: {
+    case ccCopyRect: CopyRect(); break;
+    case ccBrushCopy: case ccDraw: case ccDrawBitmapScaled: case ccDrawBitmapRect:
+    case ccStretchDraw:
+        GraphicCommand(code);
+        break;
+    case ccPolygon: case ccPolyline: Poly(code); break;
+    case ccTextRect: case ccDrawTextCentered: case ccDrawTextLeft: case ccDrawTextRight:
+    case ccSendDeviceText: case ccDrawTextJustified: case ccDrawTextJustified2:
+        TextCommand(code);
+        break;
+    case ccTextBackMode: R.SetTextBackMode(R.ReadByte()); break;
+    case ccTextBackColor: R.SetTextBackColor(R.ReadInt32()); break;
+    case ccUnused28: case ccUnused29: R.ReadFloat(); break;
+    case ccDeviceData: DeviceData(); break;
+    case ccTransparentImages: R.TransparentImages = R.ReadByte(); break;
+    case ccFrameMode: R.SetFrameMode(static_cast<TFrameMode>(R.ReadByte())); break;
+    case ccDrawImageRect: ImageRect(); break;
+    case ccNamedValue: {
         const std::string name = R.ReadText();
         R.SetNamedValue(name, R.ReadValueText());
         break;
     }
-    case 40: Brush(); break;
-    case 41: BrushColor(); break;
-    case 42: R.GetCanvas().Brush.Style = static_cast<TBrushStyle>(R.ReadByte()); break;
-    case 43: BrushPatternCommand(); break;
-    case 50: WholeFont(); break;
-    case 54: FontHeight(); break;
-    case 51: case 52: case 53: case 55: case 56: case 57: case 58: case 59: case 60:
-    case 61: case 62: case 63:
+    case ccBrush: Brush(); break;
+    case ccBrushColor: BrushColor(); break;
+    case ccBrushStyle: R.GetCanvas().Brush.Style = static_cast<TBrushStyle>(R.ReadByte()); break;
+    case ccBrushPattern: BrushPatternCommand(); break;
+    case ccFont: WholeFont(); break;
+    case ccFontHeight: FontHeight(); break;
+    case ccFontName: case ccFontColor: case ccFontPitch: case ccBold: case ccUnderline:
+    case ccItalic: case ccStrikeOut: case ccSuperscript: case ccSubscript: case ccRotation:
+    case ccVerticalAnchor: case ccFontCharset:
         FontCommand(code);
         break;
-    case 70: case 71: case 72: case 73: case 74: PenCommand(code); break;
-    case EndPageCode: return false;
-    case 83: {
+    case ccPen: case ccPenColor: case ccPenMode: case ccPenStyle: case ccPenWidth:
+        PenCommand(code);
+        break;
+    case ccEndPage: return false;
+    case ccLineMetrics: {
         const auto v = ReadFloats(3);
         R.LineAscent = v[0];
         R.LineDescent = v[1];
         R.LineSpacing = v[2];
         break;
     }
-    case 84: R.SetPreviewOnly(); break;
-    case 85: R.SetPrinterOnly(); break;
-    case 86: R.SetAllOutputs(); break;
-    case 87: R.PendingOrientation = static_cast<TPageOrientation>(R.ReadByte()); break;
-    case 88: R.ChoosePaperSource(R.ReadText()); break;
+    case ccPreviewOnly: R.SetPreviewOnly(); break;
+    case ccPrinterOnly: R.SetPrinterOnly(); break;
+    case ccAllOutputs: R.SetAllOutputs(); break;
+    case ccPageOrientation:
+        R.PendingOrientation = static_cast<TPageOrientation>(R.ReadByte());
+        break;
+    case ccPaperSource: R.ChoosePaperSource(R.ReadText()); break;
     default: Unexpected();
     }
     return true;
@@ -184,43 +159,43 @@ int32_t TPageReplay::ReadSize()
 void TPageReplay::Shape(uint8_t code)
 {
     switch (code) {
-    case 1: case 3: case 13: {
+    case ccArc: case ccChord: case ccPie: {
         const auto v = ReadFloats(8);
-        if (code == 1)
+        if (code == ccArc)
             R.Arc(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-        else if (code == 3)
+        else if (code == ccChord)
             R.Chord(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
         else
             R.Pie(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
         break;
     }
-    case 7: case 18: case 19: {
+    case ccEllipse: case ccRectangle: case ccShadeRect: {
         const auto v = ReadFloats(4);
-        if (code == 7)
+        if (code == ccEllipse)
             R.Ellipse(v[0], v[1], v[2], v[3]);
-        else if (code == 18)
+        else if (code == ccRectangle)
             R.Rectangle(v[0], v[1], v[2], v[3]);
         else
             R.ShadeRect(v[0], v[1], v[2], v[3]);
         break;
     }
-    case 20: {
+    case ccRoundRect: {
         const auto v = ReadFloats(6);
         R.RoundRect(v[0], v[1], v[2], v[3], v[4], v[5]);
         break;
     }
-    case 11: case 12: {
+    case ccLineTo: case ccMoveTo: {
         const auto v = ReadFloats(2);
-        if (code == 11)
+        if (code == ccLineTo)
             R.LineTo(v[0], v[1]);
         else
             R.MoveTo(v[0], v[1]);
         break;
     }
-    case 6: R.DrawFocusRect(R.ReadRect()); break;
-    case 8: R.FillRect(R.ReadRect()); break;
-    case 10: R.FrameRect(R.ReadRect()); break;
-    case 9: {
+    case ccDrawFocusRect: R.DrawFocusRect(R.ReadRect()); break;
+    case ccFillRect: R.FillRect(R.ReadRect()); break;
+    case ccFrameRect: R.FrameRect(R.ReadRect()); break;
+    case ccFloodFill: {
         const auto v = ReadFloats(2);
         const TColor color = R.ReadInt32();
         const int32_t fillStyle = R.ReadInt32();
@@ -243,7 +218,7 @@ void TPageReplay::Poly(uint8_t code)
 {
     const int32_t lastIndex = R.ReadInt16();
     const std::vector<TPoint> points = ReadPoints(lastIndex);
-    if (code == 14)
+    if (code == ccPolygon)
         R.Polygon(points, lastIndex);
     else
         R.Polyline(points, lastIndex);
@@ -255,29 +230,29 @@ void TPageReplay::GraphicCommand(uint8_t code)
 {
     const std::unique_ptr<TGraphic> graphic = ReadGraphic();
     switch (code) {
-    case 2: {
+    case ccBrushCopy: {
         const TRect dest = R.ReadRect();
         const TRect source = R.ReadRect();
         const TColor color = R.ReadInt32();
         R.BrushCopy(dest, AsBitmap(*graphic), source, color);
         break;
     }
-    case 5: {
+    case ccDraw: {
         const auto v = ReadFloats(2);
         R.Draw(v[0], v[1], *graphic);
         break;
     }
-    case 16: {
+    case ccDrawBitmapScaled: {
         const auto v = ReadFloats(4);
         R.DrawBitmapScaled(v[0], v[1], v[2], v[3], AsBitmap(*graphic));
         break;
     }
-    case 17: {
+    case ccDrawBitmapRect: {
         const auto v = ReadFloats(4);
         R.DrawBitmapRect(v[0], v[1], v[2], v[3], AsBitmap(*graphic));
         break;
     }
-    case 21: R.StretchDraw(R.ReadRect(), *graphic); break;
+    case ccStretchDraw: R.StretchDraw(R.ReadRect(), *graphic); break;
     }
 }
 
@@ -314,29 +289,29 @@ void TPageReplay::DeviceData()
 
 void TPageReplay::TextCommand(uint8_t code)
 {
-    if (code == 22) {
+    if (code == ccTextRect) {
         const TRect rect = R.ReadRect();
         const auto v = ReadFloats(2);
         R.TextRect(rect, v[0], v[1], R.ReadText());
         return;
     }
-    if (code == 30) {
+    if (code == ccSendDeviceText) {
         R.SendDeviceText(R.ReadText());
         return;
     }
     const double y = R.ReadFloat();
     const std::string text = R.ReadText();
     const double x = R.ReadFloat();
-    if (code == 32 || code == 33) {
+    if (code == ccDrawTextJustified || code == ccDrawTextJustified2) {
         const double width = R.ReadFloat();
         R.CursorY = y;
         R.DrawTextJustified(text, x, width);
         return;
     }
     R.CursorY = y;
-    if (code == 23)
+    if (code == ccDrawTextCentered)
         R.DrawTextCentered(text, x);
-    else if (code == 24)
+    else if (code == ccDrawTextLeft)
         R.DrawTextLeft(text, x);
     else
         R.DrawTextRight(text, x);
@@ -422,7 +397,7 @@ void TPageReplay::FontHeight()
 
 double TPageReplay::SampleWidth()
 {
-    return R.TextWidth(FitSample) * 100 / R.ZoomPercent;
+    return R.Geometry().Unzoomed(R.TextWidth(FitSample));
 }
 
 void TPageReplay::FitFontHeight(double height, double fitWidth)
@@ -431,7 +406,7 @@ void TPageReplay::FitFontHeight(double height, double fitWidth)
     R.SyncFontFromCanvas(&R);
     double current = SampleWidth();
     for (int step = 0; current > fitWidth; ++step) {
-        const double p = R.PixelsPerInchY * R.ZoomPercent / 100;
+        const double p = R.Geometry().ZoomedPerInchY();
         R.SetFontHeight((R.GetFontHeight() * p - 1.1) / p);
         R.SyncFontFromCanvas(&R);
         const double previous = current;
@@ -448,18 +423,18 @@ void TPageReplay::FitFontHeight(double height, double fitWidth)
 void TPageReplay::FontCommand(uint8_t code)
 {
     switch (code) {
-    case 51: R.SetFontName(R.ReadText()); break;
-    case 52: R.SetFontColor(R.ReadInt32()); break;
-    case 53: R.SetFontPitch(R.ReadByte()); break;
-    case 55: R.SetBold(R.ReadByte() != 0); break;
-    case 56: R.SetUnderline(R.ReadByte() != 0); break;
-    case 57: R.SetItalic(R.ReadByte() != 0); break;
-    case 58: R.SetStrikeOut(R.ReadByte() != 0); break;
-    case 59: R.SetSuperscript(R.ReadByte() != 0); return;
-    case 60: R.SetSubscript(R.ReadByte() != 0); return;
-    case 61: R.SetRotation(R.ReadInt16()); return;
-    case 62: R.SetVerticalAnchor(static_cast<TVerticalAnchor>(R.ReadByte())); return;
-    case 63: R.SetFontCharset(R.ReadByte()); break;
+    case ccFontName: R.SetFontName(R.ReadText()); break;
+    case ccFontColor: R.SetFontColor(R.ReadInt32()); break;
+    case ccFontPitch: R.SetFontPitch(R.ReadByte()); break;
+    case ccBold: R.SetBold(R.ReadByte() != 0); break;
+    case ccUnderline: R.SetUnderline(R.ReadByte() != 0); break;
+    case ccItalic: R.SetItalic(R.ReadByte() != 0); break;
+    case ccStrikeOut: R.SetStrikeOut(R.ReadByte() != 0); break;
+    case ccSuperscript: R.SetSuperscript(R.ReadByte() != 0); return;
+    case ccSubscript: R.SetSubscript(R.ReadByte() != 0); return;
+    case ccRotation: R.SetRotation(R.ReadInt16()); return;
+    case ccVerticalAnchor: R.SetVerticalAnchor(static_cast<TVerticalAnchor>(R.ReadByte())); return;
+    case ccFontCharset: R.SetFontCharset(R.ReadByte()); break;
     }
     // The canvas font may have changed: bring the description along.
     R.SyncFontFromCanvas(&R);
@@ -471,13 +446,13 @@ int32_t TPageReplay::PenWidth(double width) const
 {
     // Inches to device pixels at the horizontal resolution, for both
     // directions; 0 stays 0.
-    return Round(R.PixelsPerInchX * width * R.ScaleX * R.ZoomPercent / 10000);
+    return Round(R.Geometry().ScaledPixelsX(width));
 }
 
 void TPageReplay::PenCommand(uint8_t code)
 {
     switch (code) {
-    case 70: {
+    case ccPen: {
         const TColor color = R.ReadInt32();
         const uint8_t mode = R.ReadByte();
         const uint8_t style = R.ReadByte();
@@ -489,18 +464,16 @@ void TPageReplay::PenCommand(uint8_t code)
         pen.Width = PenWidth(width);
         break;
     }
-    case 71: R.GetCanvas().Pen.Color = R.ReadInt32(); break;
-    case 72: R.GetCanvas().Pen.Mode = static_cast<TPenMode>(R.ReadByte()); break;
-    case 73: R.GetCanvas().Pen.Style = static_cast<TPenStyle>(R.ReadByte()); break;
-    case 74: {
+    case ccPenColor: R.GetCanvas().Pen.Color = R.ReadInt32(); break;
+    case ccPenMode: R.GetCanvas().Pen.Mode = static_cast<TPenMode>(R.ReadByte()); break;
+    case ccPenStyle: R.GetCanvas().Pen.Style = static_cast<TPenStyle>(R.ReadByte()); break;
+    case ccPenWidth: {
         const double width = R.ReadFloat();
         R.GetCanvas().Pen.Width = PenWidth(width);
         break;
     }
     }
 }
-
-} // namespace
 
 void TFilePrinter::PrintPage(uint16_t n)
 {

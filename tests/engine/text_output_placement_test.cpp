@@ -159,20 +159,20 @@ TEST_F(TextOutputTest, RotatedTextLeavesTheCursorAtItsEndAlongTheBaseline)
     // "abc" is 0.3 inch long; the cursor follows the text's direction.
     struct Case {
         int16_t degrees;
-        TTextRunAlign align;
+        uint32_t align;
         double cursorX;
         double cursorY;
     };
     const Case cases[] = {
-        {90, traLeft, 1.0, 1.7},    {90, traCenter, 1.0, 1.85}, {90, traRight, 1.0, 2.0},
-        {180, traLeft, 0.7, 2.0},   {-90, traLeft, 1.0, 2.3},   {30, traLeft, 1.2598, 1.85},
+        {90, TA_LEFT, 1.0, 1.7},    {90, TA_CENTER, 1.0, 1.85}, {90, TA_RIGHT, 1.0, 2.0},
+        {180, TA_LEFT, 0.7, 2.0},   {-90, TA_LEFT, 1.0, 2.3},   {30, TA_LEFT, 1.2598, 1.85},
     };
     for (const Case& c : cases) {
         Report.SetRotation(c.degrees);
         Report.CursorY = 2.0;
-        if (c.align == traLeft)
+        if (c.align == TA_LEFT)
             Report.DrawTextLeft("abc", 1);
-        else if (c.align == traCenter)
+        else if (c.align == TA_CENTER)
             Report.DrawTextCentered("abc", 1);
         else
             Report.DrawTextRight("abc", 1);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include "platform/base/exceptions.h"
+#include "platform/io/byte_reader.h"
 #include "platform/io/file_stream.h"
 #include "platform/base/geometry.h"
 #include "platform/io/memory_stream.h"
@@ -116,4 +117,27 @@ TEST(Geometry, RectangleSizesSaturate)
     const TRect reversed{INT32_MAX, 0, INT32_MIN, -5};
     EXPECT_EQ(reversed.Width(), INT32_MIN);
     EXPECT_EQ(reversed.Height(), -5);
+}
+
+TEST(ByteReader, ReadsBothByteOrdersAndRefusesToReadPastTheEnd)
+{
+    const uint8_t bytes[] = {0x01, 0x02, 0x03, 0x84, 0x00, 0x00, 0x80, 0x3F};
+    const TByteReader<> in(bytes);
+    EXPECT_EQ(in.U16(0), 0x0201u);
+    EXPECT_EQ(in.I16(2), int16_t(0x8403));
+    EXPECT_EQ(in.U32(0), 0x84030201u);
+    EXPECT_EQ(in.I32(0), int32_t(0x84030201u));
+    EXPECT_EQ(in.BigU32(0), 0x01020384u);
+    EXPECT_EQ(in.F32(4), 1.0f);
+    EXPECT_EQ(in.Slice(6, 2).size(), 2u);
+    EXPECT_TRUE(in.Tail(9).empty());
+    EXPECT_FALSE(in.HasItems(4, 3, 2));
+    // The last byte can be read alone, but no wider field reaches past it.
+    EXPECT_EQ(in.U8(7), 0x3F);
+    EXPECT_THROW(in.U8(8), EByteRangeError);
+    EXPECT_THROW(in.U16(7), EByteRangeError);
+    EXPECT_THROW(in.U32(5), EByteRangeError);
+    EXPECT_THROW(in.BigU32(size_t(-2)), EByteRangeError);
+    EXPECT_THROW(in.Slice(4, 5), EByteRangeError);
+    EXPECT_THROW(in.NeedItems(0, 5, 2), EByteRangeError);
 }

@@ -133,6 +133,30 @@ TEST(TextCodePage, SingleAndDoubleByteDecoding)
     EXPECT_EQ(TCodePage::Get(932).DecodeText("\x82").size(), 1u);
 }
 
+TEST(TextCodePage, BytesOfCharactersAndEncodedText)
+{
+    // Every byte a single-byte page defines comes back from its character.
+    for (int number : {1252, 1251, 1250}) {
+        const TCodePage& page = TCodePage::Get(number);
+        for (int b = 0; b < 256; ++b)
+            if (page.Decode(uint8_t(b)) != 0xFFFD)
+                EXPECT_EQ(page.ByteOf(page.Decode(uint8_t(b))), b) << number << " byte " << b;
+    }
+    EXPECT_EQ(TCodePage::Get(1252).ByteOf(U'\u3042'), -1);
+    EXPECT_EQ(TCodePage::Get(932).ByteOf(U'A'), -1) << "lone bytes of a double-byte page";
+    EXPECT_EQ(TCodePage::Get(0).ByteOf(U'\uF041'), 0x41);
+    EXPECT_EQ(TCodePage::Get(0).ByteOf(U'A'), 0x41) << "symbol text may come as the byte itself";
+    EXPECT_EQ(TCodePage::Get(0).ByteOf(U'\u0391'), -1);
+
+    EXPECT_EQ(TCodePage::Get(1252).Encode(U"A\u00E7\u00E3o \u20AC\u3042"), "A\xE7\xE3o \x80?");
+    EXPECT_EQ(TCodePage::Get(932).Encode(U"A\u3042"), "A\x82\xA0");
+
+    for (int number : {1252, 1251, 1250, 1253, 932, 936, 949, 950, 874, 437})
+        EXPECT_EQ(TCodePage::ForCharset(TCodePage::CharsetOf(number)), number) << number;
+    EXPECT_EQ(TCodePage::CharsetOf(0), 2);
+    EXPECT_EQ(TCodePage::CharsetOf(65001), 0) << "a code page without a character set";
+}
+
 TEST(TextColors, SystemColoursComeFromTheFixedTable)
 {
     EXPECT_EQ(ColorToRGB(TColor(0x00123456)), 0x123456u);

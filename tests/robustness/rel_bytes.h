@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "report/text_length.h"
+
 // Writes report files byte by byte, the way a damaged file needs it: every
 // field is recorded with its offset, width and name, so a test can cut the
 // file at each field, overwrite one float with NaN or patch a link after
@@ -50,9 +52,9 @@ public:
     size_t Text(std::string_view s, std::string name = "text")
     {
         size_t at = FBytes.size();
-        if (FVersion >= 2016 && s.size() > 191) {
-            Byte(uint8_t(192 + (s.size() >> 8)), name + ".length");
-            Byte(uint8_t(s.size() & 0xFF), name + ".length2");
+        if (NeedsTwoByteTextLength(FVersion, s.size())) {
+            Byte(TwoByteTextLengthFirst(s.size()), name + ".length");
+            Byte(TwoByteTextLengthSecond(s.size()), name + ".length2");
         } else {
             Byte(uint8_t(s.size()), name + ".length");
         }

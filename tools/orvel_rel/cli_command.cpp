@@ -8,6 +8,7 @@
 
 #include "devices/base_device.h"
 #include "orvel_rel/cli_ui.h"
+#include "platform/text/code_page.h"
 #include "report/file_printer.h"
 
 namespace {
@@ -17,13 +18,6 @@ std::vector<TCliCommand>& Registry()
     static std::vector<TCliCommand> commands;
     return commands;
 }
-
-// Characters 0x80 to 0x9F of the Windows Western code page; the rest of
-// the upper half is Latin-1. Unassigned bytes keep their own value.
-constexpr char16_t kWestern80[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 } // namespace
 
@@ -124,7 +118,10 @@ std::string JsonText(std::string_view bytes)
         } else if (c >= 0x20 && c < 0x7F) {
             out += static_cast<char>(c);
         } else {
-            char16_t u = c >= 0x80 && c < 0xA0 ? kWestern80[c - 0x80] : c;
+            // Bytes read as Windows Western text; one it leaves undefined
+            // keeps its own value.
+            const char32_t decoded = TCodePage::Get(1252).Decode(c);
+            const char32_t u = decoded == 0xFFFD ? c : decoded;
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned>(u));
             out += hex;

@@ -66,11 +66,12 @@ std::vector<std::string> TakePreviewOptions(const std::vector<std::string>& args
     return rest;
 }
 
-QImage RenderPreviewPage(const std::string& file, int32_t page, int32_t dpi, int32_t zoom,
+QImage RenderPreviewPage(const std::string& file, const TRenderRequest& request,
                          const TPreviewRenderOptions& options, std::ostream& err)
 {
+    const int32_t page = request.Page;
     THeadlessScrollBoxSettings settings;
-    settings.PixelsPerInch = dpi;
+    settings.PixelsPerInch = request.PixelsPerInchX;
     THeadlessScrollBox box(settings);
     TFilePreview preview;
     preview.OnDecodeImage = FilePrinterDecodeImage;
@@ -85,7 +86,7 @@ QImage RenderPreviewPage(const std::string& file, int32_t page, int32_t dpi, int
         preview.SetGridPen(pen);
         preview.GridHoriz = preview.GridVert = GridStep;
     }
-    preview.SetZoomFactor(zoom);
+    preview.SetZoomFactor(request.ZoomPercent);
 
     TCliUI& ui = CliUI();
     const int shown = ui.Shown();

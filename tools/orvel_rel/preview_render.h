@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render_request.h"
 #include "preview/ruler_type.h"
 
 // The frame options of orvel-rel render. With any of them the page is
@@ -27,7 +28,7 @@ struct TPreviewRenderOptions {
 std::vector<std::string> TakePreviewOptions(const std::vector<std::string>& args,
                                             TPreviewRenderOptions& options);
 
-// Page `page` of `file` as the preview shows it at `dpi` pixels per inch
-// and `zoom` percent (held to 10..200).
-QImage RenderPreviewPage(const std::string& file, int32_t page, int32_t dpi, int32_t zoom,
+// The requested page of `file` as the preview shows it at the request's
+// horizontal resolution and zoom (held to 10..200).
+QImage RenderPreviewPage(const std::string& file, const TRenderRequest& request,
                          const TPreviewRenderOptions& options, std::ostream& err);

@@ -16,6 +16,7 @@
 
 #include "devices/render_device.h"
 #include "engine/date_time_format.h"
+#include "engine/render_request.h"
 #include "orvel_rel/cli_command.h"
 #include "orvel_rel/preview_render.h"
 #include "platform/base/rounding.h"
@@ -91,10 +92,16 @@ const char* OutputFormat(const std::string& out)
                              "\": the name must end in .png, .ppm, .jpg or .jpeg");
 }
 
+// What the options ask of the report: page, resolution and zoom.
+TRenderRequest RequestOf(const TRenderOptions& o)
+{
+    return {static_cast<uint16_t>(o.Page), o.Dpi, o.Dpi, static_cast<double>(o.Zoom)};
+}
+
 // The page bitmap's side in pixels, refused beyond the image limits.
 int32_t PageSide(double inches, const TRenderOptions& o, const char* what)
 {
-    const int64_t side = Round(inches * o.Dpi * o.Zoom / 100.0);
+    const int64_t side = Round(RequestOf(o).Geometry().ZoomedPixelsX(inches));
     if (side <= 0 || side > kMaxImageSide)
         throw std::runtime_error(std::string("the page ") + what + " of " + std::to_string(inches) +
                                  " inches gives a bitmap side of " + std::to_string(side) +
@@ -129,11 +136,11 @@ QImage RenderPage(const TRenderOptions& o, std::ostream& err)
             << report.PageCount << "\n";
 
     report.StartDateTime = DateTimeNow();
-    report.PixelsPerInchX = report.PixelsPerInchY = o.Dpi;
-    report.ZoomPercent = o.Zoom;
+    const TRenderRequest request = RequestOf(o);
+    report.ApplyRenderRequest(request);
     report.Printing = 1;
     report.Aborted = 0;
-    report.GotoPage(static_cast<uint16_t>(o.Page));
+    report.GotoPage(request.Page);
 
     const int32_t width = PageSide(report.PageWidth, o, "width");
     const int32_t height = PageSide(report.PageHeight, o, "height");
@@ -141,10 +148,10 @@ QImage RenderPage(const TRenderOptions& o, std::ostream& err)
         throw std::runtime_error("a page bitmap of " + std::to_string(width) + " x " +
                                  std::to_string(height) + " pixels is beyond the image limits");
     page.SetSize(width, height);
-    page.Canvas().Font.SetPixelsPerInch(o.Dpi);
+    page.Canvas().Font.SetPixelsPerInch(request.PixelsPerInchY);
     device.SetTargetCanvas(&page.Canvas());
 
-    report.PrintPage(static_cast<uint16_t>(o.Page));
+    report.PrintPage(request.Page);
     report.Printing = 0;
     report.ClearFontCache();
     // The brush may point at the report's pattern bitmap, which goes with it.
@@ -172,7 +179,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     // application; without a display the offscreen platform serves.
     EnsureFontSystem();
     const QImage image =
-        frame.Any() ? RenderPreviewPage(options.File, options.Page, options.Dpi, options.Zoom, frame, err)
+        frame.Any() ? RenderPreviewPage(options.File, RequestOf(options), frame, err)
                     : RenderPage(options, err);
     QImageWriter writer(QString::fromStdString(options.Out), options.Format);
     if (!writer.write(image))

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "report/command_table.h"
+#include "report/text_length.h"
 
 namespace {
 
@@ -128,20 +129,23 @@ TRelBuffer& TRelBuffer::Raw(std::string_view bytes)
 TRelBuffer& TRelBuffer::Text(std::string_view text, TTextForm form)
 {
     const size_t n = text.size();
-    const bool twoByteVersion = Version >= 2016;
+    const bool twoByteVersion = HasTwoByteTextLengths(Version);
     if (form == TTextForm::Auto)
-        form = (twoByteVersion ? n < 192 : n <= 255) ? TTextForm::OneByte : TTextForm::TwoByte;
+        form = (twoByteVersion ? !NeedsTwoByteTextLength(Version, n) : n <= 255) ? TTextForm::OneByte
+                                                                                 : TTextForm::TwoByte;
     if (form == TTextForm::OneByte) {
         if (n > 255)
             Fail("text of " + std::to_string(n) + " bytes does not fit a one-byte length");
         Byte(static_cast<uint8_t>(n));
     } else {
-        if (n > 16383)
-            Fail("text of " + std::to_string(n) + " bytes is longer than 16383");
+        if (n > kMaxTwoByteTextLength)
+            Fail("text of " + std::to_string(n) + " bytes is longer than " +
+                 std::to_string(kMaxTwoByteTextLength));
         if (!twoByteVersion)
-            Fail("two-byte text lengths need version 2016 or higher");
-        Byte(static_cast<uint8_t>(192 + n / 256));
-        Byte(static_cast<uint8_t>(n % 256));
+            Fail("two-byte text lengths need version " + std::to_string(kTwoByteTextLengthVersion) +
+                 " or higher");
+        Byte(TwoByteTextLengthFirst(n));
+        Byte(TwoByteTextLengthSecond(n));
     }
     return Raw(text);
 }

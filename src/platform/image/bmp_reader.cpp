@@ -9,6 +9,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/image/image_limits.h"
 #include "platform/base/message_hook.h"
+#include "platform/io/byte_reader.h"
 #include "platform/io/stream.h"
 
 // The decoder is our own rather than Qt's BMP reader: it has to refuse lying
@@ -34,17 +35,6 @@ using TBytes = std::span<const uint8_t>;
 [[noreturn]] void Refuse(const std::string& why)
 {
     throw EInvalidGraphic(TransText("Bitmap image is not valid (" + why + ")"));
-}
-
-uint16_t U16(TBytes d, size_t at)
-{
-    return static_cast<uint16_t>(d[at] | d[at + 1] << 8);
-}
-
-uint32_t U32(TBytes d, size_t at)
-{
-    return static_cast<uint32_t>(d[at]) | static_cast<uint32_t>(d[at + 1]) << 8 |
-           static_cast<uint32_t>(d[at + 2]) << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
 }
 
 // What the info header says, already checked for sense and limits.
@@ -73,20 +63,22 @@ bool KnownHeaderSize(uint32_t size)
 
 void ReadCoreHeader(TBytes dib, TDibHeader& h)
 {
-    h.Width = U16(dib, 4);
-    h.Height = U16(dib, 6);
-    h.BitCount = U16(dib, 10);
+    const TByteReader<> in(dib);
+    h.Width = in.U16(4);
+    h.Height = in.U16(6);
+    h.BitCount = in.U16(10);
     h.PaletteEntrySize = 3;
     h.PaletteStart = kCoreHeaderSize;
 }
 
 void ReadInfoHeader(TBytes dib, TDibHeader& h)
 {
-    h.Width = static_cast<int32_t>(U32(dib, 4));
-    h.Height = static_cast<int32_t>(U32(dib, 8));
-    h.BitCount = U16(dib, 14);
-    h.Compression = U32(dib, 16);
-    h.ColorsUsed = U32(dib, 32);
+    const TByteReader<> in(dib);
+    h.Width = static_cast<int32_t>(in.U32(4));
+    h.Height = static_cast<int32_t>(in.U32(8));
+    h.BitCount = in.U16(14);
+    h.Compression = in.U32(16);
+    h.ColorsUsed = in.U32(32);
     // The 64-byte OS/2 header reuses codes 3 and 4 for its own compressions.
     if (h.HeaderSize == 64 && (h.Compression == 3 || h.Compression == 4))
         Refuse("OS/2 compression is not supported");
@@ -94,16 +86,16 @@ void ReadInfoHeader(TBytes dib, TDibHeader& h)
     const bool bitfields = h.Compression == kBiBitfields || h.Compression == kBiAlphaBitfields;
     if (h.HeaderSize >= 52 && h.HeaderSize != 64) {
         for (int i = 0; i < 3; ++i)
-            h.Masks[i] = U32(dib, 40 + 4 * i);
+            h.Masks[i] = in.U32(40 + 4 * i);
         if (h.HeaderSize >= 56)
-            h.Masks[3] = U32(dib, 52);
+            h.Masks[3] = in.U32(52);
     } else if (h.HeaderSize == kInfoHeaderSize && bitfields) {
         // The masks follow a plain info header, before the colour table.
         const size_t count = h.Compression == kBiAlphaBitfields ? 4 : 3;
         if (dib.size() < kInfoHeaderSize + 4 * count)
             Refuse("the colour masks are missing");
         for (size_t i = 0; i < count; ++i)
-            h.Masks[i] = U32(dib, kInfoHeaderSize + 4 * i);
+            h.Masks[i] = in.U32(kInfoHeaderSize + 4 * i);
         h.PaletteStart = kInfoHeaderSize + 4 * count;
     }
     if (!bitfields)  // GDI ignores masks of uncompressed pixels
@@ -143,7 +135,7 @@ TDibHeader ReadHeader(TBytes dib, bool iconEntry)
     if (dib.size() < 4)
         Refuse("the info header is missing");
     TDibHeader h;
-    const uint32_t size = U32(dib, 0);
+    const uint32_t size = TByteReader<>(dib).U32(0);
     if (!KnownHeaderSize(size))
         Refuse("unknown header size " + std::to_string(size));
     if (size > dib.size())
@@ -288,9 +280,8 @@ QImage DecodeDirect(TBytes dib, TDibHeader h, size_t start, size_t stride, bool 
                 dest[x] = qRgb(src[2], src[1], src[0]);
                 continue;
             }
-            const uint32_t pixel = h.BitCount == 16
-                ? static_cast<uint32_t>(src[0] | src[1] << 8)
-                : U32(TBytes(src, 4), 0);
+            const TByteReader<> in(TBytes(src, bytesPerPixel));
+            const uint32_t pixel = h.BitCount == 16 ? in.U16(0) : in.U32(0);
             const int a = alpha.Mask ? alpha(pixel) : 255;
             anyAlpha = anyAlpha || (alpha.Mask && a != 0);
             dest[x] = qRgba(red(pixel), green(pixel), blue(pixel), a);
@@ -433,7 +424,7 @@ QImage ReadBmpImage(TStream& stream)
         Refuse("no BM signature");
     const TBytes bytes(data);
     TDibOptions options;
-    const uint32_t offBits = U32(bytes, 10);
+    const uint32_t offBits = TByteReader<>(bytes).U32(10);
     if (offBits != 0) {
         if (offBits < kFileHeaderSize)
             Refuse("the pixel offset lies outside the data");

@@ -10,6 +10,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/image/image_limits.h"
 #include "platform/base/message_hook.h"
+#include "platform/io/byte_reader.h"
 #include "platform/io/stream.h"
 
 namespace {
@@ -24,22 +25,6 @@ constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n
 [[noreturn]] void Refuse(const std::string& why)
 {
     throw EInvalidGraphic(TransText("Invalid icon (" + why + ")"));
-}
-
-uint32_t U16(TBytes d, size_t at)
-{
-    return static_cast<uint32_t>(d[at] | d[at + 1] << 8);
-}
-
-uint32_t U32(TBytes d, size_t at)
-{
-    return U16(d, at) | U16(d, at + 2) << 16;
-}
-
-uint32_t BigU32(TBytes d, size_t at)
-{
-    return static_cast<uint32_t>(d[at]) << 24 | static_cast<uint32_t>(d[at + 1]) << 16 |
-           static_cast<uint32_t>(d[at + 2]) << 8 | d[at + 3];
 }
 
 bool IsPng(TBytes payload)
@@ -60,26 +45,27 @@ struct TCandidate {
 std::optional<TCandidate> Describe(TBytes payload)
 {
     TCandidate c{payload};
+    const TByteReader<> in(payload);
     if (IsPng(payload)) {
         // The IHDR chunk comes first: length, type, width, height, depth, colour type.
         if (payload.size() < 26 || std::string(payload.begin() + 12, payload.begin() + 16) != "IHDR")
             return std::nullopt;
-        c.Width = BigU32(payload, 16);
-        c.Height = BigU32(payload, 20);
+        c.Width = in.BigU32(16);
+        c.Height = in.BigU32(20);
         c.BitCount = payload[24] * (payload[25] == 6 ? 4 : payload[25] == 2 ? 3 : 1);
         return c;
     }
     if (payload.size() < 16)
         return std::nullopt;
-    const uint32_t size = U32(payload, 0);
+    const uint32_t size = in.U32(0);
     if (size == 12) {
-        c.Width = U16(payload, 4);
-        c.Height = U16(payload, 6) / 2;
-        c.BitCount = static_cast<int>(U16(payload, 10));
+        c.Width = in.U16(4);
+        c.Height = in.U16(6) / 2;
+        c.BitCount = static_cast<int>(in.U16(10));
     } else if (size >= 40 && payload.size() >= 40) {
-        c.Width = static_cast<int32_t>(U32(payload, 4));
-        c.Height = std::abs(static_cast<int64_t>(static_cast<int32_t>(U32(payload, 8)))) / 2;
-        c.BitCount = static_cast<int>(U16(payload, 14));
+        c.Width = static_cast<int32_t>(in.U32(4));
+        c.Height = std::abs(static_cast<int64_t>(static_cast<int32_t>(in.U32(8)))) / 2;
+        c.BitCount = static_cast<int>(in.U16(14));
     } else {
         return std::nullopt;
     }
@@ -101,16 +87,17 @@ bool Better(const TCandidate& a, const TCandidate& b)
 
 TCandidate ChooseEntry(TBytes data)
 {
-    if (data.size() < kDirHeaderSize || U16(data, 0) != 0 || U16(data, 2) != 1)
+    const TByteReader<> in(data);
+    if (data.size() < kDirHeaderSize || in.U16(0) != 0 || in.U16(2) != 1)
         Refuse("not an icon file");
-    const size_t count = U16(data, 4);
+    const size_t count = in.U16(4);
     if (count == 0 || kDirHeaderSize + count * kDirEntrySize > data.size())
         Refuse("the directory is empty or truncated");
     std::optional<TCandidate> best;
     for (size_t i = 0; i < count; ++i) {
         const size_t at = kDirHeaderSize + i * kDirEntrySize;
-        const uint64_t bytes = U32(data, at + 8);
-        const uint64_t offset = U32(data, at + 12);
+        const uint64_t bytes = in.U32(at + 8);
+        const uint64_t offset = in.U32(at + 12);
         if (offset + bytes > data.size())
             continue;  // an entry outside the data is skipped
         const std::optional<TCandidate> c = Describe(data.subspan(offset, bytes));

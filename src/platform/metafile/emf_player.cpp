@@ -40,8 +40,6 @@ enum : uint32_t {
 };
 
 constexpr uint32_t kStockFlag = 0x80000000;
-constexpr uint32_t kEtoGlyphIndex = 0x10, kEtoPdy = 0x2000;
-constexpr uint32_t kSrcCopy = 0x00CC0020;
 
 std::vector<TMfPoint> Points32(const TMetafileRecord& r, size_t at, uint64_t count)
 {
@@ -89,16 +87,12 @@ TMfTransform ReadXForm(const TMetafileRecord& r, size_t at)
                         r.F32(at + 20)};
 }
 
-TColor ReadColor(const TMetafileRecord& r, size_t at)
-{
-    return static_cast<TColor>(r.U32(at) & 0x00FFFFFF);
-}
-
 std::string Utf16ToUtf8(std::span<const uint8_t> bytes)
 {
     std::u16string s;
+    const TMetafileRecord in(bytes);
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        char16_t c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+        char16_t c = static_cast<char16_t>(in.U16(i));
         if (c == 0)
             break;
         s.push_back(c);
@@ -523,10 +517,10 @@ void TEmfPlayer::PlayShape(uint32_t type, const TMetafileRecord& r)
         RoundRect(r.I32(8), r.I32(12), r.I32(16), r.I32(20), r.I32(24), r.I32(28));
         break;
     case EMR_ARC: case EMR_ARCTO: case EMR_CHORD: case EMR_PIE: {
-        TArcKind kind = type == EMR_ARC ? TArcKind::Arc
-                        : type == EMR_ARCTO ? TArcKind::ArcTo
-                        : type == EMR_CHORD ? TArcKind::Chord
-                                            : TArcKind::Pie;
+        TArcKind kind = type == EMR_ARC ? akArc
+                        : type == EMR_ARCTO ? akArcTo
+                        : type == EMR_CHORD ? akChord
+                                            : akPie;
         ArcShape(kind, r.I32(8), r.I32(12), r.I32(16), r.I32(20), r.I32(24), r.I32(28), r.I32(32),
                  r.I32(36));
         break;
@@ -567,7 +561,7 @@ void TEmfPlayer::ExtTextOut(const TMetafileRecord& r, size_t at, bool wide)
         if (wide) {
             text.reserve(count);
             for (size_t i = 0; i < count; ++i)
-                text.push_back(static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+                text.push_back(static_cast<char16_t>(r.U16(offString + 2 * i)));
         } else {
             const TCodePage& cp = TCodePage::Get(TCodePage::ForCharset(FState.Font.CharSet));
             text = cp.ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -575,13 +569,13 @@ void TEmfPlayer::ExtTextOut(const TMetafileRecord& r, size_t at, bool wide)
     }
     std::vector<double> dx;
     if (offDx != 0 && count > 0 && text.size() == count) {
-        size_t step = (options & kEtoPdy) ? 8 : 4;
+        size_t step = (options & ETO_PDY) ? 8 : 4;
         r.NeedItems(offDx, count, step);
         dx.reserve(count);
         for (size_t i = 0; i < count; ++i)
             dx.push_back(r.I32(offDx + step * i));
     }
-    if (options & kEtoGlyphIndex)
+    if (options & ETO_GLYPH_INDEX)
         text.clear();  // glyph numbers of a font we do not have
     bool hasRect = br.X != tl.X && br.Y != tl.Y;
     TextOut(x, y, text, text.empty() ? std::vector<double>{} : dx, options,
@@ -591,22 +585,21 @@ void TEmfPlayer::ExtTextOut(const TMetafileRecord& r, size_t at, bool wide)
 
 void TEmfPlayer::SmallTextOut(const TMetafileRecord& r)
 {
-    constexpr uint32_t kEtoNoRect = 0x100, kEtoSmallChars = 0x200;
     double x = r.I32(8), y = r.I32(12);
     uint32_t count = r.U32(16), options = r.U32(20);
     size_t at = 36;
     std::optional<TMfPoint> tl, br;
-    if (!(options & kEtoNoRect)) {
+    if (!(options & ETO_NO_RECT)) {
         tl = TMfPoint{double(r.I32(36)), double(r.I32(40))};
         br = TMfPoint{double(r.I32(44)), double(r.I32(48))};
         at = 52;
     }
-    bool small = options & kEtoSmallChars;
+    bool small = options & ETO_SMALL_CHARS;
     std::span<const uint8_t> bytes = r.Slice(at, size_t(count) * (small ? 1 : 2));
     std::u16string text;
     for (size_t i = 0; i < count; ++i)
-        text.push_back(small ? char16_t(bytes[i]) : char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
-    if (options & kEtoGlyphIndex)
+        text.push_back(small ? char16_t(bytes[i]) : char16_t(r.U16(at + 2 * i)));
+    if (options & ETO_GLYPH_INDEX)
         text.clear();
     // Small characters are the low bytes of Unicode text, not code page bytes.
     TextOut(x, y, text, {}, options, tl, br, true);
@@ -633,7 +626,7 @@ void TEmfPlayer::PlayBitmap(uint32_t type, const TMetafileRecord& r)
             w = r.I32(72);
             h = r.I32(76);
         } else {
-            rop = kSrcCopy;
+            rop = SRCCOPY;
             w = sw;
             h = sh;
         }
@@ -652,7 +645,7 @@ void TEmfPlayer::PlayBitmap(uint32_t type, const TMetafileRecord& r)
         sw = static_cast<int32_t>(w);
         sh = static_cast<int32_t>(h);
         if (type == EMR_MASKBLT)
-            rop = kSrcCopy;  // the mask is not applied: the whole source is copied
+            rop = SRCCOPY;  // the mask is not applied: the whole source is copied
         if (type != EMR_BITBLT && type != EMR_MASKBLT) {
             sw = r.I32(100);
             sh = r.I32(104);
@@ -674,7 +667,7 @@ void TEmfPlayer::PlayBitmap(uint32_t type, const TMetafileRecord& r)
     }
     if (type == EMR_ALPHABLEND) {
         image = AlphaImage(image, r.Slice(offBmi, cbBmi), r.Slice(offBits, cbBits), rop, dib.TopDown);
-        rop = kSrcCopy;
+        rop = SRCCOPY;
     } else if (type == EMR_TRANSPARENTBLT) {
         // Pixels of the transparent colour are left out.
         TColor key = static_cast<TColor>(rop & 0xFFFFFF);
@@ -686,7 +679,7 @@ void TEmfPlayer::PlayBitmap(uint32_t type, const TMetafileRecord& r)
                 if ((line[col] & 0xFFFFFF) == (k & 0xFFFFFF))
                     line[col] = 0;
         }
-        rop = kSrcCopy;
+        rop = SRCCOPY;
     }
     TRect src{sx, sy, static_cast<int32_t>(std::clamp<int64_t>(int64_t(sx) + sw, INT32_MIN, INT32_MAX)),
               static_cast<int32_t>(std::clamp<int64_t>(int64_t(sy) + sh, INT32_MIN, INT32_MAX))};

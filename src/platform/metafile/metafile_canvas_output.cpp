@@ -2,8 +2,6 @@
 
 #include <QRect>
 #include <algorithm>
-#include <map>
-#include <unordered_map>
 
 #include "platform/canvas/bitmap.h"
 #include "platform/text/code_page.h"
@@ -16,30 +14,17 @@ namespace {
 // Returns whether every character could be shown.
 bool EncodeText(const std::u16string& text, const TCodePage& cp, std::string& out)
 {
-    thread_local std::map<int, std::unordered_map<char16_t, uint8_t>> reverse;
-    auto [it, made] = reverse.try_emplace(cp.Number());
-    auto& table = it->second;
-    if (made && !cp.DoubleByte())
-        for (int b = 255; b >= 1; --b) {
-            char32_t c = cp.Decode(static_cast<uint8_t>(b));
-            if (c != 0xFFFD && c <= 0xFFFF)
-                table[static_cast<char16_t>(c)] = static_cast<uint8_t>(b);
-        }
     out.clear();
     out.reserve(text.size());
     bool all = true;
     for (char16_t c : text) {
-        if (cp.Number() == 0 && c >= 0xF000 && c <= 0xF0FF) {
-            out.push_back(static_cast<char>(c - 0xF000));  // symbol faces
-            continue;
-        }
-        if (c < 0x80 || (cp.Number() == 0 && c < 0x100)) {
+        if (c < 0x80) {
             out.push_back(static_cast<char>(c));
             continue;
         }
-        auto found = table.find(c);
-        all = all && found != table.end();
-        out.push_back(found != table.end() ? static_cast<char>(found->second) : '?');
+        const int byte = cp.ByteOf(c);
+        all = all && byte >= 0;
+        out.push_back(byte >= 0 ? static_cast<char>(byte) : '?');
     }
     return all;
 }

@@ -6,6 +6,7 @@
 #include "platform/image/bmp_reader.h"
 #include "platform/base/exceptions.h"
 #include "platform/image/image_limits.h"
+#include "platform/io/byte_reader.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ TMfDib DecodeBitmap16(std::span<const uint8_t> data, size_t bitsOffset)
 {
     if (data.size() < 10 || bitsOffset > data.size())
         return TMfDib{};
-    auto u16 = [&](size_t at) { return static_cast<int>(data[at] | (data[at + 1] << 8)); };
-    int width = u16(2), height = u16(4), stride = u16(6), planes = data[8], bits = data[9];
+    const TByteReader<> in(data);
+    int width = in.U16(2), height = in.U16(4), stride = in.U16(6), planes = data[8], bits = data[9];
     if (width >= 0x8000 || height >= 0x8000 || planes != 1 || !ImageSizeAllowed(width, height))
         return TMfDib{};
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
@@ -72,7 +73,7 @@ TMfDib DecodeBitmap16(std::span<const uint8_t> data, size_t bitsOffset)
             case 4: out[x] = kVga[(row[x / 2] >> (x % 2 ? 0 : 4)) & 15]; break;
             case 8: out[x] = qRgb(row[x], row[x], row[x]); break;
             case 16: {
-                int v = row[2 * x] | (row[2 * x + 1] << 8);
+                int v = TByteReader<>(std::span(row + 2 * x, 2)).U16(0);
                 out[x] = qRgb(((v >> 10) & 31) * 255 / 31, ((v >> 5) & 31) * 255 / 31, (v & 31) * 255 / 31);
                 break;
             }

@@ -7,6 +7,7 @@
 
 #include "platform/base/geometry.h"
 #include "platform/metafile/metafile_objects.h"
+#include "platform/render/gdi_codes.h"
 
 // A pen resolved to device pixels.
 struct TMfDevicePen {
@@ -40,10 +41,6 @@ struct TMfDeviceFont {
     uint8_t CharSet = 1;
     std::string FaceName;
 };
-
-// Text alignment bits as metafiles store them.
-constexpr uint32_t kTaUpdateCp = 1, kTaRight = 2, kTaCenter = 6, kTaHorzMask = 6, kTaBottom = 8,
-                   kTaBaseline = 24, kTaVertMask = 24;
 
 // One text run in device pixels.
 struct TMfDeviceText {

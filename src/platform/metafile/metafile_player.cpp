@@ -11,7 +11,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr uint32_t kSrcCopyRop = 0x00CC0020;
 // Points one Bézier record may flatten into.
 constexpr size_t kMaxCurvePoints = size_t(1) << 20;
 
@@ -558,13 +557,13 @@ void TMetafilePlayer::ArcShape(TArcKind kind, double l, double t, double r, doub
     if (pts.empty())
         return;
     switch (kind) {
-    case TArcKind::Arc:
+    case akArc:
         if (FInPath)
             FPath.Add(pts, false, false);
         else
             DrawPolylineDevice(pts);
         break;
-    case TArcKind::ArcTo: {
+    case akArcTo: {
         pts.insert(pts.begin(), ToDeviceD(FState.CurX, FState.CurY));
         // The current position moves to the arc's end point.
         double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::fabs(r - l) / 2, ry = std::fabs(b - t) / 2;
@@ -577,9 +576,9 @@ void TMetafilePlayer::ArcShape(TArcKind kind, double l, double t, double r, doub
             DrawPolylineDevice(pts);
         break;
     }
-    case TArcKind::Chord:
-    case TArcKind::Pie:
-        if (kind == TArcKind::Pie)
+    case akChord:
+    case akPie:
+        if (kind == akPie)
             pts.push_back(ToDeviceD((l + r) / 2, (t + b) / 2));
         if (FInPath)
             FPath.Add(pts, true, false);
@@ -638,10 +637,9 @@ void TMetafilePlayer::TextOut(double x, double y, const std::u16string& text,
                               const std::optional<TMfPoint>& rectTopLeft,
                               const std::optional<TMfPoint>& rectBottomRight, bool wide)
 {
-    constexpr uint32_t kEtoOpaque = 2, kEtoClipped = 4;
     if (FInPath)
         return;  // glyph outlines in paths are not kept
-    bool useCp = (FState.TextAlign & kTaUpdateCp) != 0;
+    bool useCp = (FState.TextAlign & TA_UPDATECP) != 0;
     double ox = useCp ? FState.CurX : x, oy = useCp ? FState.CurY : y;
     TMfDeviceText t;
     t.Origin = ToDevice(ox, oy);
@@ -661,23 +659,23 @@ void TMetafilePlayer::TextOut(double x, double y, const std::u16string& text,
         }
     }
     t.Font = DeviceFont();
-    t.Align = FState.TextAlign & ~kTaUpdateCp;
+    t.Align = FState.TextAlign & ~TA_UPDATECP;
     t.Color = FState.TextColor;
     t.Opaque = FState.BkOpaque;
     t.BkColor = FState.BkColor;
     if (rectTopLeft && rectBottomRight) {
         TRect box = DeviceBox(rectTopLeft->X, rectTopLeft->Y, rectBottomRight->X, rectBottomRight->Y);
-        if (options & kEtoOpaque)
+        if (options & ETO_OPAQUE)
             t.OpaqueRect = box;
-        if (options & kEtoClipped)
+        if (options & ETO_CLIPPED)
             t.ClipRect = box;
     }
     if (text.empty() && !t.OpaqueRect)
         return;
     int advance = FOutput.Text(t);
     if (useCp && sx > 0) {
-        int sign = (FState.TextAlign & kTaHorzMask) == kTaRight ? -1 : 1;
-        if ((FState.TextAlign & kTaHorzMask) != kTaCenter)
+        int sign = (FState.TextAlign & TA_HORZMASK) == TA_RIGHT ? -1 : 1;
+        if ((FState.TextAlign & TA_HORZMASK) != TA_CENTER)
             FState.CurX += sign * advance / sx;
     }
 }
@@ -697,7 +695,7 @@ void TMetafilePlayer::DrawImage(double x, double y, double w, double h, const QI
     }
     TRect box = DeviceBox(x, y, x + w, y + h);
     QImage turned = TurnedImage(image, src, x, y, w, h, box);
-    if (rop == kSrcCopyRop && !turned.isNull())
+    if (rop == SRCCOPY && !turned.isNull())
         FOutput.Image(box, turned, TRect{0, 0, box.Width(), box.Height()}, rop);
     else
         FOutput.Image(box, image, src, rop);  // upright in the bounding box

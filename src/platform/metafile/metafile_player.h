@@ -85,7 +85,6 @@ protected:
     void Rectangle(double l, double t, double r, double b);
     void RoundRect(double l, double t, double r, double b, double w, double h);
     void Ellipse(double l, double t, double r, double b);
-    enum class TArcKind { Arc, ArcTo, Chord, Pie };
     void ArcShape(TArcKind kind, double l, double t, double r, double b, double xs, double ys,
                   double xe, double ye);
     void AngleArc(double x, double y, double radius, double start, double sweep);

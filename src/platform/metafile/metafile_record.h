@@ -1,83 +1,18 @@
 #pragma once
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-#include <span>
-
+#include "platform/base/geometry.h"
+#include "platform/io/byte_reader.h"
 #include "platform/metafile/metafile_record_error.h"
 
 // A bounds-checked little-endian view of one metafile record. Every read
-// outside the record raises EMetafileRecordError, so a lying size or count
-// can never reach past the bytes the record really has.
-class TMetafileRecord {
+// outside the record raises EMetafileRecordError, which the players catch
+// to end the playback.
+class TMetafileRecord : public TByteReader<EMetafileRecordError> {
 public:
-    TMetafileRecord() = default;
-    explicit TMetafileRecord(std::span<const uint8_t> bytes) : FBytes(bytes) {}
-
-    size_t Size() const { return FBytes.size(); }
-    std::span<const uint8_t> Bytes() const { return FBytes; }
-
-    // Whether count bytes starting at offset lie inside the record.
-    bool Has(size_t offset, size_t count) const
-    {
-        return offset <= FBytes.size() && count <= FBytes.size() - offset;
-    }
-    // Whether count items of itemSize bytes starting at offset lie inside.
-    bool HasItems(size_t offset, uint64_t count, size_t itemSize) const
-    {
-        if (offset > FBytes.size())
-            return false;
-        return count <= (FBytes.size() - offset) / (itemSize ? itemSize : 1);
-    }
-    void Need(size_t offset, size_t count) const
-    {
-        if (!Has(offset, count))
-            throw EMetafileRecordError();
-    }
-    void NeedItems(size_t offset, uint64_t count, size_t itemSize) const
-    {
-        if (!HasItems(offset, count, itemSize))
-            throw EMetafileRecordError();
-    }
-
-    uint8_t U8(size_t offset) const
-    {
-        Need(offset, 1);
-        return FBytes[offset];
-    }
-    uint16_t U16(size_t offset) const
-    {
-        Need(offset, 2);
-        return static_cast<uint16_t>(FBytes[offset] | (FBytes[offset + 1] << 8));
-    }
-    int16_t I16(size_t offset) const { return static_cast<int16_t>(U16(offset)); }
-    uint32_t U32(size_t offset) const
-    {
-        Need(offset, 4);
-        return static_cast<uint32_t>(FBytes[offset]) | (static_cast<uint32_t>(FBytes[offset + 1]) << 8) |
-               (static_cast<uint32_t>(FBytes[offset + 2]) << 16) |
-               (static_cast<uint32_t>(FBytes[offset + 3]) << 24);
-    }
-    int32_t I32(size_t offset) const { return static_cast<int32_t>(U32(offset)); }
-    float F32(size_t offset) const
-    {
-        uint32_t bits = U32(offset);
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return f;
-    }
-    // count bytes at offset, checked.
-    std::span<const uint8_t> Slice(size_t offset, size_t count) const
-    {
-        Need(offset, count);
-        return FBytes.subspan(offset, count);
-    }
-    // Everything from offset to the end of the record (empty past it).
-    std::span<const uint8_t> Tail(size_t offset) const
-    {
-        return offset <= FBytes.size() ? FBytes.subspan(offset) : std::span<const uint8_t>();
-    }
-
-private:
-    std::span<const uint8_t> FBytes;
+    using TByteReader::TByteReader;
 };
+
+// A colour reference: red, green and blue in the low three bytes.
+inline TColor ReadColor(const TMetafileRecord& r, size_t at)
+{
+    return static_cast<TColor>(r.U32(at) & 0x00FFFFFF);
+}

@@ -31,7 +31,6 @@ enum : uint16_t {
     META_DIBSTRETCHBLT = 0x0B41, META_SETDIBTODEV = 0x0D33, META_STRETCHDIB = 0x0F43,
 };
 
-constexpr uint32_t kSrcCopy = 0x00CC0020;
 
 std::vector<TMfPoint> Points(const TMetafileRecord& r, size_t at, uint64_t count)
 {
@@ -41,11 +40,6 @@ std::vector<TMfPoint> Points(const TMetafileRecord& r, size_t at, uint64_t count
     for (size_t i = 0; i < count; ++i)
         pts.push_back(TMfPoint{double(r.I16(at + 4 * i)), double(r.I16(at + 4 * i + 2))});
     return pts;
-}
-
-TColor ReadColor(const TMetafileRecord& r, size_t at)
-{
-    return static_cast<TColor>(r.U32(at) & 0x00FFFFFF);
 }
 
 // The rectangles of a region object: its scans, each a band from top to
@@ -318,9 +312,9 @@ bool TWmfPlayer::PlayShape(uint16_t function, const TMetafileRecord& r)
         RoundRect(r.I16(16), r.I16(14), r.I16(12), r.I16(10), r.I16(8), r.I16(6));
         break;
     case META_ARC: case META_PIE: case META_CHORD: {
-        TArcKind kind = function == META_ARC ? TArcKind::Arc
-                        : function == META_PIE ? TArcKind::Pie
-                                               : TArcKind::Chord;
+        TArcKind kind = function == META_ARC ? akArc
+                        : function == META_PIE ? akPie
+                                               : akChord;
         ArcShape(kind, r.I16(20), r.I16(18), r.I16(16), r.I16(14), r.I16(12), r.I16(10), r.I16(8),
                  r.I16(6));
         break;
@@ -343,7 +337,7 @@ bool TWmfPlayer::PlayBitmap(uint16_t function, const TMetafileRecord& r)
 {
     double x, y, w, h;
     int32_t sx, sy, sw, sh;
-    uint32_t rop = kSrcCopy;
+    uint32_t rop = SRCCOPY;
     size_t dibAt;
     bool bottomUpSource = false;
     switch (function) {
@@ -433,12 +427,12 @@ void TWmfPlayer::TextOut(const TMetafileRecord& r)
 
 void TWmfPlayer::ExtTextOut(const TMetafileRecord& r)
 {
-    constexpr uint16_t kEtoOpaque = 2, kEtoClipped = 4;
+    constexpr uint16_t ETO_OPAQUE = 2, ETO_CLIPPED = 4;
     double y = r.I16(6), x = r.I16(8);
     uint16_t count = r.U16(10), options = r.U16(12);
     size_t at = 14;
     std::optional<TMfPoint> tl, br;
-    if (options & (kEtoOpaque | kEtoClipped)) {
+    if (options & (ETO_OPAQUE | ETO_CLIPPED)) {
         tl = TMfPoint{double(r.I16(14)), double(r.I16(16))};
         br = TMfPoint{double(r.I16(18)), double(r.I16(20))};
         at = 22;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/render/brush.h"
+#include "platform/render/gdi_codes.h"
 #include "platform/base/geometry.h"
 #include "platform/render/pen.h"
 
@@ -23,40 +24,6 @@ enum TPolyFillMode : uint8_t { pfmAlternate = 1, pfmWinding = 2 };
 
 // Flood fill: fill the area of the given colour, or up to a border of it.
 enum TFillStyle : uint8_t { fsSurface = 0, fsBorder = 1 };
-
-// Text alignment flags (combinable: one horizontal, one vertical).
-constexpr uint32_t TA_NOUPDATECP = 0;
-constexpr uint32_t TA_UPDATECP = 1;
-constexpr uint32_t TA_LEFT = 0;
-constexpr uint32_t TA_RIGHT = 2;
-constexpr uint32_t TA_CENTER = 6;
-constexpr uint32_t TA_TOP = 0;
-constexpr uint32_t TA_BOTTOM = 8;
-constexpr uint32_t TA_BASELINE = 24;
-constexpr uint32_t TA_HORZMASK = 6;
-constexpr uint32_t TA_VERTMASK = 24;
-
-// Extended text-out options.
-constexpr uint32_t ETO_OPAQUE = 2;
-constexpr uint32_t ETO_CLIPPED = 4;
-
-// Raster operations of image transfers (source S, pattern/brush P,
-// destination D), with their standard codes; any ternary code works.
-constexpr uint32_t SRCCOPY = 0x00CC0020;
-constexpr uint32_t SRCPAINT = 0x00EE0086;
-constexpr uint32_t SRCAND = 0x008800C6;
-constexpr uint32_t SRCINVERT = 0x00660046;
-constexpr uint32_t SRCERASE = 0x00440328;
-constexpr uint32_t NOTSRCCOPY = 0x00330008;
-constexpr uint32_t NOTSRCERASE = 0x001100A6;
-constexpr uint32_t MERGECOPY = 0x00C000CA;
-constexpr uint32_t MERGEPAINT = 0x00BB0226;
-constexpr uint32_t PATCOPY = 0x00F00021;
-constexpr uint32_t PATPAINT = 0x00FB0A09;
-constexpr uint32_t PATINVERT = 0x005A0049;
-constexpr uint32_t DSTINVERT = 0x00550009;
-constexpr uint32_t BLACKNESS = 0x00000042;
-constexpr uint32_t WHITENESS = 0x00FF0062;
 
 // Resolved pen: colour as 0xFFRRGGBB, width clamped to 1..kMaxPenWidth;
 // end cap and join apply to pens wider than one pixel.
@@ -93,9 +60,6 @@ struct TDrawState {
 // Largest pen width the sinks draw; wider ones are drawn this wide so that
 // stored values cannot make the outline arithmetic overflow.
 constexpr int32_t kMaxPenWidth = 1 << 16;
-
-// Arc, chord (closed by the chord line) or pie (closed through the centre).
-enum TArcKind : uint8_t { akArc, akChord, akPie };
 
 // One text output, laid out by the canvas: the glyphs, their integer
 // advances and the baseline start point in device pixels. Sinks draw the

@@ -1,7 +1,6 @@
 #include "platform/text/charset_tables.h"
 
 #include <QChar>
-#include <algorithm>
 
 #include "platform/text/code_page.h"
 
@@ -42,30 +41,6 @@ constexpr char16_t kSymbolEncoding[224] = {
 };
 
 }  // namespace
-
-uint8_t CharsetOfCodePage(int codePage)
-{
-    switch (codePage) {
-    case 0: return 2;
-    case 932: return 128;
-    case 949: return 129;
-    case 1361: return 130;
-    case 936: return 134;
-    case 950: return 136;
-    case 1253: return 161;
-    case 1254: return 162;
-    case 1258: return 163;
-    case 1255: return 177;
-    case 1256: return 178;
-    case 1257: return 186;
-    case 1251: return 204;
-    case 874: return 222;
-    case 1250: return 238;
-    case 437: return 255;
-    case 10000: return 77;
-    default: return 0;
-    }
-}
 
 const TFacePrototype::TTable& GlyphTableOf(TFacePrototype& p, const TCodePage& codePage,
                                            bool symbolFace)
@@ -113,16 +88,6 @@ const TFacePrototype::TTable& GlyphTableOf(TFacePrototype& p, const TCodePage& c
     for (int b = 0; b < 256; ++b) {
         table.Glyphs[b] = glyphs[b];
         table.Advances[b] = advances[b].x();
-    }
-    if (!codePage.DoubleByte()) {
-        // The lowest byte wins where two show the same character: sorted by
-        // character, then byte, the first match is the lowest byte.
-        for (int b = 0; b < 256; ++b) {
-            const char32_t code = codePage.Decode(uint8_t(b));
-            if (glyphs[b] != 0 && code != 0xFFFD)
-                table.ByteOfChar.emplace_back(code, uint8_t(b));
-        }
-        std::sort(table.ByteOfChar.begin(), table.ByteOfChar.end());
     }
     return table;
 }

@@ -5,9 +5,6 @@
 
 class TCodePage;
 
-// The character set a code page stands for (0 for code pages without one).
-uint8_t CharsetOfCodePage(int codePage);
-
 // The glyphs of the 256 bytes in a code page, made on first use (hold
 // PrototypeLock()). A symbol face keeps its glyphs at U+F000 + b, a text
 // face at b; a Unicode-mapped stand-in for the symbol face may hold them at

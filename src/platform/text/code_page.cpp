@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -50,11 +51,31 @@ char32_t DecodeBytes(iconv_t cd, const char* bytes, size_t count)
     return out[0];
 }
 
+// One character written with an open converter; empty when the code page
+// has no bytes for it.
+std::string EncodeChar(iconv_t cd, char32_t c)
+{
+    char32_t in[1] = {c};
+    char out[8];
+    char* inPtr = reinterpret_cast<char*>(in);
+    size_t inLeft = sizeof(in);
+    char* outPtr = out;
+    size_t outLeft = sizeof(out);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1))
+        return std::string();
+    return std::string(out, outPtr);
+}
+
 class TIconv {
 public:
-    explicit TIconv(int codePage)
+    // Decoding reads the code page, encoding writes it.
+    enum TDirection { kDecode, kEncode };
+    explicit TIconv(int codePage, TDirection direction = kDecode)
     {
-        FHandle = iconv_open("UTF-32LE", IconvName(codePage).c_str());
+        const std::string name = IconvName(codePage);
+        FHandle = direction == kDecode ? iconv_open("UTF-32LE", name.c_str())
+                                       : iconv_open(name.c_str(), "UTF-32LE");
     }
     ~TIconv()
     {
@@ -139,6 +160,30 @@ int TCodePage::ForCharset(uint8_t charset)
     }
 }
 
+uint8_t TCodePage::CharsetOf(int codePage)
+{
+    switch (codePage) {
+    case 0: return 2;
+    case 932: return 128;
+    case 949: return 129;
+    case 1361: return 130;
+    case 936: return 134;
+    case 950: return 136;
+    case 1253: return 161;
+    case 1254: return 162;
+    case 1258: return 163;
+    case 1255: return 177;
+    case 1256: return 178;
+    case 1257: return 186;
+    case 1251: return 204;
+    case 874: return 222;
+    case 1250: return 238;
+    case 437: return 255;
+    case 10000: return 77;
+    default: return 0;
+    }
+}
+
 const TCodePage& TCodePage::Get(int codePage)
 {
     static std::mutex lock;
@@ -155,6 +200,7 @@ TCodePage::TCodePage(int number) : FNumber(number)
     if (number == 0) {
         for (int b = 0; b < 256; ++b)
             FTable[b] = char32_t(0xF000 + b);
+        FillByteOfChar();
         return;
     }
     FDoubleByte = number == 932 || number == 936 || number == 949 || number == 950 ||
@@ -175,6 +221,49 @@ TCodePage::TCodePage(int number) : FNumber(number)
                        DecodeBytes(cd.Handle(), pair2, 2) != 0;
         }
     }
+    if (!FDoubleByte)
+        FillByteOfChar();
+}
+
+void TCodePage::FillByteOfChar()
+{
+    // Sorted by character, then byte, the first match is the lowest byte.
+    for (int b = 0; b < 256; ++b)
+        if (FTable[b] != 0xFFFD)
+            FByteOfChar.emplace_back(FTable[b], uint8_t(b));
+    std::sort(FByteOfChar.begin(), FByteOfChar.end());
+}
+
+int TCodePage::ByteOf(char32_t code) const
+{
+    if (FNumber == 0 && code < 0x100)
+        return int(code);  // symbol text may come as b itself
+    auto found = std::lower_bound(FByteOfChar.begin(), FByteOfChar.end(), code,
+                                  [](const auto& entry, char32_t c) { return entry.first < c; });
+    return found != FByteOfChar.end() && found->first == code ? found->second : -1;
+}
+
+std::string TCodePage::Encode(std::u32string_view text) const
+{
+    std::string out;
+    out.reserve(text.size());
+    if (std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; })) {
+        for (char32_t c : text)
+            out += char(c);
+        return out;
+    }
+    TIconv cd(FNumber, TIconv::kEncode);
+    if (!cd.Valid() && FNumber != 1252)
+        return Get(1252).Encode(text);
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            out += char(c);
+            continue;
+        }
+        const std::string bytes = cd.Valid() ? EncodeChar(cd.Handle(), c) : std::string();
+        out += bytes.empty() ? std::string("?") : bytes;
+    }
+    return out;
 }
 
 bool TCodePage::IsLeadByte(uint8_t byte) const

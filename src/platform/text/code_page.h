@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Turns the 8-bit text of a report into Unicode through a Windows
@@ -18,6 +19,8 @@ public:
     // system ANSI code page, symbol (2) → 0 (byte b maps to U+F000 + b),
     // the others to their Windows code pages.
     static int ForCharset(uint8_t charset);
+    // The character set a code page stands for (0 for code pages without one).
+    static uint8_t CharsetOf(int codePage);
 
     // The system ANSI code page, from the locale (LC_ALL, LC_CTYPE, LANG)
     // as Windows derives it; 1252 when nothing else fits.
@@ -47,10 +50,20 @@ public:
     // The text as UTF-16.
     std::u16string ToUtf16(std::string_view text) const;
 
+    // The byte that shows a character in a single-byte code page, the lowest
+    // where several do; -1 when none does and on double-byte pages, whose
+    // lone bytes are not characters. The symbol page also takes b itself
+    // for U+F000 + b.
+    int ByteOf(char32_t code) const;
+    // Text written through the code page's converter, '?' for a character
+    // it cannot write; a code page without a converter writes as 1252.
+    std::string Encode(std::u32string_view text) const;
+
     explicit TCodePage(int number);
 
 private:
     bool IsLeadByte(uint8_t byte) const;
+    void FillByteOfChar();
     // Unicode of each lead-byte and trail-byte pair (0: undefined).
     const std::array<char32_t, 256>& PairRow(uint8_t lead) const;
 
@@ -58,6 +71,8 @@ private:
     bool FDoubleByte = false;
     char32_t FTable[256] = {};
     bool FLead[256] = {};
+    // (character, byte) of every defined byte, sorted (single-byte pages).
+    std::vector<std::pair<char32_t, uint8_t>> FByteOfChar;
     mutable std::mutex FPairLock;
     mutable std::array<std::unique_ptr<std::array<char32_t, 256>>, 256> FPairs;
 };

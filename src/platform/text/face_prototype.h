@@ -21,10 +21,6 @@ struct TFacePrototype {
     struct TTable {
         std::array<uint32_t, 256> Glyphs{};
         std::array<double, 256> Advances{};  // font units
-        // (character, byte) for every byte with a glyph, sorted: the
-        // reverse lookup of Unicode text. Empty for double-byte pages,
-        // whose lone bytes are not characters.
-        std::vector<std::pair<char32_t, uint8_t>> ByteOfChar;
     };
     std::map<std::pair<int, bool>, TTable> Tables;
 };

@@ -59,7 +59,7 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
     if (FLogFont.Charset == DEFAULT_CHARSET && (face.Symbol || FSymbolFace))
         codePage = 0;
     FCodePage = &TCodePage::Get(codePage);
-    FMetrics.CharSet = CharsetOfCodePage(codePage);
+    FMetrics.CharSet = TCodePage::CharsetOf(codePage);
     FMetrics.Weight = weight;
     FMetrics.Italic = FLogFont.Italic;
     FMetrics.Underlined = FLogFont.Underline;
@@ -70,7 +70,6 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
     FPixelsPerEm = FEmPixels * FHorizontalScale;
     const TFacePrototype::TTable& table = GlyphTableOf(prototype, *FCodePage, FSymbolFace);
     FillByteTables(table.Glyphs.data(), table.Advances.data(), prototype.Upem);
-    FByteOfChar = table.ByteOfChar;
 }
 
 void TRealizedFont::FillByteTables(const uint32_t* glyphs, const double* units, double upem)

@@ -167,8 +167,6 @@ private:
     std::array<char32_t, 256> FChars{};
     std::array<uint32_t, 256> FGlyphs{};
     std::array<int32_t, 256> FMeasured{};
-    // Characters of the byte tables with a glyph, sorted, for wide text.
-    std::vector<std::pair<char32_t, uint8_t>> FByteOfChar;
     // Fallback faces realised at this size so far, by font file.
     mutable std::mutex FFallbackLock;
     mutable std::vector<std::pair<std::string, TFaceFonts>> FFallbacks;

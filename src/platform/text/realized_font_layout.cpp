@@ -10,15 +10,11 @@
 
 int TRealizedFont::ByteOf(char32_t code) const
 {
-    if (FCodePage->Number() == 0) {
-        // Symbol text reaches us as U+F000 + b or as b itself.
-        if (code >= 0xF000 && code <= 0xF0FF)
-            return int(code - 0xF000);
-        return code < 0x100 ? int(code) : -1;
-    }
-    auto found = std::lower_bound(FByteOfChar.begin(), FByteOfChar.end(), code,
-                                  [](const auto& entry, char32_t c) { return entry.first < c; });
-    return found != FByteOfChar.end() && found->first == code ? found->second : -1;
+    // Symbol text keeps its byte; other text only where the byte has a glyph.
+    const int byte = FCodePage->ByteOf(code);
+    if (byte < 0 || FCodePage->Number() == 0)
+        return byte;
+    return FGlyphs[size_t(byte)] != 0 ? byte : -1;
 }
 
 void TRealizedFont::LookUp(char32_t code, uint32_t& glyph, int32_t& measured) const

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/io/byte_reader.h"
 #include "platform/io/stream.h"
 
 // Little-endian fields of the help file's internal tables; reading past the
@@ -9,15 +10,14 @@ inline uint16_t ReadHelpU16(TStream& in)
 {
     uint8_t b[2];
     in.ReadBuffer(b, 2);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+    return TByteReader<>(b).U16(0);
 }
 
 inline uint32_t ReadHelpU32(TStream& in)
 {
     uint8_t b[4];
     in.ReadBuffer(b, 4);
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    return TByteReader<>(b).U32(0);
 }
 
 inline uint64_t ReadHelpU64(TStream& in)
