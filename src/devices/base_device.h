@@ -66,6 +66,9 @@ public:
     virtual bool CanOrient();
     virtual bool CanDuplex();
     virtual bool CanCollate();
+    // Whether GetTextWidthPx measures from the draw canvas's font
+    // description alone, so that no font need be realised to measure.
+    virtual bool MeasuresFontDescriptions() { return false; }
 
     std::string DocTitle;
     bool InJob = false;

@@ -21,6 +21,7 @@ public:
     int32_t GetDpiY() override { return Dpi; }
     // In the draw canvas's font, at that font's own height and resolution.
     int32_t GetTextWidthPx(const std::string& text) override;
+    bool MeasuresFontDescriptions() override { return true; }
 
     // Draws on the given canvas, which the caller keeps, and drops the own
     // bitmap; nullptr goes back to an own bitmap (a fresh one if needed).

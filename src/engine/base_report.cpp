@@ -19,12 +19,7 @@
 // the overrides of the classes built so far.
 TBaseReport::TBaseReport()
 {
-    CurrentFont.Name = "Arial";
-    CurrentFont.SizePoints = 10;
-    CurrentFont.HeightInches = 10.0 / 72.0;
-    CurrentFont.Ascent = 5.0 / 72.0;
-    CurrentFont.Descent = 5.0 / 72.0;
-    FontDirty = 1;
+    ResetFont();
 
     InitPageMetrics();
 
@@ -419,6 +414,18 @@ void TBaseReport::InitPageMetrics()
     SetTopMargin(TopMargin);
     SetBottomMargin(BottomMargin);
     ResetArea();
+}
+
+// The font a report starts with: Arial, 10 points.
+void TBaseReport::ResetFont()
+{
+    CurrentFont = TFontSpec{};
+    CurrentFont.Name = "Arial";
+    CurrentFont.SizePoints = 10;
+    CurrentFont.HeightInches = 10.0 / 72.0;
+    CurrentFont.Ascent = 5.0 / 72.0;
+    CurrentFont.Descent = 5.0 / 72.0;
+    FontDirty = 1;
 }
 
 void TBaseReport::ResetPageState()

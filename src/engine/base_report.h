@@ -165,6 +165,7 @@ public:
     bool OutputSuppressed() const;
     void InitPageMetrics();
     void ResetPageState();
+    void ResetFont();
 
     // ---- job and page lifecycle ----
     void CheckPrinting() const;
@@ -232,6 +233,10 @@ public:
     int32_t MeasurePlainRun(const std::string& run, int32_t startWidth);
     // Device-pixel width of a text with formatting blocks; at least 1.
     int32_t FormattedTextWidth(const std::string& text);
+    // TextWidth of a text without formatting codes. Where the device
+    // measures from the font description, the font is not realised for it:
+    // a loop that measures at many heights costs microseconds a step.
+    double PlainTextWidth(const std::string& s);
     void ExpandMacros(std::string& s);
     void MacroText(int32_t code, std::string& text);
     // StatusFormat with its status codes replaced.

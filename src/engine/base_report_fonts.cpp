@@ -360,6 +360,21 @@ double TBaseReport::TextWidth(const std::string& s)
     return InchToUnitX(Geometry().InchesOfScaledOnlyPixelsX(pixels));
 }
 
+double TBaseReport::PlainTextWidth(const std::string& s)
+{
+    if (s.empty() || s.find('\x01') != std::string::npos ||
+        !CurrentDevice().MeasuresFontDescriptions())
+        return TextWidth(s);
+    CheckPrinting();
+    const double pixels = CurrentDevice().GetTextWidthPx(s);
+    // Selecting and deselecting the font would leave the canvas font's
+    // colour as the text colour; the realised font itself is made when
+    // text is drawn.
+    TCanvas& canvas = GetCanvas();
+    canvas.SetTextColor(static_cast<TColor>(ColorToRGB(canvas.Font.Color())));
+    return InchToUnitX(pixels * ScaleX / (PixelsPerInchX * 100.0));
+}
+
 void TBaseReport::AdvanceCursorX(double width)
 {
     const double inches = UnitToInchX(width);

@@ -98,9 +98,10 @@ void TFilePreview::SetScrollBox(TPreviewScrollBox* box)
 // ---- start and finish ----
 
 // When the reader cannot open the input, it shows its own message and
-// provides no stream; Start then frees what it made, leaves the preview
-// not started and raises EReportError, so a caller handles every failing
-// Start the same way.
+// provides no stream; Start then raises EReportError, so a caller handles
+// every failing Start the same way. A Start that fails, on the header or
+// on page 1, leaves the preview not started and releases all it made and
+// opened: the next Start reads the file named then.
 void TFilePreview::Start()
 {
     if (Printing)
@@ -130,13 +131,16 @@ void TFilePreview::Start()
         if (!HeaderLoaded)
             RaiseError("Report file \"" + FileName + "\" could not be opened.");
         StartNavigation();
+        Printing = 1;
+        Aborted = 0;
+        ResetReplayState();
+        PrintPage(1);
     } catch (...) {
+        Printing = 0;
+        ReleaseInput();
         ReleaseDrawing();
         throw;
     }
-    Printing = 1;
-    Aborted = 0;
-    PrintPage(1);
 }
 
 void TFilePreview::Execute()
@@ -149,11 +153,17 @@ void TFilePreview::Finish()
     if (!Printing)
         return;
     Printing = 0;
+    ReleaseInput();
+    ReleaseDrawing();
+}
+
+// A stream the owner supplied stays with the owner.
+void TFilePreview::ReleaseInput()
+{
     if (StreamMode != smUser) {
         FreeStream();
         HeaderLoaded = false;
     }
-    ReleaseDrawing();
 }
 
 void TFilePreview::ReleaseDrawing()

@@ -93,6 +93,7 @@ public:
 
 private:
     void MeasureScrollBox();
+    void ReleaseInput();
     void ReleaseDrawing();
     void DrawPage(uint16_t n);
     int32_t Margin() const;

@@ -43,9 +43,38 @@ std::string Label(int32_t k, int32_t perLabel)
     return std::to_string(k / perLabel).substr(0, 3);
 }
 
+// The state the frame is drawn in, whatever the page before left on the
+// canvas: no clip, no selected font, text placed by its top left corner,
+// in black on a transparent background, in the rulers' label font.
+TCanvas::TState FrameState(const TCanvas::TState& inherited)
+{
+    TFont font;
+    font.SetPixelsPerInch(inherited.Font.PixelsPerInch());
+    font.SetName("Arial");
+    font.SetSize(7);
+    return TCanvas::TState{TPen{},        TBrush{},      font,        TPoint{},
+                           TA_LEFT | TA_TOP, bkTransparent, clWhite,  clBlack,
+                           pfmAlternate,  SRCCOPY,       std::nullopt, nullptr,
+                           false};
+}
+
 } // namespace
 
+// The page drawn next finds the canvas as the page before left it, but for
+// the pen and brush that the frame hands on; the frame's own text and clip
+// settings reach neither.
 void TPreviewFrame::Draw(TCanvas& canvas) const
+{
+    const TCanvas::TState inherited = canvas.SaveState();
+    canvas.RestoreState(FrameState(inherited));
+    DrawParts(canvas);
+    TCanvas::TState next = inherited;
+    next.Pen = canvas.Pen;
+    next.Brush = canvas.Brush;
+    canvas.RestoreState(next);
+}
+
+void TPreviewFrame::DrawParts(TCanvas& canvas) const
 {
     const int32_t W = F.Width, H = F.Height, S = F.Shadow, L = F.RulerWidth, T = F.RulerHeight;
 
@@ -117,17 +146,6 @@ void TPreviewFrame::DrawTicks(TCanvas& canvas) const
     const double px = (F.Width - F.Shadow - F.RulerWidth) / F.PageWidth;
     const double py = (F.Height - F.Shadow - F.RulerHeight) / F.PageHeight;
 
-    // The labels' font and background mode are put back afterwards, so the
-    // page's content does not depend on whether rulers are shown.
-    const TFont font = canvas.Font;
-    canvas.Font.SetName("Arial");
-    canvas.Font.SetSize(7);
-    canvas.Font.SetColor(clBlack);
-    canvas.Font.SetStyle(0);
-    canvas.SetTextColor(clBlack);
-    const TBkMode mode = canvas.BkMode();
-    canvas.SetBkMode(bkTransparent);
-
     const bool inch = IsInchRuler(F.Ruler);
     const double perInch = inch ? 8 : 25.4;
     const int32_t perLabel = inch ? 8 : 10;
@@ -135,8 +153,6 @@ void TPreviewFrame::DrawTicks(TCanvas& canvas) const
         DrawHorizontalTicks(canvas, px / perInch, perLabel);
     if (HasVerticalRuler(F.Ruler))
         DrawVerticalTicks(canvas, py / perInch, perLabel);
-    canvas.SetBkMode(mode);
-    canvas.Font.Assign(font);
 }
 
 // Positions are accumulated step by step, so a tick lies at the rounded

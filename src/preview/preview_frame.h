@@ -34,7 +34,8 @@ struct TPreviewFrameLayout {
 // Prepares a preview page bitmap before the page's content is drawn: the
 // background corners, the shadow, the ruler bands with their ticks and
 // labels, the white page with its outline and the grid, in that order.
-// The canvas is left with a black 1-pixel pen and a solid white brush.
+// The frame is drawn in a state of its own and leaves the canvas with a
+// black 1-pixel pen and a solid white brush, the rest as it found it.
 class TPreviewFrame {
 public:
     static constexpr int32_t RulerBand = 20;
@@ -45,6 +46,7 @@ public:
     void Draw(TCanvas& canvas) const;
 
 private:
+    void DrawParts(TCanvas& canvas) const;
     void DrawBands(TCanvas& canvas) const;
     void DrawTicks(TCanvas& canvas) const;
     void DrawHorizontalTicks(TCanvas& canvas, double step, int32_t perLabel) const;

@@ -1,5 +1,7 @@
 #include "report/file_printer.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -85,6 +87,8 @@ void TFilePrinter::FreeStream()
     // in smUser mode is merely forgotten.
     FOwnedStream.reset();
     Stream = nullptr;
+    FPageIndex.Clear();
+    FIndexedStream = nullptr;
 }
 
 bool TFilePrinter::OpenInputStream()
@@ -172,6 +176,7 @@ void TFilePrinter::LoadHeader()
         ConfirmOutputFile(outputFile);
 
     FHeaderEnd = in.Position();
+    FPageIndex.Clear(); // the file may have changed since it was last read
     if (remembered > 0)
         in.Seek(remembered);
     HeaderLoaded = true;
@@ -263,6 +268,17 @@ bool TFilePrinter::FollowLink(int32_t link, int64_t& stepsLeft)
     return true;
 }
 
+TPageIndex& TFilePrinter::PageIndex()
+{
+    const int64_t size = Stream != nullptr ? Stream->Size() : -1;
+    if (FIndexedStream != Stream || FIndexedSize != size) {
+        FPageIndex.Clear();
+        FIndexedStream = Stream;
+        FIndexedSize = size;
+    }
+    return FPageIndex;
+}
+
 void TFilePrinter::GotoPage(uint16_t n)
 {
     const int32_t count = GetPageCount();
@@ -279,7 +295,20 @@ void TFilePrinter::GotoPage(uint16_t n)
         ReadPageRecord();
         return;
     }
+    TPageIndex& index = PageIndex();
     int64_t stepsLeft = MaxLinkSteps();
+    if (!UsePageIndex)
+        index.Clear();
+    // Pages already passed: the walk would meet the records the index
+    // holds, so go at once to the last of them on the way.
+    const int32_t reach = n > CurrentPage ? std::min<int32_t>(n, index.Count()) : n;
+    const int64_t steps = std::abs(static_cast<int64_t>(reach) - CurrentPage);
+    const int64_t known = index.Shortcut(CurrentPage, PagePos, PrevPagePos, NextPagePos, reach);
+    if (known >= 0 && steps <= stepsLeft) {
+        stepsLeft -= steps;
+        in.Seek(known);
+        ReadPageRecord();
+    }
     while (n < CurrentPage) {
         if (!FollowLink(PrevPagePos, stepsLeft)) {
             in.Seek(PagePos);
@@ -288,11 +317,14 @@ void TFilePrinter::GotoPage(uint16_t n)
         }
     }
     while (n > CurrentPage) {
+        const int32_t fromPage = CurrentPage;
+        const int32_t fromPos = PagePos;
         if (!FollowLink(NextPagePos, stepsLeft)) {
             in.Seek(PagePos);
             ReadPageRecord();
             return;
         }
+        index.NoteForward(fromPage, fromPos, PagePos, CurrentPage, PrevPagePos);
     }
 }
 
@@ -326,6 +358,25 @@ std::string TFilePrinter::LookupNamedValue(const std::string& name)
     std::string value;
     LookupNamedValue(name, value);
     return value;
+}
+
+// A job or a preview starts from the drawing state of a fresh reader:
+// nothing that a page shown or printed before set (its font, pen, output
+// selection, named values) reaches it. Within a job, a page still starts
+// from what the page drawn before it left.
+void TFilePrinter::ResetReplayState()
+{
+    ResetPageState();
+    ResetFont();
+    FontStack.clear();
+    PositionStack.clear();
+    SetTextBackMode(0);
+    FrameMode = fmCentered;
+    TransparentImages = 0;
+    SetAllOutputs();
+    LineSpacingMode = lsFixedRate;
+    SetLineRate(6);
+    ClearNamedValues();
 }
 
 void TFilePrinter::ClearNamedValues()

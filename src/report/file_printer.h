@@ -8,6 +8,7 @@
 #include "devices/page_orientation.h"
 #include "engine/canvas_report.h"
 #include "report/graphic_block.h"
+#include "report/page_index.h"
 #include "report/rp_string_object.h"
 #include "report/stream_mode.h"
 
@@ -74,6 +75,9 @@ public:
     // Sets the navigation start state: page 1 is reached through the
     // forward link of an imaginary page 0 just after the header.
     void StartNavigation();
+    // Puts the drawing state back to a fresh reader's, as at the start of a
+    // job: font, pen and brush, output selection, named values.
+    void ResetReplayState();
     // Frees the stream (only forgets it in smUser mode).
     void FreeStream();
     void ClearNamedValues();
@@ -117,6 +121,9 @@ public:
     // Named values in order of first definition.
     std::vector<std::pair<std::string, std::unique_ptr<TRPStringObject>>> NamedValues;
     bool HeaderLoaded = false;
+    // Whether GotoPage may take the page index's shortcut; without it every
+    // walk follows the links (for comparing the two).
+    bool UsePageIndex = true;
 
 private:
     void ReadPrinterSettings();
@@ -138,6 +145,8 @@ private:
     int64_t MaxLinkSteps() const;
     TStream& Input();
 
+    // Forgets the page index when the stream it describes has gone.
+    TPageIndex& PageIndex();
     // What the running print command decided about printing into a file.
     struct TOutputFileDecision {
         bool Decided = false;
@@ -151,4 +160,7 @@ private:
     bool FOutputFileHeld = false; // ... and holds it for the jobs of a command
     bool FCancelRequested = false;
     int64_t FHeaderEnd = 0; // position just after the header last read
+    TPageIndex FPageIndex;
+    const TStream* FIndexedStream = nullptr; // the stream FPageIndex describes
+    int64_t FIndexedSize = -1;
 };

@@ -84,7 +84,7 @@ void TFilePrinter::RunPrintJob(int32_t first, int32_t last, int32_t copies)
     Printing = 1;
     Aborted = 0;
     device.OpenDoc();
-    ResetPageState();
+    ResetReplayState();
 
     // A first page below 1 means page 1 (0 by definition; a negative one
     // would otherwise wrap round to the last page).

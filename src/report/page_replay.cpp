@@ -397,7 +397,7 @@ void TPageReplay::FontHeight()
 
 double TPageReplay::SampleWidth()
 {
-    return R.Geometry().Unzoomed(R.TextWidth(FitSample));
+    return R.Geometry().Unzoomed(R.PlainTextWidth(FitSample));
 }
 
 void TPageReplay::FitFontHeight(double height, double fitWidth)

@@ -308,15 +308,13 @@ void TfViewRel::OpenReport(const QString& path)
     ReportOpened();
 }
 
-// Starts the preview on a file. Whatever fails, the preview is finished
-// and holds no stream of the file; a preview that does not come up
-// started counts as a failure too.
+// Starts the preview on a file. A Start that fails leaves the preview
+// finished and holding nothing of the file; its blank image goes too. A
+// preview that does not come up started counts as a failure as well.
 void TfViewRel::StartPreview(const QString& path)
 {
     FilePreview.Finish();
     FilePreview.ClearImage();
-    FilePreview.FreeStream();
-    FilePreview.HeaderLoaded = false;
     FilePreview.FileName = QFile::encodeName(path).toStdString();
     FOpenPath.clear();
     try {
@@ -326,8 +324,6 @@ void TfViewRel::StartPreview(const QString& path)
     } catch (...) {
         FilePreview.Finish();
         FilePreview.ClearImage();
-        FilePreview.FreeStream();
-        FilePreview.HeaderLoaded = false;
         throw;
     }
 }

@@ -111,9 +111,11 @@ TEST_F(PreviewTest, UnusableFitZoomKeepsTheOldZoom)
     EXPECT_EQ(PictureCount(), pictures);
 
     // A page without width has no bitmap and gives no zoom either.
-    Open(BlankPages(1, 0.0f, 11.0f));
-    EXPECT_THROW(Preview->Start(), EReportError);
-    EXPECT_TRUE(Preview->Started());
+    TRelFile file = BlankPages(2);
+    file.Pages[1].Width = 0.0f;
+    Start(file);
+    EXPECT_THROW(Preview->NextPage(), EReportError);
+    EXPECT_EQ(Preview->PageWidth, 0);
     Preview->SetZoomFactor(-2);
     EXPECT_EQ(Preview->GetZoomFactor(), 100);
 }
@@ -291,6 +293,40 @@ TEST_F(PreviewTest, StartRefusals)
     EXPECT_EQ(UI->Messages[0].text, "Error initializing input stream \"/nonexistent/report.rel\"");
     ASSERT_NE(box.Image(), nullptr);
     EXPECT_EQ(box.Image()->PictureCount, 0);
+}
+
+// A Start that fails leaves nothing of the file open: the next Start
+// reads the file now named, not the one that failed.
+TEST_F(PreviewTest, FailedStartReleasesTheFile)
+{
+    TRelFile damagedPage = BlankPages(2, 4.0f, 5.0f);
+    damagedPage.Pages[0].Commands.Byte(250); // not a command
+    const struct { const char* what; std::vector<uint8_t> bytes; } cases[] = {
+        {"unknown header code", {'X', 0, 0, 0}},
+        {"header cut short", {'Z', 0xEA, 0x07, 2}},
+        {"damaged first page", damagedPage.Build()},
+    };
+    const TTempFile good(NumberedPages(3));
+    for (const auto& c : cases) {
+        const TTempFile damaged(c.bytes);
+        Box = std::make_unique<THeadlessScrollBox>();
+        Preview = std::make_unique<TFilePreview>();
+        Preview->SetStreamMode(smFile);
+        Preview->SetScrollBox(Box.get());
+        Preview->FileName = damaged.Path();
+        EXPECT_ANY_THROW(Preview->Start()) << c.what;
+        EXPECT_FALSE(Preview->Started()) << c.what;
+        EXPECT_EQ(Preview->Stream, nullptr) << c.what;
+        EXPECT_FALSE(Preview->HeaderLoaded) << c.what;
+        EXPECT_EQ(Preview->PageBitmap(), nullptr) << c.what;
+        EXPECT_EQ(Preview->RenderDevice, nullptr) << c.what;
+
+        Preview->FileName = good.Path();
+        ASSERT_NO_THROW(Preview->Start()) << c.what;
+        EXPECT_EQ(Preview->GetPageCount(), 3) << c.what;
+        EXPECT_EQ(Preview->CurrentPage, 1) << c.what;
+        EXPECT_EQ(Picture().size(), QSize(816, 1056)) << c.what;
+    }
 }
 
 TEST_F(PreviewTest, MarginsAndScrollRanges)
@@ -509,6 +545,47 @@ TEST_F(PreviewTest, ShowsWhatIsMeantForTheScreen)
     EXPECT_EQ(Preview->OutputKind(), okPreview);
     EXPECT_EQ(Pixel(144, 144), White);
     EXPECT_EQ(Pixel(336, 144), 0xFF0000u);
+}
+
+} // namespace
+
+namespace {
+
+// A file looks the same whatever file the preview showed before: the
+// drawing state a report leaves behind does not reach the next one.
+TEST_F(PreviewTest, NothingOfTheFileBeforeReachesTheNextOne)
+{
+    TRelFile before = BlankPages(1);
+    TRelBuffer& page = before.Pages[0].Commands;
+    page.Command("Font", {{"Name", std::string("Courier New")}, {"Color", int64_t{0x0000C0}},
+                          {"Pitch", int64_t{2}}, {"Charset", int64_t{1}}, {"Height", 0.4},
+                          {"Bold", int64_t{1}}, {"Italic", int64_t{1}}, {"Underline", int64_t{1}},
+                          {"StrikeOut", int64_t{0}}, {"Rotation", int64_t{20}}});
+    page.Command("Pen", {{"Color", int64_t{0x00C000}}, {"Mode", int64_t{4}}, {"Style", int64_t{2}},
+                         {"Width", 0.05}});
+    page.Command("Brush", {{"Color", int64_t{0xC00000}}, {"Style", int64_t{0}}});
+    page.Command("TextBackMode", {{"Mode", int64_t{1}}});
+    page.Command("DrawTextRight", {{"Y", 5.0}, {"Text", std::string("Right")}, {"X", 6.0}});
+    page.Command("FrameMode", {{"Mode", int64_t{2}}});
+    page.Command("PrinterOnly");
+
+    TRelFile next = BlankPages(1);
+    TRelBuffer& text = next.Pages[0].Commands;
+    text.Command("DrawTextLeft", {{"Y", 1.0}, {"Text", std::string("Plain text")}, {"X", 1.0}});
+    text.Command("Rectangle", {{"X1", 1.0}, {"Y1", 2.0}, {"X2", 3.0}, {"Y2", 3.0}});
+    text.Command("MoveTo", {{"X", 1.0}, {"Y", 4.0}});
+    text.Command("LineTo", {{"X", 5.0}, {"Y", 4.5}});
+
+    Start(next);
+    const QImage fresh = Picture().copy();
+
+    Start(before);
+    const TTempFile nextFile(next);
+    Preview->Finish();
+    Preview->ClearImage();
+    Preview->FileName = nextFile.Path();
+    Preview->Start();
+    EXPECT_EQ(Picture(), fresh);
 }
 
 } // namespace

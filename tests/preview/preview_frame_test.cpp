@@ -204,3 +204,41 @@ TEST_F(PreviewTest, RulersLeaveThePageFontAlone)
 }
 
 } // namespace
+
+namespace {
+
+// The ruler bands of a redraw look like those of a first draw, whatever
+// text state the page drawn before left on the canvas: right and baseline
+// alignment, a rotated coloured font, an opaque text background.
+TEST_F(PreviewTest, RulerLabelsOfARedrawMatchAFirstDraw)
+{
+    TRelFile file = BlankPages(1);
+    TRelBuffer& page = file.Pages[0].Commands;
+    page.Command("Font", {{"Name", std::string("Times New Roman")}, {"Color", int64_t{0x0000C0}},
+                          {"Pitch", int64_t{0}}, {"Charset", int64_t{1}}, {"Height", 0.3},
+                          {"Bold", int64_t{1}}, {"Italic", int64_t{1}}, {"Underline", int64_t{0}},
+                          {"StrikeOut", int64_t{0}}, {"Rotation", int64_t{30}}});
+    page.Command("TextBackMode", {{"Mode", int64_t{1}}});
+    page.Command("DrawTextRight", {{"Y", 5.0}, {"Text", std::string("Right")}, {"X", 6.0}});
+    Start(BlankPages(1));
+    Preview->RulerType = rtBothCm;
+    Preview->RedrawPage();
+    const QImage first = Preview->PageBitmap()->Image().copy();
+
+    Start(file);
+    Preview->RulerType = rtBothCm;
+    Preview->RedrawPage();
+    const QImage redrawn = Preview->PageBitmap()->Image();
+    ASSERT_EQ(redrawn.size(), first.size());
+    auto differing = [&](int x1, int y1, int x2, int y2) {
+        int n = 0;
+        for (int y = y1; y < y2; ++y)
+            for (int x = x1; x < x2; ++x)
+                n += redrawn.pixel(x, y) != first.pixel(x, y);
+        return n;
+    };
+    EXPECT_EQ(differing(0, 0, first.width(), 20), 0) << "pixels of the top band";
+    EXPECT_EQ(differing(0, 0, 20, first.height()), 0) << "pixels of the left band";
+}
+
+} // namespace

@@ -78,6 +78,22 @@ TEST_F(PrintJobTest, StartAndExecutePrintTheWholeFileAndAFileWithoutPagesAnEmpty
     EXPECT_FALSE(Device->InJob);
 }
 
+// Each job starts from a fresh reader's drawing state: a job's last page
+// that kept its output for the screen does not hide the next job's pages,
+// whether of the same file or of another one.
+TEST_F(PrintJobTest, AJobStartsFromAFreshDrawingState)
+{
+    TRelFile first = NumberedPages(1);
+    first.Pages[0].Commands.Command("PreviewOnly");
+    Prepare(first);
+    Report->Execute();
+    Report->Execute();
+    const TTempFile other(NumberedPages(1));
+    Report->FileName = other.Path();
+    Report->Execute();
+    EXPECT_EQ(Device->PrintedPages(), (Pages{"Page 1", "Page 1", "Page 1"}));
+}
+
 TEST_F(PrintJobTest, AFileThatCannotBeOpenedShowsItsMessageAndStartsNoDocument)
 {
     Prepare(NumberedPages(1));

@@ -467,16 +467,13 @@ void FuzzFindings(std::vector<DamagedCase>& cases)
     cases.push_back(std::move(polygon));
 
     // Every font-height command with a huge height and a tiny fitting width
-    // realises up to 4,096 fonts; a page full of them takes many minutes.
+    // shrinks the font up to 4,096 times; a page full of them must still
+    // be drawn in moments.
     DamagedCase fitting = Make("font_fitting_repeated_on_one_page", OnePage([](RelBytes& b) {
                                    for (int i = 0; i < 200; ++i)
                                        b.Byte(54), b.Float(1e5f), b.Float(0.001f);
                                }),
                                Outcome::Success, Outcome::Success);
-    fitting.RenderFault =
-        "src/report/page_replay.cpp TPageReplay::FitFontHeight: 4,096 shrinking steps, each "
-        "realising a font, cost about 37 ms per code 54 at 96 dpi; 200 of them (1.8 KB) take "
-        "about 7 s, so a 64 KB page of them takes minutes";
     cases.push_back(std::move(fitting));
 
     // Fixed: a shape whose left and right both saturate to the most negative

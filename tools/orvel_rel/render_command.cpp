@@ -19,6 +19,7 @@
 #include "engine/render_request.h"
 #include "orvel_rel/cli_command.h"
 #include "orvel_rel/preview_render.h"
+#include "orvel_rel/render_range.h"
 #include "platform/base/rounding.h"
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
@@ -69,27 +70,6 @@ bool ParseOptions(const std::vector<std::string>& args, TRenderOptions& options)
             return false;
     }
     return !options.File.empty() && !options.Out.empty() && options.Page > 0;
-}
-
-// The picture format that the output's extension names; refuses others.
-const char* OutputFormat(const std::string& out)
-{
-    struct TExtension {
-        const char* Suffix;
-        const char* Format;
-    };
-    static constexpr TExtension kFormats[] = {
-        {".png", "png"}, {".ppm", "ppm"}, {".jpg", "jpeg"}, {".jpeg", "jpeg"}};
-    std::string lower = out;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    for (const TExtension& e : kFormats) {
-        const std::string_view suffix = e.Suffix;
-        if (lower.size() > suffix.size() && lower.ends_with(suffix))
-            return e.Format;
-    }
-    throw std::runtime_error("cannot write \"" + out +
-                             "\": the name must end in .png, .ppm, .jpg or .jpeg");
 }
 
 // What the options ask of the report: page, resolution and zoom.
@@ -161,16 +141,27 @@ QImage RenderPage(const TRenderOptions& o, std::ostream& err)
 
 constexpr const char* RenderUsage =
     "render FILE --page N [--dpi D] [--zoom Z] [--frame] [--ruler none|cm|in|both-cm|both-in] "
-    "[--grid] [--shadow N] -o OUT";
+    "[--grid] [--shadow N] -o OUT\n"
+    "  orvel-rel render FILE --pages A-B [--jobs N] [--dpi D] [--zoom Z] -o PATTERN|-";
 
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     (void)out;
     TRenderOptions options;
     TPreviewRenderOptions frame;
-    if (!ParseOptions(TakePreviewOptions(args, frame), options)) {
+    TRenderRange range;
+    const std::vector<std::string> rest = TakeRangeOptions(TakePreviewOptions(args, frame), range);
+    if (range.Given)
+        options.Page = range.First;
+    if (!ParseOptions(rest, options) || (range.Given && options.Page != range.First)) {
         err << "usage: orvel-rel " << RenderUsage << "\n";
         return 1;
+    }
+    if (range.Given) {
+        if (frame.Any())
+            throw std::runtime_error("--pages draws pages without the preview's frame");
+        RenderRange(options.File, options.Out, options.Dpi, options.Zoom, range, err);
+        return 0;
     }
     options.Format = OutputFormat(options.Out);
     if (!QImageWriter::supportedImageFormats().contains(options.Format))
@@ -199,7 +190,11 @@ const TCliRegistration reg(
      "  --grid      through the preview, the one-centimetre grid\n"
      "  --shadow N  through the preview, an N-pixel shadow right and below\n"
      "  -o OUT      the picture to write: PNG, PPM or JPEG, as its name ends\n"
-     "              (.png, .ppm, .jpg, .jpeg)\n",
+     "              (.png, .ppm, .jpg, .jpeg)\n"
+     "  --pages A-B pages A to B in one run, each from the state the page before it\n"
+     "              left, as in printing; -o names each picture with %d for the page\n"
+     "              number, or is - for none (timing)\n"
+     "  --jobs N    draw the range on N threads; the pictures do not depend on N\n",
      RunRender});
 
 } // namespace

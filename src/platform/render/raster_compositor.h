@@ -4,6 +4,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/render/canvas_sink.h"
 #include "platform/render/raster_mask.h"
@@ -53,8 +54,13 @@ public:
         Touch(r);
         if (paint.Kind == TPaint::Solid && mode == pmCopy) {
             const uint32_t c = paint.Color | 0xFF000000u;
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                std::fill_n(Pixel(r.left(), y), r.width(), c);
+            uint32_t* first = Pixel(r.left(), r.top());
+            std::fill_n(first, r.width(), c);
+            // The other rows copy the first: a block copy is several times
+            // faster than storing pixel by pixel.
+            const size_t bytes = size_t(r.width()) * sizeof(uint32_t);
+            for (int y = r.top() + 1; y <= r.bottom(); ++y)
+                std::memcpy(Pixel(r.left(), y), first, bytes);
             return;
         }
         if (paint.Kind == TPaint::Solid) {

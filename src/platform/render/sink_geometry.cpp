@@ -155,7 +155,7 @@ QPainterPath ArcPath(TArcKind kind, const QRect& rect, const TSinkPen& pen, TPoi
     return path;
 }
 
-QList<QGlyphRun> GlyphRunsOf(const TTextRun& run, double stretch)
+QList<QGlyphRun> GlyphRunsOf(const TTextRun& run, double stretch, bool embeddable)
 {
     const size_t faces = run.GlyphFaces.empty() ? 1 : run.Faces.size() + 1;
     std::vector<QList<quint32>> glyphs(faces);
@@ -174,7 +174,10 @@ QList<QGlyphRun> GlyphRunsOf(const TTextRun& run, double stretch)
         if (glyphs[face].isEmpty())
             continue;
         QGlyphRun one;
-        one.setRawFont(face == 0 ? run.Font->RawFont() : run.Faces[face - 1]);
+        if (face > 0)
+            one.setRawFont(run.Faces[face - 1]);
+        else
+            one.setRawFont(embeddable ? run.Font->EmbeddableRawFont() : run.Font->RawFont());
         one.setGlyphIndexes(glyphs[face]);
         one.setPositions(positions[face]);
         runs.append(one);

@@ -51,5 +51,6 @@ QPainterPath ArcPath(TArcKind kind, const QRect& rect, const TSinkPen& pen, TPoi
 
 // The glyphs of a text run as one glyph run per face, placed at their
 // integer advances along the baseline; stretch divides the positions for
-// drawing in a horizontally scaled system.
-QList<QGlyphRun> GlyphRunsOf(const TTextRun& run, double stretch);
+// drawing in a horizontally scaled system. With embeddable, the font's own
+// glyphs come from the face that PDF output can embed.
+QList<QGlyphRun> GlyphRunsOf(const TTextRun& run, double stretch, bool embeddable = false);

@@ -404,7 +404,7 @@ void TVectorSink::TextOut(const TDrawState& state, const TTextRun& run)
         FPainter->fillRect(QRectF(0, -m.Ascent, double(run.Width), m.Ascent + m.Descent),
                            Colour(state.BkColor));
     const double stretch = font.HorizontalScale();
-    const QList<QGlyphRun> glyphs = GlyphRunsOf(run, stretch);
+    const QList<QGlyphRun> glyphs = GlyphRunsOf(run, stretch, true);
     const QColor ink = Colour(state.TextColor);
     FPainter->setPen(ink);
     FPainter->save();

@@ -1,8 +1,11 @@
 #include "platform/text/charset_tables.h"
 
 #include <QChar>
+#include <algorithm>
+#include <array>
 
 #include "platform/text/code_page.h"
+#include "platform/text/sfnt_table.h"
 
 namespace {
 
@@ -39,6 +42,28 @@ constexpr char16_t kSymbolEncoding[224] = {
     0x0000, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F,
     0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0x0000,
 };
+
+}  // namespace
+
+// The design advances of the glyphs, read from the face's horizontal
+// metrics table: what FreeType reports unhinted at one em in font units,
+// without loading 256 glyphs for it. False when the face has no usable
+// table.
+namespace {
+
+bool DesignAdvances(const TFacePrototype& p, const quint32* glyphs, std::array<double, 256>& out)
+{
+    const int metrics = SfntU16(p.Hhea, 34);
+    const QByteArray hmtx = p.Raw.fontTable("hmtx");
+    if (metrics == 0 || hmtx.size() < metrics * 4)
+        return false;
+    for (int b = 0; b < 256; ++b) {
+        // Glyphs past the last full entry share its advance.
+        const int entry = std::min<int>(static_cast<int>(glyphs[b]), metrics - 1);
+        out[b] = SfntU16(hmtx, entry * 4);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -79,15 +104,17 @@ const TFacePrototype::TTable& GlyphTableOf(TFacePrototype& p, const TCodePage& c
             glyphs[b] = g;
         }
     }
-    QPointF advances[256];
-    {
-        std::lock_guard guard(UnitsLock());
-        p.Units.advancesForGlyphIndexes(glyphs, advances, 256,
-                                        QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
-    }
-    for (int b = 0; b < 256; ++b) {
+    for (int b = 0; b < 256; ++b)
         table.Glyphs[b] = glyphs[b];
-        table.Advances[b] = advances[b].x();
+    if (!DesignAdvances(p, glyphs, table.Advances)) {
+        QPointF advances[256];
+        {
+            std::lock_guard guard(UnitsLock());
+            p.Units.advancesForGlyphIndexes(glyphs, advances, 256,
+                                            QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
+        }
+        for (int b = 0; b < 256; ++b)
+            table.Advances[b] = advances[b].x();
     }
     return table;
 }

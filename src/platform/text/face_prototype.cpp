@@ -82,23 +82,51 @@ std::mutex& UnitsLock()
     return lock;
 }
 
+namespace {
+
+using TPrototypes = std::map<std::pair<std::string, int>, TFacePrototype>;
+
+// Each thread loads its own faces: Qt keeps FreeType's state per thread,
+// and a face loaded on one thread must not draw on another. Never
+// destroyed on the main thread: Qt's font engines must not be released by
+// exit handlers after the application object and Qt's font caches are
+// gone. Other threads give theirs back with ReleaseThreadPrototypes.
+thread_local TPrototypes* GPrototypes = nullptr;
+
+}  // namespace
+
+const QRawFont& EmbeddableRawOf(TFacePrototype& p)
+{
+    // Asking Qt's font database costs a good part of drawing the first
+    // page, and only vector output needs it: it is asked on first use.
+    if (!p.Embeddable) {
+        const QRawFont known = DatabaseFont(p.Face);
+        const bool same = known.isValid() && p.Raw.isValid() &&
+                          known.fontTable("head") == p.Raw.fontTable("head") &&
+                          known.fontTable("name") == p.Raw.fontTable("name");
+        p.Embeddable = same ? known : p.Raw;
+    }
+    return *p.Embeddable;
+}
+
+void ReleaseThreadPrototypes()
+{
+    std::lock_guard guard(PrototypeLock());
+    delete GPrototypes;
+    GPrototypes = nullptr;
+}
+
 TFacePrototype& PrototypeOf(const TFontFace& face)
 {
-    // Never destroyed: Qt's font engines must not be released by exit
-    // handlers after the application object and Qt's font caches are gone.
-    static auto& prototypes = *new std::map<std::pair<std::string, int>, TFacePrototype>;
+    if (GPrototypes == nullptr)
+        GPrototypes = new TPrototypes;
+    TPrototypes& prototypes = *GPrototypes;
     auto [it, made] = prototypes.try_emplace({face.Path, face.Index});
     TFacePrototype& p = it->second;
     if (!made)
         return p;
+    p.Face = face;
     p.Raw.loadFromData(*face.Data(), 64, QFont::PreferNoHinting);
-    // The same face through Qt's font database can be embedded in PDF
-    // output (a face known only from its bytes is drawn as outlines); it is
-    // used when it is the very same font.
-    const QRawFont known = DatabaseFont(face);
-    if (known.isValid() && p.Raw.isValid() && known.fontTable("head") == p.Raw.fontTable("head") &&
-        known.fontTable("name") == p.Raw.fontTable("name"))
-        p.Raw = known;
     if (p.Raw.isValid()) {
         p.Os2 = p.Raw.fontTable("OS/2");
         p.Hhea = p.Raw.fontTable("hhea");

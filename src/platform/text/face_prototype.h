@@ -5,15 +5,21 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
-struct TFontFace;
+#include "platform/text/font_face.h"
 
 // What every size of one face shares: the loaded face, its metric tables
 // and, per code page, the glyph of each byte with its advance in font units.
 struct TFacePrototype {
-    QRawFont Raw;
+    TFontFace Face;
+    QRawFont Raw;  // the face loaded from its file's bytes
+    // The same face through Qt's font database when it is the very same
+    // font: that one can be embedded in PDF output (a face known only from
+    // its bytes is drawn as outlines). Made on first use.
+    std::optional<QRawFont> Embeddable;
     QRawFont Units;  // the face at a pixel size of one em in font units
     QByteArray Os2, Hhea, Post;
     double Upem = 2048;
@@ -30,5 +36,12 @@ std::mutex& PrototypeLock();
 // The faces in font units are shared by every size of a face; one caller
 // at a time asks them for advances.
 std::mutex& UnitsLock();
-// The prototype of a face, made on first use (hold PrototypeLock()).
+// The calling thread's prototype of a face, made on first use (hold
+// PrototypeLock()). Each thread has its own.
 TFacePrototype& PrototypeOf(const TFontFace& face);
+// The face to draw with where the output embeds fonts (hold
+// PrototypeLock()).
+const QRawFont& EmbeddableRawOf(TFacePrototype& p);
+// Frees the calling thread's prototypes; a thread other than the main one
+// calls it before it ends, once its realised fonts are gone.
+void ReleaseThreadPrototypes();

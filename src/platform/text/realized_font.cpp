@@ -51,6 +51,7 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
     // Prototypes are shared by every realised font; one at a time makes them.
     std::lock_guard guard(PrototypeLock());
     TFacePrototype& prototype = PrototypeOf(face);
+    FPrototype = &prototype;
     FRawFont = prototype.Raw;
     FOwnFace.Units = prototype.Units;
     FOwnFace.Upem = prototype.Upem;
@@ -70,6 +71,18 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
     FPixelsPerEm = FEmPixels * FHorizontalScale;
     const TFacePrototype::TTable& table = GlyphTableOf(prototype, *FCodePage, FSymbolFace);
     FillByteTables(table.Glyphs.data(), table.Advances.data(), prototype.Upem);
+}
+
+QRawFont TRealizedFont::EmbeddableRawFont() const
+{
+    std::lock_guard guard(PrototypeLock());
+    if (!FEmbeddable) {
+        QRawFont raw = EmbeddableRawOf(*FPrototype);
+        if (raw.isValid())
+            raw.setPixelSize(FEmPixels);
+        FEmbeddable = raw.isValid() ? raw : FRawFont;
+    }
+    return *FEmbeddable;
 }
 
 void TRealizedFont::FillByteTables(const uint32_t* glyphs, const double* units, double upem)

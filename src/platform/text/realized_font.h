@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +50,12 @@ public:
     // caller that realises and drops the same few fonts again and again
     // (a metafile selecting fonts per record) loads each only once.
     static constexpr size_t kRecentFonts = 64;
+    // Each thread has a cache of its own: a font realised on one thread is
+    // used on that thread only.
     static std::shared_ptr<const TRealizedFont> Create(const TLogFont& logFont);
+    // Frees the calling thread's cache and faces; a thread other than the
+    // main one calls it before it ends, once the fonts it holds are gone.
+    static void ReleaseThreadFonts();
     static std::shared_ptr<const TRealizedFont> Create(const TFont& font)
     {
         return Create(LogFontOf(font));
@@ -60,6 +66,9 @@ public:
     const TLogFont& LogFont() const { return FLogFont; }
     const TTextMetrics& Metrics() const { return FMetrics; }
     const QRawFont& RawFont() const { return FRawFont; }
+    // The same glyphs from a face that PDF output can embed, when Qt's font
+    // database has the very face; RawFont otherwise. Made on first use.
+    QRawFont EmbeddableRawFont() const;
     // Em height in pixels.
     double EmPixels() const { return FEmPixels; }
     // The resolved character set (never DEFAULT_CHARSET once realised).
@@ -167,6 +176,8 @@ private:
     std::array<char32_t, 256> FChars{};
     std::array<uint32_t, 256> FGlyphs{};
     std::array<int32_t, 256> FMeasured{};
+    struct TFacePrototype* FPrototype = nullptr;  // the thread's, never freed before the font
+    mutable std::optional<QRawFont> FEmbeddable;
     // Fallback faces realised at this size so far, by font file.
     mutable std::mutex FFallbackLock;
     mutable std::vector<std::pair<std::string, TFaceFonts>> FFallbacks;

@@ -4,7 +4,8 @@
 #include <cctype>
 #include <deque>
 #include <map>
-#include <mutex>
+
+#include "platform/text/face_prototype.h"
 
 // The realised-font cache: equal logical fonts share one realised font.
 
@@ -23,45 +24,62 @@ std::string KeyOf(const TLogFont& f)
     return key;
 }
 
+// The fonts of one thread. A realised font's Qt glyph caches are not safe
+// to share between threads, so each thread realises its own; the fonts
+// themselves are immutable once made.
+struct TThreadFonts {
+    std::map<std::string, std::weak_ptr<const TRealizedFont>> Fonts;
+    // Most recent first; holding them keeps them in the map above.
+    std::deque<std::shared_ptr<const TRealizedFont>> Recent;
+
+    void Remember(const std::shared_ptr<const TRealizedFont>& font)
+    {
+        auto found = std::find(Recent.begin(), Recent.end(), font);
+        if (found != Recent.end())
+            Recent.erase(found);
+        else if (Recent.size() >= TRealizedFont::kRecentFonts)
+            Recent.pop_back();
+        Recent.push_front(font);
+    }
+};
+
+// Never destroyed by exit handlers, like the face prototypes: the glyph
+// data of the main thread's fonts must not be released after Qt's font
+// caches are gone. Other threads give theirs back with ReleaseThreadFonts
+// before they end.
+thread_local TThreadFonts* GThreadFonts = nullptr;
+
+TThreadFonts& ThreadFonts()
+{
+    if (GThreadFonts == nullptr)
+        GThreadFonts = new TThreadFonts;
+    return *GThreadFonts;
+}
+
 }  // namespace
 
 std::shared_ptr<const TRealizedFont> TRealizedFont::Create(const TLogFont& logFont)
 {
-    static std::mutex lock;
-    static std::map<std::string, std::weak_ptr<const TRealizedFont>> fonts;
-    // Most recent first; holding them keeps them in the map above. Never
-    // destroyed, like the face prototypes: their glyph data must not be
-    // released by exit handlers after Qt's font caches are gone.
-    static auto& recent = *new std::deque<std::shared_ptr<const TRealizedFont>>;
-    auto remember = [](const std::shared_ptr<const TRealizedFont>& font) {
-        auto found = std::find(recent.begin(), recent.end(), font);
-        if (found != recent.end())
-            recent.erase(found);
-        else if (recent.size() >= kRecentFonts)
-            recent.pop_back();
-        recent.push_front(font);
-    };
+    TThreadFonts& cache = ThreadFonts();
     const std::string key = KeyOf(logFont);
-    {
-        std::lock_guard guard(lock);
-        auto found = fonts.find(key);
-        if (found != fonts.end())
-            if (auto alive = found->second.lock()) {
-                remember(alive);
-                return alive;
-            }
-    }
+    auto found = cache.Fonts.find(key);
+    if (found != cache.Fonts.end())
+        if (auto alive = found->second.lock()) {
+            cache.Remember(alive);
+            return alive;
+        }
     auto made = std::make_shared<const TRealizedFont>(logFont);
-    std::lock_guard guard(lock);
-    // Another thread may have made the same font meanwhile; keep one.
-    if (auto other = fonts[key].lock()) {
-        remember(other);
-        return other;
-    }
-    remember(made);
+    cache.Remember(made);
     // Drop entries of fonts nobody holds any more, so the map stays small.
-    for (auto it = fonts.begin(); it != fonts.end();)
-        it = it->second.expired() ? fonts.erase(it) : std::next(it);
-    fonts[key] = made;
+    for (auto it = cache.Fonts.begin(); it != cache.Fonts.end();)
+        it = it->second.expired() ? cache.Fonts.erase(it) : std::next(it);
+    cache.Fonts[key] = made;
     return made;
+}
+
+void TRealizedFont::ReleaseThreadFonts()
+{
+    delete GThreadFonts;
+    GThreadFonts = nullptr;
+    ReleaseThreadPrototypes();
 }

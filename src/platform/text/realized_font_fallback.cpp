@@ -51,8 +51,10 @@ TRealizedFont::TFaceFonts TRealizedFont::FallbackFor(char32_t code) const
     TFaceFonts fonts;
     {
         std::lock_guard prototypes(PrototypeLock());
-        const TFacePrototype& prototype = PrototypeOf(*face);
-        fonts.Raw = prototype.Raw;
+        TFacePrototype& prototype = PrototypeOf(*face);
+        // Fallback glyphs are rare; they come from the embeddable face at
+        // once, so that both outputs draw them from one font.
+        fonts.Raw = EmbeddableRawOf(prototype);
         fonts.Units = prototype.Units;
         fonts.Upem = prototype.Upem;
     }

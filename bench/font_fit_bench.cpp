@@ -1,0 +1,73 @@
+// Font-height fitting (code 54): the replay shrinks the font a device pixel
+// at a time until a sample text fits the width. A page of fitting commands
+// is replayed at 96 pixels per inch; the time per command is reported for
+// a realistic fit (a 0.5-inch font into 3 inches: about 30 steps) and a
+// damaged one (a huge height into a tiny width: thousands of steps).
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "devices/render_device.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/canvas/canvas.h"
+#include "platform/io/memory_stream.h"
+#include "relwriter/rel_file.h"
+#include "report/file_printer.h"
+
+namespace {
+
+constexpr int kCommands = 20;
+
+std::vector<uint8_t> FittingPage(double height, double fitWidth)
+{
+    TRelFile file(2018);
+    TRelBuffer& page = file.AddPage().Commands;
+    for (int i = 0; i < kCommands; ++i)
+        page.Command("FontHeight", {{"Height", height}, {"FitWidth", fitWidth}});
+    return file.Build();
+}
+
+void Fit(benchmark::State& state, double height, double fitWidth)
+{
+    TMemoryStream stream(FittingPage(height, fitWidth));
+    TBitmap page(816, 1056);
+    TRPRenderDevice device;
+    TFilePrinter report;
+    report.RenderDevice = &device;
+    report.SetStreamMode(smUser);
+    report.Stream = &stream;
+    report.StartNavigation();
+    report.PixelsPerInchX = report.PixelsPerInchY = 96;
+    report.Printing = 1;
+    page.Canvas().Font.SetPixelsPerInch(96);
+    device.SetTargetCanvas(&page.Canvas());
+    for (auto _ : state)
+        report.PrintPage(1);
+    report.Printing = 0;
+    report.ClearFontCache();
+    // Commands per second.
+    state.SetItemsProcessed(state.iterations() * kCommands);
+}
+
+void BM_FitRealistic(benchmark::State& state) { Fit(state, 0.5, 3.0); }
+void BM_FitHugeIntoTiny(benchmark::State& state) { Fit(state, 1e5, 0.001); }
+BENCHMARK(BM_FitRealistic)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FitHugeIntoTiny)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int guiArgc = 1;
+    QGuiApplication app(guiArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

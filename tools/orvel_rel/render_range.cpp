@@ -1,0 +1,377 @@
+// orvel-rel render FILE --pages A-B [--jobs N] -o PATTERN: a range of pages
+// in one process. The pages are replayed in order on one report object and
+// one page canvas, so each starts from the state the page before it left,
+// as in a print job. With N jobs the range is cut into N runs of pages;
+// each run's thread first replays the pages before its run onto a sink
+// that draws nothing (reaching the state its first page starts from), then
+// draws its own pages. Every thread has its own report, device, canvas and
+// fonts; the output does not depend on N.
+#include "orvel_rel/render_range.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <stdexcept>
+#include <thread>
+
+#include "devices/render_device.h"
+#include "engine/date_time_format.h"
+#include "orvel_rel/cli_command.h"
+#include "platform/base/rounding.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/canvas/canvas.h"
+#include "platform/image/image_limits.h"
+#include "platform/render/discard_sink.h"
+#include "platform/render/raster_sink.h"
+#include "platform/text/font_face.h"
+#include "platform/text/realized_font.h"
+#include "report/file_printer.h"
+#include "viewer/file_printer_decode_image.h"
+
+namespace {
+
+constexpr int32_t MaxJobs = 256;
+
+int32_t ParseWhole(const std::string& flag, std::string_view text, int32_t lo, int32_t hi)
+{
+    int32_t value = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || value < lo || value > hi)
+        throw std::runtime_error(flag + " needs a whole number from " + std::to_string(lo) +
+                                 " to " + std::to_string(hi) + ", not \"" + std::string(text) +
+                                 "\"");
+    return value;
+}
+
+// "A-B" or a single page "A".
+void ParsePages(const std::string& text, TRenderRange& range)
+{
+    const size_t dash = text.find('-');
+    const std::string_view all = text;
+    range.First = ParseWhole("--pages", all.substr(0, dash), 1, 65535);
+    range.Last = dash == std::string::npos ? range.First
+                                           : ParseWhole("--pages", all.substr(dash + 1), 1, 65535);
+    if (range.Last < range.First)
+        throw std::runtime_error("--pages needs a first page no later than the last, not \"" +
+                                 text + "\"");
+}
+
+// The pattern with every "%d" replaced by the page number. The pattern is
+// never used as a format string.
+std::string PictureName(const std::string& pattern, int32_t page)
+{
+    std::string name;
+    const std::string number = std::to_string(page);
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern.compare(i, 2, "%d") == 0) {
+            name += number;
+            ++i;
+        } else {
+            name += pattern[i];
+        }
+    }
+    return name;
+}
+
+// A report file read as the preview reads it: drawings meant for the
+// printer only are left out, those for the preview only are drawn, and
+// the device-name macros name the preview.
+class TRangeReport : public TFilePrinter {
+public:
+    TOutputKind OutputKind() const override { return okPreview; }
+};
+
+// What every thread's job starts with.
+struct TJobSettings {
+    std::string File;
+    int32_t Dpi = 96;
+    int32_t Zoom = 100;
+    double StartDateTime = 0; // one moment for every thread, for the date macros
+};
+
+// The moment the job starts, for the date and time macros: that of
+// SOURCE_DATE_EPOCH (seconds since 1970, UTC) when it is set, so that two
+// runs draw the same pictures; otherwise now.
+double JobStartTime()
+{
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    int64_t seconds = 0;
+    if (epoch == nullptr ||
+        std::from_chars(epoch, epoch + std::strlen(epoch), seconds).ec != std::errc())
+        return DateTimeNow();
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    return EncodeDateTime(at.date().year(), at.date().month(), at.date().day(),
+                          at.time().hour(), at.time().minute(), at.time().second());
+}
+
+// One thread's report object, device and page canvas.
+class TRangeWorker {
+public:
+    // Opens the file and sets up the job as the preview's job starts.
+    explicit TRangeWorker(const TJobSettings& job);
+    ~TRangeWorker();
+    TRangeWorker(const TRangeWorker&) = delete;
+    TRangeWorker& operator=(const TRangeWorker&) = delete;
+
+    int32_t PageCount() const { return FReport.PageCount; }
+    // Replays page n onto a white page, or, without draw, onto nothing:
+    // only for the state it leaves.
+    void Replay(int32_t n, bool draw);
+    QImage Picture() const { return FPage.Image().convertToFormat(QImage::Format_RGB32); }
+
+private:
+    int32_t PageSide(double inches, const char* what) const;
+
+    const TJobSettings& FJob;
+    TBitmap FPage;
+    TRPRenderDevice FDevice;
+    TRangeReport FReport;
+    TDiscardSink FDiscard;
+    TRasterSink* FRaster = nullptr;
+};
+
+TRangeWorker::TRangeWorker(const TJobSettings& job) : FJob(job)
+{
+    FReport.RenderDevice = &FDevice;
+    FReport.OnDecodeImage = FilePrinterDecodeImage;
+    FReport.SetStreamMode(smFile);
+    FReport.FileName = job.File;
+    LoadReportHeader(FReport, job.File, true);
+    FReport.StartDateTime = job.StartDateTime;
+    FReport.PixelsPerInchX = FReport.PixelsPerInchY = job.Dpi;
+    FReport.ZoomPercent = job.Zoom;
+    FReport.Printing = 1;
+    FReport.Aborted = 0;
+}
+
+TRangeWorker::~TRangeWorker()
+{
+    FReport.Printing = 0;
+    FReport.ClearFontCache();
+    // The brush may point at the report's pattern bitmap, which goes with it.
+    if (FPage.HasCanvas())
+        FPage.Canvas().Brush.Bitmap = nullptr;
+}
+
+int32_t TRangeWorker::PageSide(double inches, const char* what) const
+{
+    const int64_t side = Round(inches * FJob.Dpi * FJob.Zoom / 100.0);
+    if (side <= 0 || side > kMaxImageSide)
+        throw std::runtime_error(std::string("the page ") + what + " of " + std::to_string(inches) +
+                                 " inches gives a bitmap side of " + std::to_string(side) +
+                                 " pixels, outside 1 to " + std::to_string(kMaxImageSide));
+    return static_cast<int32_t>(side);
+}
+
+void TRangeWorker::Replay(int32_t n, bool draw)
+{
+    const auto page = static_cast<uint16_t>(n);
+    FReport.GotoPage(page);
+    const int32_t width = PageSide(FReport.PageWidth, "width");
+    const int32_t height = PageSide(FReport.PageHeight, "height");
+    if (!ImageSizeAllowed(width, height))
+        throw std::runtime_error("a page bitmap of " + std::to_string(width) + " x " +
+                                 std::to_string(height) + " pixels is beyond the image limits");
+    FPage.SetSize(width, height);
+    if (FRaster == nullptr) {
+        TCanvas& canvas = FPage.Canvas();
+        canvas.Font.SetPixelsPerInch(FJob.Dpi);
+        FDevice.SetTargetCanvas(&canvas);
+        FRaster = static_cast<TRasterSink*>(canvas.Sink());
+    }
+    if (draw) {
+        FRaster->Image().fill(0xFFFFFFFF);
+        FPage.Canvas().SetSink(FRaster);
+    } else {
+        FPage.Canvas().SetSink(&FDiscard);
+    }
+    FReport.PrintPage(page);
+}
+
+// The first page each thread draws. The runs are cut so that every thread
+// finishes at about the same time: a thread that starts later spends part
+// of its time replaying the pages before its run, which costs `skipCost`
+// of drawing a page each, so it draws fewer pages.
+std::vector<int32_t> RunStarts(int32_t first, int32_t last, int32_t jobs, double skipCost)
+{
+    const int32_t pages = last - first + 1;
+    jobs = std::clamp(jobs, 1, pages);
+    // Pages covered when every thread spends `time` page-drawings.
+    auto covered = [&](double time, std::vector<int32_t>* starts) {
+        double start = 0;
+        for (int32_t k = 0; k < jobs && start < pages; ++k) {
+            if (starts)
+                starts->push_back(first + static_cast<int32_t>(start));
+            start += std::max(1.0, std::floor(time - skipCost * start));
+        }
+        return start;
+    };
+    double lo = 1, hi = pages;
+    while (hi - lo > 0.5) {
+        const double mid = (lo + hi) / 2;
+        (covered(mid, nullptr) >= pages ? hi : lo) = mid;
+    }
+    std::vector<int32_t> starts;
+    covered(hi, &starts);
+    return starts;
+}
+
+// The error of the earliest page that failed, over every thread.
+class TFirstError {
+public:
+    void Note(int32_t page, const std::string& message)
+    {
+        std::lock_guard guard(FLock);
+        if (page < FPage) {
+            FPage = page;
+            FMessage = message;
+        }
+    }
+    bool Any() const { return FPage != INT32_MAX; }
+    int32_t Page() const { return FPage; }
+    const std::string& Message() const { return FMessage; }
+
+private:
+    std::mutex FLock;
+    int32_t FPage = INT32_MAX;
+    std::string FMessage;
+};
+
+// Replays pages first..end-1 of the range onto nothing, then draws and
+// writes from..end-1.
+void RunPages(TRangeWorker& worker, int32_t first, int32_t from, int32_t end,
+              const std::string& pattern, const char* format, TFirstError& error,
+              std::vector<int32_t>& written)
+{
+    int32_t page = first;
+    try {
+        for (; page < end; ++page) {
+            const bool draw = page >= from;
+            worker.Replay(page, draw);
+            if (!draw || pattern == "-")
+                continue;
+            const std::string name = PictureName(pattern, page);
+            QImageWriter writer(QString::fromStdString(name), format);
+            if (!writer.write(worker.Picture()))
+                throw std::runtime_error("cannot write \"" + name +
+                                         "\": " + writer.errorString().toStdString());
+            written.push_back(page);
+        }
+    } catch (const std::exception& e) {
+        error.Note(page, "page " + std::to_string(page) + ": " + e.what());
+    }
+}
+
+} // namespace
+
+const char* OutputFormat(const std::string& name)
+{
+    static constexpr std::pair<const char*, const char*> kFormats[] = {
+        {".png", "png"}, {".ppm", "ppm"}, {".jpg", "jpeg"}, {".jpeg", "jpeg"}};
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    for (const auto& [suffix, format] : kFormats)
+        if (lower.size() > std::string_view(suffix).size() && lower.ends_with(suffix))
+            return format;
+    throw std::runtime_error("cannot write \"" + name +
+                             "\": the name must end in .png, .ppm, .jpg or .jpeg");
+}
+
+std::vector<std::string> TakeRangeOptions(const std::vector<std::string>& args,
+                                          TRenderRange& range)
+{
+    std::vector<std::string> rest;
+    bool jobsGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if ((a == "--pages" || a == "--jobs") && i + 1 >= args.size())
+            throw std::runtime_error(a + " needs a value");
+        if (a == "--pages") {
+            ParsePages(args[++i], range);
+            range.Given = true;
+        } else if (a == "--jobs") {
+            range.Jobs = ParseWhole(a, args[++i], 1, MaxJobs);
+            jobsGiven = true;
+        } else {
+            rest.push_back(a);
+        }
+    }
+    if (jobsGiven && !range.Given)
+        throw std::runtime_error("--jobs needs --pages");
+    return rest;
+}
+
+void RenderRange(const std::string& file, const std::string& pattern, int32_t dpi, int32_t zoom,
+                 const TRenderRange& range, std::ostream& err)
+{
+    const char* format = pattern == "-" ? nullptr : OutputFormat(pattern);
+    if (format && !QImageWriter::supportedImageFormats().contains(format))
+        throw std::runtime_error(std::string("this system's Qt cannot write ") + format);
+    EnsureFontSystem();
+
+    const TJobSettings job{file, dpi, zoom, JobStartTime()};
+    // The first worker opens the file on this thread, so that a file that
+    // cannot be read is reported once, before any thread starts.
+    std::vector<std::unique_ptr<TRangeWorker>> workers;
+    workers.push_back(std::make_unique<TRangeWorker>(job));
+    const int32_t count = workers.front()->PageCount();
+    if (count <= 0)
+        throw std::runtime_error("the file has no pages");
+    int32_t first = range.First, last = range.Last;
+    if (last > count) {
+        last = count;
+        first = std::min(first, count);
+        err << "orvel-rel render: the file has " << count << " pages; rendering pages " << first
+            << " to " << last << "\n";
+    }
+    if (format && first != last && pattern.find("%d") == std::string::npos)
+        throw std::runtime_error("-o needs %d in the name for a range of pages, not \"" + pattern +
+                                 "\"");
+
+    // Replaying a page onto nothing costs about a tenth of drawing it.
+    const std::vector<int32_t> starts = RunStarts(first, last, range.Jobs, 0.1);
+    while (workers.size() < starts.size())
+        workers.push_back(std::make_unique<TRangeWorker>(job));
+
+    TFirstError error;
+    std::vector<std::vector<int32_t>> written(starts.size());
+    if (starts.size() == 1) {
+        RunPages(*workers[0], first, first, last + 1, pattern, format, error, written[0]);
+    } else {
+        std::vector<std::thread> threads;
+        for (size_t k = 0; k < starts.size(); ++k) {
+            const int32_t end = k + 1 < starts.size() ? starts[k + 1] : last + 1;
+            threads.emplace_back([&, k, end] {
+                RunPages(*workers[k], first, starts[k], end, pattern, format, error, written[k]);
+                // Fonts and faces made on a thread go with it, while Qt's
+                // FreeType state of the thread is still up.
+                workers[k].reset();
+                TRealizedFont::ReleaseThreadFonts();
+            });
+        }
+        for (std::thread& t : threads)
+            t.join();
+    }
+    workers.clear();
+    if (!error.Any())
+        return;
+    // As one thread would have: no picture of a page after the one that
+    // failed (other threads may have drawn some).
+    for (const std::vector<int32_t>& pages : written)
+        for (int32_t page : pages)
+            if (page > error.Page())
+                std::remove(PictureName(pattern, page).c_str());
+    throw std::runtime_error(error.Message());
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// The range options of orvel-rel render: --pages A-B draws pages A to B in
+// one process, each page starting from the state the page before it left
+// (as a print job does); --jobs N draws them on N threads with the same
+// result, byte for byte.
+struct TRenderRange {
+    bool Given = false;
+    int32_t First = 0;
+    int32_t Last = 0;
+    int32_t Jobs = 1;
+};
+
+// Qt's name of the picture format that a file name's extension names
+// (.png, .ppm, .jpg, .jpeg); raises std::runtime_error for others.
+const char* OutputFormat(const std::string& name);
+
+// Takes --pages A-B and --jobs N out of args; the rest is left for the
+// render command's own options. Raises std::runtime_error on a bad value.
+std::vector<std::string> TakeRangeOptions(const std::vector<std::string>& args,
+                                          TRenderRange& range);
+
+// Draws the range of `file` at `dpi` pixels per inch and `zoom` percent and
+// writes page n to `pattern` with "%d" replaced by n; "-" writes nothing.
+// Raises std::runtime_error with the first page's error, after the pages
+// before it have been written.
+void RenderRange(const std::string& file, const std::string& pattern, int32_t dpi, int32_t zoom,
+                 const TRenderRange& range, std::ostream& err);
