@@ -7,7 +7,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/message_hook.h"
 #include "platform/canvas/canvas.h"
-#include "platform/render/text_run_sink.h"
+#include "platform/render/discard_sink.h"
 #include "report/offscreen_report.h"
 
 namespace {
@@ -18,14 +18,13 @@ class TPageCheck {
 public:
     explicit TPageCheck(int32_t dpi) : FCanvas(FSink)
     {
-        FSink.Collect = false;
         FCanvas.Font.SetPixelsPerInch(dpi);
         FDevice.SetTargetCanvas(&FCanvas);
     }
     void Replay(TOffscreenReport& report, int32_t page) { report.Replay(page, FDevice, FCanvas); }
 
 private:
-    TTextRunSink FSink;
+    TDiscardSink FSink;
     TCanvas FCanvas;
     TRPRenderDevice FDevice;
 };

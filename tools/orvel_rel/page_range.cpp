@@ -24,10 +24,11 @@ TPageRange ParsePageRange(const std::string& text)
         range.Last = range.First;
     } else {
         ok = ParsePage(all.substr(0, dash), range.First) &&
-             (dash + 1 == text.size() || ParsePage(all.substr(dash + 1), range.Last)) &&
-             (range.Last == 0 || range.Last >= range.First);
+             (dash + 1 == text.size() || ParsePage(all.substr(dash + 1), range.Last));
     }
     if (!ok)
         throw std::runtime_error("--pages needs A-B, A- or N with pages from 1 to 65535, not \"" + text + "\"");
+    if (range.Last != 0 && range.Last < range.First)
+        throw std::runtime_error("--pages needs a first page no later than the last, not \"" + text + "\"");
     return range;
 }

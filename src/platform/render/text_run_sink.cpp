@@ -22,7 +22,7 @@ std::vector<int64_t> StartsOf(const std::vector<int32_t>& advances)
 void TTextRunSink::TextOut(const TDrawState& state, const TTextRun& run)
 {
     (void)state;
-    if (!Collect || !run.Font)
+    if (!run.Font)
         return;
     const TRealizedFont& font = *run.Font;
     TTextRunBox box;
