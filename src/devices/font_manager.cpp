@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 #include "devices/font_measurement.h"
 #include "devices/non_proportional_font_handler.h"
@@ -69,6 +70,45 @@ private:
     std::string_view FView;
 };
 
+// The handlers a thread used last. Most texts are measured in the font of
+// the text before them; without this, every thread would take the shared
+// cache's lock for every text it measures.
+class TRecentHandlers {
+public:
+    const TRPBaseFontHandler* Find(uint64_t generation, std::string_view key) const
+    {
+        for (const TEntry& e : FEntries)
+            if (e.Handler != nullptr && e.Generation == generation && e.Key == key)
+                return e.Handler;
+        return nullptr;
+    }
+    void Remember(uint64_t generation, std::string_view key, const TRPBaseFontHandler& handler)
+    {
+        TEntry& e = FEntries[FNext];
+        FNext = (FNext + 1) % FEntries.size();
+        e.Generation = generation;
+        e.Key.assign(key);
+        e.Handler = &handler;
+    }
+
+private:
+    struct TEntry {
+        uint64_t Generation = 0;
+        std::string Key;
+        const TRPBaseFontHandler* Handler = nullptr;
+    };
+    std::array<TEntry, 8> FEntries;
+    size_t FNext = 0;
+};
+
+thread_local TRecentHandlers GRecentHandlers;
+
+uint64_t NextGeneration()
+{
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
 unsigned char Lower(char c)
 {
     const auto u = static_cast<unsigned char>(c);
@@ -103,19 +143,27 @@ const TRPBaseFontHandler* TRPFontManager::Find(std::string_view key) const
     return it == FHandlers.end() ? nullptr : it->second.get();
 }
 
+TRPFontManager::TRPFontManager() : FGeneration(NextGeneration()) {}
+
 const TRPBaseFontHandler& TRPFontManager::HandlerFor(const TFont& font)
 {
     const TKeyBuffer key(font);
+    // Handlers live as long as the manager, so a thread may keep pointers.
+    if (const TRPBaseFontHandler* recent = GRecentHandlers.Find(FGeneration, key.View()))
+        return *recent;
     {
         const std::lock_guard<std::mutex> lock(GFontLock);
-        if (const TRPBaseFontHandler* found = Find(key.View()))
+        if (const TRPBaseFontHandler* found = Find(key.View())) {
+            GRecentHandlers.Remember(FGeneration, key.View(), *found);
             return *found;
+        }
     }
     // Measuring runs without the lock; inserting takes it again, and when
     // another caller stored the same key meanwhile, its handler is kept.
     std::unique_ptr<TRPBaseFontHandler> handler = MakeHandler(font);
     const std::lock_guard<std::mutex> lock(GFontLock);
     const auto [it, inserted] = FHandlers.try_emplace(std::string(key.View()), std::move(handler));
+    GRecentHandlers.Remember(FGeneration, key.View(), *it->second);
     return *it->second;
 }
 

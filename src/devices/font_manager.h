@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,7 +15,7 @@ class TFont;
 // the life of the manager.
 class TRPFontManager {
 public:
-    TRPFontManager() = default;
+    TRPFontManager();
     TRPFontManager(const TRPFontManager&) = delete;
     TRPFontManager& operator=(const TRPFontManager&) = delete;
 
@@ -44,6 +45,9 @@ private:
     const TRPBaseFontHandler* Find(std::string_view key) const;
 
     THandlers FHandlers;
+    // Tells this manager's handlers apart from those of one that lived at
+    // the same address before, in the threads' recent-handler caches.
+    uint64_t FGeneration;
 };
 
 // Serialises access to the handler cache. Created at process start.

@@ -170,7 +170,10 @@ void TFilePreview::ReleaseDrawing()
 {
     if (FPageBitmap != nullptr && FPageBitmap->HasCanvas())
         FPageBitmap->Canvas().Brush.Bitmap = nullptr;
+    if (FDeviceBitmap != nullptr && FDeviceBitmap->HasCanvas())
+        FDeviceBitmap->Canvas().Brush.Bitmap = nullptr;
     FPageBitmap.reset();
+    FDeviceBitmap.reset();
     RenderDevice = nullptr;
     FRenderDevice.reset();
 }
@@ -215,6 +218,10 @@ void TFilePreview::PrintPage(uint16_t n)
             }
         }
     } guard{*this};
+    // A damaged command aborts the page it is on; the pages around it stay
+    // reachable, so each page starts with the job running again.
+    Aborted = 0;
+    PageSkipped = 0;
     DrawPage(n);
 }
 
@@ -232,8 +239,73 @@ void TFilePreview::DrawPage(uint16_t n)
     const int32_t margin = Margin();
     SizePageBitmap();
     DrawFrame();
-    TFilePrinter::PrintPage(n);
+    const double scale = ScreenPixelScale();
+    if (scale > 1) {
+        ReplayAtDevicePixels(n, scale);
+    } else {
+        FDeviceBitmap.reset();
+        TFilePrinter::PrintPage(n);
+    }
+    FPixelScale = scale > 1 ? scale : 1;
     PlaceImage(margin, horz, vert);
+}
+
+// Device pixels per logical pixel of the image's screen, within reason.
+double TFilePreview::ScreenPixelScale() const
+{
+    const double ratio = FImage != nullptr ? FImage->DevicePixelRatio() : 1;
+    return std::isfinite(ratio) ? std::clamp(ratio, 1.0, 4.0) : 1;
+}
+
+// The frame, drawn at the logical sizes, is enlarged onto a bitmap of
+// device pixels, and the page's content is replayed onto that at the
+// device's resolution, so that text is as sharp as the screen allows.
+// Everything the preview reports (sizes, ranges, rulers) stays logical.
+void TFilePreview::ReplayAtDevicePixels(uint16_t n, double scale)
+{
+    const int64_t width = Round(FPageBitmap->Width() * scale);
+    const int64_t height = Round(FPageBitmap->Height() * scale);
+    if (!ImageSizeAllowed(width, height))
+        RaiseError("The page at zoom " + Decimal(ZoomPercent) + " needs a bitmap of " + std::to_string(width) +
+                   " by " + std::to_string(height) + " device pixels, which is beyond the image limits.");
+    auto device = std::make_unique<TBitmap>();
+    device->SetMonochrome(FMonochrome);
+    device->SetSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
+    TCanvas& canvas = device->Canvas();
+    const QImage& frame = FPageBitmap->Image();
+    canvas.StretchDib(TRect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)}, frame,
+                      TRect{0, 0, frame.width(), frame.height()}, SRCCOPY);
+    canvas.Font.SetPixelsPerInch(Round(PixelsPerInchY * scale));
+
+    // The engine's resolution and offsets at device pixels for the replay
+    // only; they are the logical ones again afterwards, also after an error.
+    struct TLogicalAgain {
+        TFilePreview& P;
+        int32_t PpiX, PpiY;
+        int32_t OffX, OffY;
+        ~TLogicalAgain()
+        {
+            P.PixelsPerInchX = PpiX;
+            P.PixelsPerInchY = PpiY;
+            P.DeviceOffsetX = OffX;
+            P.DeviceOffsetY = OffY;
+            P.FRenderDevice->SetTargetCanvas(&P.FPageBitmap->Canvas());
+        }
+    } again{*this, PixelsPerInchX, PixelsPerInchY, DeviceOffsetX, DeviceOffsetY};
+    PixelsPerInchX = Round(PixelsPerInchX * scale);
+    PixelsPerInchY = Round(PixelsPerInchY * scale);
+    DeviceOffsetX = Round(DeviceOffsetX * scale);
+    DeviceOffsetY = Round(DeviceOffsetY * scale);
+    FRenderDevice->SetTargetCanvas(&canvas);
+    try {
+        TFilePrinter::PrintPage(n);
+    } catch (...) {
+        canvas.Brush.Bitmap = nullptr;
+        throw;
+    }
+    if (FDeviceBitmap != nullptr && FDeviceBitmap->HasCanvas())
+        FDeviceBitmap->Canvas().Brush.Bitmap = nullptr;
+    FDeviceBitmap = std::move(device);
 }
 
 int32_t TFilePreview::Margin() const
@@ -283,7 +355,7 @@ void TFilePreview::PlaceImage(int32_t margin, int32_t horzPosition, int32_t vert
         return;
     const int32_t width = FPageBitmap->Width(), height = FPageBitmap->Height();
     FImage->SetBounds(margin, margin, width, height);
-    FImage->SetPicture(*FPageBitmap);
+    FImage->SetPicture(FDeviceBitmap != nullptr ? *FDeviceBitmap : *FPageBitmap);
     FScrollBox->SetHorzPosition(horzPosition);
     FScrollBox->SetHorzRange(Saturate(int64_t{width} + 2 * int64_t{margin}));
     FScrollBox->SetVertPosition(vertPosition);

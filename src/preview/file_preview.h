@@ -78,8 +78,13 @@ public:
     // ---- state for the window and tests ----
     bool Started() const { return Printing != 0; }
     TPreviewImage* Image() const { return FImage; }
-    // The bitmap of the page last drawn; none while not started.
+    // The bitmap of the page last drawn; none while not started. On a
+    // screen with more device pixels than logical ones the page is drawn
+    // again at device pixels into DeviceBitmap, which the image shows.
     const TBitmap* PageBitmap() const { return FPageBitmap.get(); }
+    const TBitmap* DeviceBitmap() const { return FDeviceBitmap.get(); }
+    // Device pixels per logical pixel the last page was drawn at.
+    double PixelScale() const { return FPixelScale; }
     int32_t RulerWidth() const { return FRulerWidth; }
     int32_t RulerHeight() const { return FRulerHeight; }
     int32_t VertBarWidth() const { return FVertBarWidth; }
@@ -95,6 +100,8 @@ private:
     void SizePageBitmap();
     void DrawFrame();
     void PlaceImage(int32_t margin, int32_t horzPosition, int32_t vertPosition);
+    double ScreenPixelScale() const;
+    void ReplayAtDevicePixels(uint16_t n, double scale);
     // The page's size in pixels at 100 %.
     double PageWidthPx() const { return PixelsPerInchX * PageWidth; }
     double PageHeightPx() const { return PixelsPerInchY * PageHeight; }
@@ -102,6 +109,8 @@ private:
     TPreviewScrollBox* FScrollBox = nullptr;   // not owned
     TPreviewImage* FImage = nullptr;           // owned by the scroll box
     std::unique_ptr<TBitmap> FPageBitmap;
+    std::unique_ptr<TBitmap> FDeviceBitmap; // at device pixels, when they differ
+    double FPixelScale = 1;
     std::unique_ptr<TRPRenderDevice> FRenderDevice;
     bool FMonochrome = false;
     int32_t FShadowDepth = 0;

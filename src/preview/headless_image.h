@@ -9,12 +9,16 @@
 class THeadlessImage : public TPreviewImage {
 public:
     // pixelsPerInch 0 or less: the screen's, from the UI services.
-    explicit THeadlessImage(int32_t pixelsPerInch = 0) : FPixelsPerInch(pixelsPerInch) {}
+    explicit THeadlessImage(int32_t pixelsPerInch = 0, double devicePixelRatio = 1)
+        : FPixelsPerInch(pixelsPerInch), FDevicePixelRatio(devicePixelRatio)
+    {
+    }
 
     void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
     void SetPicture(const TBitmap& bitmap) override;
     int32_t PixelsPerInchX() const override;
     int32_t PixelsPerInchY() const override;
+    double DevicePixelRatio() const override { return FDevicePixelRatio; }
 
     int32_t Left = 0;
     int32_t Top = 0;
@@ -26,4 +30,5 @@ public:
 
 private:
     int32_t FPixelsPerInch;
+    double FDevicePixelRatio;
 };

@@ -57,7 +57,7 @@ void THeadlessScrollBox::Resize(int32_t width, int32_t height)
 
 TPreviewImage* THeadlessScrollBox::CreateImage()
 {
-    FImage = std::make_unique<THeadlessImage>(FSettings.PixelsPerInch);
+    FImage = std::make_unique<THeadlessImage>(FSettings.PixelsPerInch, FSettings.DevicePixelRatio);
     return FImage.get();
 }
 

@@ -17,6 +17,8 @@ struct THeadlessScrollBoxSettings {
     TColor Color = clBtnFace;
     // Pixels per inch of the image controls it makes; 0: the screen's.
     int32_t PixelsPerInch = 0;
+    // Device pixels per logical pixel of the screen the images stand for.
+    double DevicePixelRatio = 1;
 };
 
 // A scroll box without a screen, for the command-line tool and tests: the

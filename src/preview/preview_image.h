@@ -16,4 +16,8 @@ public:
     // Logical pixels per inch of the control's canvas (the screen's).
     virtual int32_t PixelsPerInchX() const;
     virtual int32_t PixelsPerInchY() const;
+    // Device pixels per logical pixel of the screen the control is on; a
+    // picture wider than the control's bounds by this factor is shown at
+    // its full resolution in those bounds.
+    virtual double DevicePixelRatio() const { return 1; }
 };

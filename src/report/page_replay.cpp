@@ -24,17 +24,10 @@ constexpr const char* FitSample =
 // never needs more steps than this; the bound stops a damaged height of
 // millions of pixels from shrinking one pixel at a time.
 constexpr int MaxFitSteps = 4096;
-// Every step realises a font; a page gets this many steps in all, so that
-// a page of fitting commands costs what two of the longest fits cost.
-// Fits beyond it keep their height as given, as a fit that stops shrinking
-// does. Real pages take a few steps per fitted text.
-constexpr int MaxFitStepsPerPage = 2 * MaxFitSteps;
 
 constexpr uint8_t DefaultCharset = 1;
 
 } // namespace
-
-TPageReplay::TPageReplay(TFilePrinter& report) : R(report), FitStepsLeft(MaxFitStepsPerPage) {}
 
 bool TPageReplay::Execute(uint8_t code)
 {

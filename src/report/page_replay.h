@@ -17,7 +17,7 @@ class TGraphic;
 // reads the operands, the replay knows what each code means.
 class TPageReplay {
 public:
-    explicit TPageReplay(TFilePrinter& report);
+    explicit TPageReplay(TFilePrinter& report) : R(report) {}
 
     // Carries out the command of code; false once the page has ended.
     bool Execute(uint8_t code);
@@ -50,6 +50,10 @@ private:
     [[noreturn]] void Unexpected();
 
     TFilePrinter& R;
-    // Font-height fitting steps left to this page (see FitFontHeight).
-    int FitStepsLeft;
+    // Fitting steps a page has in all, so that a page of fitting commands
+    // costs what two of the longest fits cost. Fits beyond it keep their
+    // height as given, as a fit that stops shrinking does. Real pages take
+    // a few steps per fitted text.
+    static constexpr int MaxFitStepsPerPage = 2 * 4096;
+    int FitStepsLeft = MaxFitStepsPerPage;
 };

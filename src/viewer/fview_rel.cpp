@@ -23,7 +23,11 @@
 #include "viewer/command_guard.h"
 #include "viewer/design_font.h"
 #include "viewer/file_printer_decode_image.h"
+#include "viewer/find_bar.h"
+#include "viewer/pdf_export_command.h"
 #include "viewer/qt_preview_scroll_box.h"
+#include "viewer/report_watcher.h"
+#include "viewer/text_finder.h"
 #include "viewer/toolbar_glyphs.h"
 
 namespace {
@@ -63,6 +67,7 @@ TfViewRel::TfViewRel(TApplicationHelp& help, const QStringList& arguments, QWidg
     CreateReportObjects();
     CreateOpenDialog();
     CreateShortcuts();
+    CreateDesktopHabits(pnlsbtn);
     FormCreate(arguments);
 }
 
@@ -300,6 +305,7 @@ void TfViewRel::OpenReport(const QString& path)
     FOpenPath = path;
     setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - ") + AppTitle);
     UpdateStatus();
+    ReportOpened();
 }
 
 // Starts the preview on a file. A Start that fails leaves the preview

@@ -10,6 +10,12 @@
 
 class QCloseEvent;
 class QComboBox;
+class QTimer;
+class QWheelEvent;
+class TFindBar;
+class TPdfExportCommand;
+class TReportWatcher;
+class TTextFinder;
 class QDragEnterEvent;
 class QDropEvent;
 class QMimeData;
@@ -75,6 +81,22 @@ public:
     void sbtnRulerClick();
     void sbtnGridClick();
     void sbtnHelpClick();
+    // ---- desktop habits (fview_rel_desktop.cpp) ----
+    void sbtnExportPdfClick();
+    void sbtnPageWidthClick();
+    void sbtnWholePageClick();
+    // Ctrl+F: shows the find bar; F3: the next match of its text.
+    void OpenFindBar();
+    void FindNext();
+    // Opens the report shown again from its file, on the same page.
+    void ReloadReport();
+
+    TFindBar& FindBar() { return *FFindBar; }
+    TTextFinder& Finder() { return *FFinder; }
+    TPdfExportCommand& PdfExport() { return *FPdfExport; }
+    TReportWatcher& Watcher() { return *FWatcher; }
+    // The report shown now; empty when none is.
+    const QString& OpenPath() const { return FOpenPath; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,6 +122,16 @@ private:
     void StartPreview(const QString& path);
     void ReopenAfterFailure(const QString& previousPath, uint16_t previousPage);
     static QString DroppedFile(const QMimeData* data);
+    // Which fit the zoom keeps while the window is resized.
+    enum class TFitZoom { None, PageWidth, WholePage };
+    void CreateDesktopHabits(QWidget* panel);
+    void CreateDesktopShortcuts();
+    void ReportOpened();
+    bool DesktopEvent(QObject* watched, QEvent* event);
+    bool PageKey(const QKeyEvent& event);
+    bool WheelZoom(const QWheelEvent& event);
+    void SetFitZoom(TFitZoom fit);
+    void ApplyFitZoom();
 
     TApplicationHelp& FHelp;
     uint32_t FHelpContext = 0;
@@ -132,6 +164,19 @@ private:
     // The preview's view of scrboxVisualizar.
     std::unique_ptr<TQtPreviewScrollBox> FScrollBox;
     std::unique_ptr<QFileDialog> OpenDlg;
+    QToolButton* sbtnExportPdf = nullptr;
+    QToolButton* sbtnPageWidth = nullptr;
+    QToolButton* sbtnWholePage = nullptr;
+    TFindBar* FFindBar = nullptr;
+    QTimer* FFitTimer = nullptr;
+    TFitZoom FFitZoom = TFitZoom::None;
+    int FWheelDelta = 0;
+    // The page a reload comes back to, and whether one is running.
+    int32_t FReloadPage = 1;
+    bool FReloading = false;
+    std::unique_ptr<TTextFinder> FFinder;
+    std::unique_ptr<TPdfExportCommand> FPdfExport;
+    std::unique_ptr<TReportWatcher> FWatcher;
     TFilePrinter FilePrinter;
     TFilePreview FilePreview;
 };

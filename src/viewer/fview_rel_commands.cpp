@@ -116,6 +116,8 @@ QString TfViewRel::DroppedFile(const QMimeData* data)
 
 bool TfViewRel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (DesktopEvent(watched, event))
+        return true;
     if (watched == edGotoPage) {
         if (event->type() == QEvent::KeyPress)
             return edGotoPageKeyPress(static_cast<QKeyEvent&>(*event));

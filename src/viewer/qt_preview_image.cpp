@@ -19,12 +19,23 @@ TQtPreviewImage::~TQtPreviewImage()
 
 void TQtPreviewImage::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
 {
+    FWidth = width;
     if (FLabel)
         FLabel->setGeometry(left, top, width, height);
 }
 
+double TQtPreviewImage::DevicePixelRatio() const
+{
+    return FLabel ? FLabel->devicePixelRatioF() : 1;
+}
+
 void TQtPreviewImage::SetPicture(const TBitmap& bitmap)
 {
-    if (FLabel)
-        FLabel->setPixmap(QPixmap::fromImage(bitmap.Image()));
+    if (!FLabel)
+        return;
+    QPixmap picture = QPixmap::fromImage(bitmap.Image());
+    // A picture drawn at device pixels fills the same logical bounds.
+    if (FWidth > 0 && picture.width() > FWidth)
+        picture.setDevicePixelRatio(double(picture.width()) / FWidth);
+    FLabel->setPixmap(picture);
 }

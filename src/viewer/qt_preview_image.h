@@ -18,9 +18,11 @@ public:
 
     void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
     void SetPicture(const TBitmap& bitmap) override;
+    double DevicePixelRatio() const override;
 
     QLabel* Label() const { return FLabel; }
 
 private:
     QPointer<QLabel> FLabel;
+    int32_t FWidth = 0; // the bounds' width, in logical pixels
 };

@@ -88,6 +88,18 @@ void Grid(QPainter& p, const QColor& lines)
     }
 }
 
+// A double arrow across the glyph, horizontal or vertical.
+void Span(QPainter& p, bool horizontal)
+{
+    p.setPen(QPen(Accent, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const auto at = [horizontal](double along, double across) {
+        return horizontal ? QPointF(along, across) : QPointF(across, along);
+    };
+    p.drawLine(at(3, 8), at(13, 8));
+    p.drawPolyline(QPolygonF{at(5, 6), at(3, 8), at(5, 10)});
+    p.drawPolyline(QPolygonF{at(11, 6), at(13, 8), at(11, 10)});
+}
+
 } // namespace
 
 QIcon ToolbarGlyph(TToolbarGlyph glyph)
@@ -159,6 +171,31 @@ QIcon ToolbarGlyph(TToolbarGlyph glyph)
             font.setPixelSize(11);
             p.setFont(font);
             p.drawText(QRectF(1, 1, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
+        });
+    case tgExportPdf:
+        return Icon([](QPainter& p) {
+            Page(p, QRectF(2.5, 0.5, 11, 15));
+            p.fillRect(QRectF(1, 8, 14, 6), QColor(190, 30, 30));
+            p.setPen(Qt::white);
+            QFont font = p.font();
+            font.setBold(true);
+            font.setPixelSize(5);
+            p.setFont(font);
+            p.drawText(QRectF(1, 8, 14, 6), Qt::AlignCenter, QStringLiteral("PDF"));
+        });
+    case tgPageWidth:
+        return Icon([](QPainter& p) {
+            p.setPen(QPen(Ink, 1));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(0.5, 2.5, 15, 11));
+            Span(p, true);
+        });
+    case tgWholePage:
+        return Icon([](QPainter& p) {
+            p.setPen(QPen(Ink, 1));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(3.5, 0.5, 9, 15));
+            Span(p, false);
         });
     }
     return {};

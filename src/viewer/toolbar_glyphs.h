@@ -15,6 +15,9 @@ enum TToolbarGlyph {
     tgRuler,
     tgGrid, // two glyphs: grid off and grid on
     tgHelp,
+    tgExportPdf,
+    tgPageWidth,
+    tgWholePage,
 };
 
 QIcon ToolbarGlyph(TToolbarGlyph glyph);

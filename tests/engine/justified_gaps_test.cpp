@@ -80,7 +80,7 @@ TEST(JustifiedGaps, SpacesPaintedThroughTheEngineMatchSpacesSetAsText)
     };
     int shown = 0;
     for (const TGapCase& c : cases)
-        for (uint32_t align : {TA_LEFT, TA_RIGHT})
+        for (uint32_t align : {uint32_t(TA_LEFT), uint32_t(TA_RIGHT)})
             for (int32_t count : {1, 9}) {
                 const QImage text = DrawnGap(c, align, count, false);
                 EXPECT_EQ(DrawnGap(c, align, count, true), text)

@@ -380,6 +380,54 @@ TEST_F(PreviewTest, DrawingErrorKeepsTheOldPicture)
     EXPECT_TRUE(Preview->FontCache.empty());
 }
 
+TEST_F(PreviewTest, PagesAroundADamagedPageStayReachable)
+{
+    TRelFile file = NumberedPages(5);
+    file.Pages[2].Commands.Byte(250); // not a command, after the page's text
+    Start(file);
+    Preview->PrintPage(2);
+    EXPECT_THROW(Preview->NextPage(), EReportError);
+    EXPECT_EQ(Preview->CurrentPage, 3);
+    // The error aborted page 3 only: pages 4 and 5 draw, and so does 1.
+    for (uint16_t page : {4, 5, 1}) {
+        const qint64 before = Picture().cacheKey();
+        EXPECT_NO_THROW(Preview->PrintPage(page)) << page;
+        EXPECT_EQ(Preview->CurrentPage, page);
+        EXPECT_NE(Picture().cacheKey(), before) << page;
+        EXPECT_FALSE(Preview->Aborted) << page;
+    }
+}
+
+TEST_F(PreviewTest, OnAHighDensityScreenThePageIsDrawnAtDevicePixels)
+{
+    TRelFile file = BlankPages(1);
+    file.Pages[0].Commands.Command("Pen", {{"Color", int64_t{0}}, {"Mode", int64_t{4}}, {"Style", int64_t{0}},
+                                           {"Width", 0.0}});
+    file.Pages[0].Commands.Command("Rectangle", {{"X1", 1.0}, {"Y1", 1.0}, {"X2", 2.0}, {"Y2", 2.0}});
+    THeadlessScrollBoxSettings sharp;
+    sharp.PixelsPerInch = 96;
+    sharp.DevicePixelRatio = 2;
+    Start(file, sharp);
+    Preview->RulerType = rtBothCm;
+    Preview->RedrawPage();
+    // Sizes, bounds and ranges stay logical: 816 + 20 by 1056 + 20.
+    EXPECT_EQ(Preview->PageBitmap()->Width(), 836);
+    EXPECT_EQ(Box->Image()->Width, 836);
+    EXPECT_EQ(Box->HorzRange(), 836);
+    EXPECT_DOUBLE_EQ(Preview->PixelScale(), 2);
+    EXPECT_EQ(Preview->PixelsPerInchX, 96);
+    EXPECT_EQ(Preview->DeviceOffsetX, 20);
+    // The picture has twice the pixels; the rectangle's corner at one inch
+    // past the ruler lies at device pixel 2 * (96 + 20).
+    ASSERT_EQ(Picture().width(), 1672);
+    ASSERT_EQ(Picture().height(), 2152);
+    EXPECT_EQ(Picture().pixel(232, 232) & 0xFFFFFF, Black);
+    EXPECT_EQ(Picture().pixel(233, 240) & 0xFFFFFF, White);
+    EXPECT_EQ(Picture().pixel(231, 240) & 0xFFFFFF, White);
+    // The ruler band, drawn logically, is enlarged with the rest.
+    EXPECT_EQ(Picture().pixel(100, 10) & 0xFFFFFF, Picture().pixel(50, 5) & 0xFFFFFF);
+}
+
 TEST_F(PreviewTest, PageBeyondTheImageLimits)
 {
     TRelFile file = BlankPages(2);

@@ -18,6 +18,7 @@
 #include "engine/date_time_format.h"
 #include "engine/render_request.h"
 #include "orvel_rel/cli_command.h"
+#include "orvel_rel/page_failures.h"
 #include "orvel_rel/preview_render.h"
 #include "orvel_rel/render_range.h"
 #include "platform/base/rounding.h"
@@ -142,7 +143,7 @@ QImage RenderPage(const TRenderOptions& o, std::ostream& err)
 constexpr const char* RenderUsage =
     "render FILE --page N [--dpi D] [--zoom Z] [--frame] [--ruler none|cm|in|both-cm|both-in] "
     "[--grid] [--shadow N] -o OUT\n"
-    "  orvel-rel render FILE --pages A-B [--jobs N] [--dpi D] [--zoom Z] -o PATTERN|-";
+    "  orvel-rel render FILE --pages A-B [--jobs N] [--keep-going] [--dpi D] [--zoom Z] -o PATTERN|-";
 
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
@@ -160,8 +161,10 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (range.Given) {
         if (frame.Any())
             throw std::runtime_error("--pages draws pages without the preview's frame");
-        RenderRange(options.File, options.Out, options.Dpi, options.Zoom, range, err);
-        return 0;
+        // Failed pages have no picture; they are named at the end.
+        return ReportPageFailures("render",
+                                  RenderRange(options.File, options.Out, options.Dpi, options.Zoom, range, err),
+                                  err);
     }
     options.Format = OutputFormat(options.Out);
     if (!QImageWriter::supportedImageFormats().contains(options.Format))
@@ -194,7 +197,9 @@ const TCliRegistration reg(
      "  --pages A-B pages A to B in one run, each from the state the page before it\n"
      "              left, as in printing; -o names each picture with %d for the page\n"
      "              number, or is - for none (timing)\n"
-     "  --jobs N    draw the range on N threads; the pictures do not depend on N\n",
+     "  --jobs N    draw the range on N threads; the pictures do not depend on N\n"
+     "  --keep-going  with --pages, go on past a page that cannot be drawn: it gets\n"
+     "              no picture, and every such page is named at the end (exit 2)\n",
      RunRender});
 
 } // namespace

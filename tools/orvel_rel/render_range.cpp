@@ -28,6 +28,7 @@
 #include "devices/render_device.h"
 #include "engine/date_time_format.h"
 #include "orvel_rel/cli_command.h"
+#include "orvel_rel/page_range.h"
 #include "platform/base/rounding.h"
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
@@ -52,19 +53,6 @@ int32_t ParseWhole(const std::string& flag, std::string_view text, int32_t lo, i
                                  " to " + std::to_string(hi) + ", not \"" + std::string(text) +
                                  "\"");
     return value;
-}
-
-// "A-B" or a single page "A".
-void ParsePages(const std::string& text, TRenderRange& range)
-{
-    const size_t dash = text.find('-');
-    const std::string_view all = text;
-    range.First = ParseWhole("--pages", all.substr(0, dash), 1, 65535);
-    range.Last = dash == std::string::npos ? range.First
-                                           : ParseWhole("--pages", all.substr(dash + 1), 1, 65535);
-    if (range.Last < range.First)
-        throw std::runtime_error("--pages needs a first page no later than the last, not \"" +
-                                 text + "\"");
 }
 
 // The pattern with every "%d" replaced by the page number. The pattern is
@@ -128,6 +116,12 @@ public:
     // Replays page n onto a white page, or, without draw, onto nothing:
     // only for the state it leaves.
     void Replay(int32_t n, bool draw);
+    // After a page that failed: the job runs again for the pages after it.
+    void Recover()
+    {
+        FReport.Aborted = 0;
+        FReport.PageSkipped = 0;
+    }
     QImage Picture() const { return FPage.Image().convertToFormat(QImage::Format_RGB32); }
 
 private:
@@ -249,15 +243,15 @@ private:
 };
 
 // Replays pages first..end-1 of the range onto nothing, then draws and
-// writes from..end-1.
+// writes from..end-1. Without keepGoing the first failure ends the run;
+// with it the failed pages it draws are noted and the run goes on.
 void RunPages(TRangeWorker& worker, int32_t first, int32_t from, int32_t end,
-              const std::string& pattern, const char* format, TFirstError& error,
-              std::vector<int32_t>& written)
+              const std::string& pattern, const char* format, bool keepGoing, TFirstError& error,
+              std::vector<int32_t>& written, std::vector<TPageFailure>& failures)
 {
-    int32_t page = first;
-    try {
-        for (; page < end; ++page) {
-            const bool draw = page >= from;
+    for (int32_t page = first; page < end; ++page) {
+        const bool draw = page >= from;
+        try {
             worker.Replay(page, draw);
             if (!draw || pattern == "-")
                 continue;
@@ -267,9 +261,17 @@ void RunPages(TRangeWorker& worker, int32_t first, int32_t from, int32_t end,
                 throw std::runtime_error("cannot write \"" + name +
                                          "\": " + writer.errorString().toStdString());
             written.push_back(page);
+        } catch (const std::exception& e) {
+            if (!keepGoing) {
+                error.Note(page, "page " + std::to_string(page) + ": " + e.what());
+                return;
+            }
+            // A page before the run is the run of another thread, which
+            // notes it; here it only leaves its state.
+            if (draw)
+                failures.push_back({page, e.what()});
+            worker.Recover();
         }
-    } catch (const std::exception& e) {
-        error.Note(page, "page " + std::to_string(page) + ": " + e.what());
     }
 }
 
@@ -299,8 +301,12 @@ std::vector<std::string> TakeRangeOptions(const std::vector<std::string>& args,
         if ((a == "--pages" || a == "--jobs") && i + 1 >= args.size())
             throw std::runtime_error(a + " needs a value");
         if (a == "--pages") {
-            ParsePages(args[++i], range);
+            const TPageRange pages = ParsePageRange(args[++i]);
+            range.First = pages.First;
+            range.Last = pages.Last;
             range.Given = true;
+        } else if (a == "--keep-going") {
+            range.KeepGoing = true;
         } else if (a == "--jobs") {
             range.Jobs = ParseWhole(a, args[++i], 1, MaxJobs);
             jobsGiven = true;
@@ -310,11 +316,13 @@ std::vector<std::string> TakeRangeOptions(const std::vector<std::string>& args,
     }
     if (jobsGiven && !range.Given)
         throw std::runtime_error("--jobs needs --pages");
+    if (range.KeepGoing && !range.Given)
+        throw std::runtime_error("--keep-going needs --pages");
     return rest;
 }
 
-void RenderRange(const std::string& file, const std::string& pattern, int32_t dpi, int32_t zoom,
-                 const TRenderRange& range, std::ostream& err)
+std::vector<TPageFailure> RenderRange(const std::string& file, const std::string& pattern, int32_t dpi,
+                                      int32_t zoom, const TRenderRange& range, std::ostream& err)
 {
     const char* format = pattern == "-" ? nullptr : OutputFormat(pattern);
     if (format && !QImageWriter::supportedImageFormats().contains(format))
@@ -329,7 +337,7 @@ void RenderRange(const std::string& file, const std::string& pattern, int32_t dp
     const int32_t count = workers.front()->PageCount();
     if (count <= 0)
         throw std::runtime_error("the file has no pages");
-    int32_t first = range.First, last = range.Last;
+    int32_t first = range.First, last = range.Last == 0 ? std::max(count, range.First) : range.Last;
     if (last > count) {
         last = count;
         first = std::min(first, count);
@@ -347,14 +355,17 @@ void RenderRange(const std::string& file, const std::string& pattern, int32_t dp
 
     TFirstError error;
     std::vector<std::vector<int32_t>> written(starts.size());
+    std::vector<std::vector<TPageFailure>> failed(starts.size());
     if (starts.size() == 1) {
-        RunPages(*workers[0], first, first, last + 1, pattern, format, error, written[0]);
+        RunPages(*workers[0], first, first, last + 1, pattern, format, range.KeepGoing, error, written[0],
+                 failed[0]);
     } else {
         std::vector<std::thread> threads;
         for (size_t k = 0; k < starts.size(); ++k) {
             const int32_t end = k + 1 < starts.size() ? starts[k + 1] : last + 1;
             threads.emplace_back([&, k, end] {
-                RunPages(*workers[k], first, starts[k], end, pattern, format, error, written[k]);
+                RunPages(*workers[k], first, starts[k], end, pattern, format, range.KeepGoing, error,
+                         written[k], failed[k]);
                 // Fonts and faces made on a thread go with it, while Qt's
                 // FreeType state of the thread is still up.
                 workers[k].reset();
@@ -365,8 +376,13 @@ void RenderRange(const std::string& file, const std::string& pattern, int32_t dp
             t.join();
     }
     workers.clear();
-    if (!error.Any())
-        return;
+    if (!error.Any()) {
+        // The runs follow each other in page order.
+        std::vector<TPageFailure> failures;
+        for (const std::vector<TPageFailure>& run : failed)
+            failures.insert(failures.end(), run.begin(), run.end());
+        return failures;
+    }
     // As one thread would have: no picture of a page after the one that
     // failed (other threads may have drawn some).
     for (const std::vector<int32_t>& pages : written)

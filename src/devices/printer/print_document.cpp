@@ -73,6 +73,8 @@ void TPrintDocument::StartRun(const TPageGeometry& geometry)
     FWriter = std::make_unique<QPdfWriter>(run.File.get());
     FWriter->setResolution(geometry.Dpi);
     FWriter->setCreator(QStringLiteral("Orvel REL Viewer"));
+    if (!FTitle.empty())
+        FWriter->setTitle(QString::fromStdString(FTitle));
     SetLayout(geometry);
     FPainter = std::make_unique<QPainter>();
     if (!FPainter->begin(FWriter.get()))

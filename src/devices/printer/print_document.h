@@ -39,6 +39,8 @@ public:
     TPrintDocument(const TPrintDocument&) = delete;
     TPrintDocument& operator=(const TPrintDocument&) = delete;
 
+    // The title the PDF files carry, UTF-8; set before the first page.
+    void SetTitle(std::string title) { FTitle = std::move(title); }
     void StartPage(const TPageGeometry& geometry);
     // The sink of the page being drawn; none before the first page.
     CanvasSink* Sink() { return FSink.get(); }
@@ -58,6 +60,7 @@ private:
     void SetLayout(const TPageGeometry& geometry);
 
     std::optional<std::string> FOutputFile;
+    std::string FTitle;
     std::vector<std::unique_ptr<TRun>> FRuns;
     std::unique_ptr<QPdfWriter> FWriter;
     std::unique_ptr<QPainter> FPainter;

@@ -67,7 +67,7 @@ TRunReach RunReach(const TTextRun& run, const QRect& area, bool opaque);
 // The glyphs of a text run as one glyph run per face, placed at their
 // integer advances along the baseline; stretch divides the positions for
 // drawing in a horizontally scaled system. With embeddable, the font's own
-// glyphs come from the face that PDF output can embed. Only glyphs whose
-// pen position lies in [from, to] are taken.
+// glyphs come from the face that PDF output can embed. Only glyphs whose pen
+// position lies in [from, to] are taken.
 QList<QGlyphRun> GlyphRunsOf(const TTextRun& run, double stretch, bool embeddable = false,
                              double from = -HUGE_VAL, double to = HUGE_VAL);

@@ -123,7 +123,6 @@ const TFacePrototype::TTable& GlyphTableOf(TFacePrototype& p, const TCodePage& c
     }
     for (int b = 0; b < 256; ++b)
         table.Glyphs[b] = glyphs[b];
-    table.InklessSpace = Inkless(p.Raw, glyphs[uint8_t(' ')]);
     if (!DesignAdvances(p, glyphs, table.Advances)) {
         QPointF advances[256];
         {
@@ -134,5 +133,6 @@ const TFacePrototype::TTable& GlyphTableOf(TFacePrototype& p, const TCodePage& c
         for (int b = 0; b < 256; ++b)
             table.Advances[b] = advances[b].x();
     }
+    table.InklessSpace = Inkless(p.Raw, glyphs[uint8_t(' ')]);
     return table;
 }

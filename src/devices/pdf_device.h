@@ -1,0 +1,54 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "devices/base_device.h"
+#include "platform/canvas/canvas.h"
+
+class TPrintDocument;
+
+// The export device: draws pages into a PDF file at a chosen resolution,
+// each page with the size (and so the orientation) set before it starts.
+// Text stays text (glyph runs with their fonts embedded) and images keep
+// their own pixels. The file is written under a temporary name beside the
+// destination and put in place only when the document closes; a cancelled
+// or abandoned document leaves no file behind.
+class TRPPdfDevice : public TRPBaseDevice {
+public:
+    static constexpr int32_t DefaultDpi = 600;
+
+    TRPPdfDevice(std::string outputFile, int32_t dpi = DefaultDpi);
+    ~TRPPdfDevice() override;
+
+    TCanvas* GetDrawCanvas() override { return &FCanvas; }
+    int32_t GetDpiX() override { return FDpi; }
+    int32_t GetDpiY() override { return FDpi; }
+    // In the draw canvas's font, at that font's own height and resolution.
+    int32_t GetTextWidthPx(const std::string& text) override;
+    // Raises EReportError when the destination cannot be written.
+    void OpenDoc() override;
+    void OpenDocAndPage() override;
+    // Finishes the file and renames it onto the destination.
+    void CloseDoc() override;
+    void CancelDoc() override;
+    // Starts a page of the size last set.
+    void NextSheet() override;
+    void StartSheet(bool output) override;
+
+    // The size of the pages started from now on; the longer side decides
+    // the orientation.
+    void SetPageSizeInches(double width, double height);
+    const std::string& OutputFile() const { return FOutputFile; }
+    int32_t PagesStarted() const { return FPages; }
+
+private:
+    void StartPdfPage();
+
+    std::string FOutputFile;
+    int32_t FDpi;
+    double FPageWidthIn = 8.5;
+    double FPageHeightIn = 11.0;
+    int32_t FPages = 0;
+    std::unique_ptr<TPrintDocument> FDocument;
+    TCanvas FCanvas;
+};

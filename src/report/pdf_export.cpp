@@ -1,0 +1,96 @@
+#include "report/pdf_export.h"
+
+#include <algorithm>
+
+#include "devices/pdf_device.h"
+#include "devices/render_device.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/message_hook.h"
+#include "platform/canvas/canvas.h"
+#include "platform/render/discard_sink.h"
+#include "report/offscreen_report.h"
+
+namespace {
+
+// Replays pages first onto a surface that draws nothing, so that a page
+// that fails part-way never reaches the PDF half drawn.
+class TPageCheck {
+public:
+    explicit TPageCheck(int32_t dpi) : FCanvas(FSink)
+    {
+        FCanvas.Font.SetPixelsPerInch(dpi);
+        FDevice.SetTargetCanvas(&FCanvas);
+    }
+    void Replay(TOffscreenReport& report, int32_t page) { report.Replay(page, FDevice, FCanvas); }
+
+private:
+    TDiscardSink FSink;
+    TCanvas FCanvas;
+    TRPRenderDevice FDevice;
+};
+
+std::string PageMessage(int32_t page, const std::exception& e)
+{
+    return "page " + std::to_string(page) + ": " + e.what();
+}
+
+} // namespace
+
+TPdfExportResult ExportPdf(const TPdfExportRequest& request)
+{
+    TOffscreenReport report;
+    report.OnDecodeImage = request.OnDecodeImage;
+    report.Open(request.FileName);
+    const int32_t count = report.GetPageCount();
+    const int32_t first = std::max(request.FirstPage, 1);
+    const int32_t last = request.LastPage <= 0 ? count : std::min(request.LastPage, count);
+    if (first > last)
+        throw EReportError(TransText("The pages " + std::to_string(first) + " to " + std::to_string(last) +
+                                     " are not in the report, which has " + std::to_string(count) + "."));
+
+    TRPPdfDevice pdf(request.OutputFile, request.Dpi);
+    pdf.DocTitle = report.Title;
+    TPageCheck check(request.Dpi);
+    TPdfExportResult result;
+    report.BeginPages(request.Dpi);
+    pdf.OpenDoc();
+    try {
+        for (int32_t page = first; page <= last; ++page) {
+            bool drawn = false;
+            try {
+                report.Locate(page);
+                pdf.SetPageSizeInches(report.PageWidth, report.PageHeight);
+                if (request.KeepGoing)
+                    check.Replay(report, page);
+                pdf.NextSheet();
+                drawn = true;
+                report.Replay(page, pdf, *pdf.GetDrawCanvas());
+            } catch (const EAbort&) {
+                throw;
+            } catch (const std::exception& e) {
+                if (!request.KeepGoing)
+                    throw EReportError(PageMessage(page, e));
+                result.Failures.push_back({page, e.what()});
+                // The failed page keeps its place, blank, at the size of
+                // the page before it when its own could not be read.
+                if (!drawn)
+                    pdf.NextSheet();
+            }
+            ++result.Pages;
+            if (request.Progress && !request.Progress(page - first + 1, last - first + 1)) {
+                result.Cancelled = true;
+                pdf.CancelDoc();
+                report.EndPages();
+                return result;
+            }
+        }
+        report.EndPages();
+        pdf.CloseDoc();
+    } catch (...) {
+        report.EndPages();
+        if (pdf.InJob)
+            pdf.CancelDoc();
+        throw;
+    }
+    return result;
+}

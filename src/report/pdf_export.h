@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/decode_image_event.h"
+#include "report/page_failure.h"
+
+// What to export: pages FirstPage..LastPage of a report file into a PDF.
+struct TPdfExportRequest {
+    std::string FileName;
+    std::string OutputFile;
+    int32_t FirstPage = 1;
+    int32_t LastPage = 0; // 0 or beyond the last page: the last page
+    int32_t Dpi = 600;
+    // Go on past a page that cannot be drawn: it is left blank, keeping its
+    // place, and named in the result. Off, the first such page stops the
+    // export and nothing is written.
+    bool KeepGoing = false;
+    TDecodeImageEvent OnDecodeImage;
+    // Called after each page with the pages done and the pages to do;
+    // answering false stops the export and nothing is written.
+    std::function<bool(int32_t done, int32_t total)> Progress;
+};
+
+struct TPdfExportResult {
+    int32_t Pages = 0; // pages in the PDF, blank ones included
+    std::vector<TPageFailure> Failures;
+    bool Cancelled = false;
+};
+
+// Raises EReportError when the file cannot be read, the range holds no
+// page, the PDF cannot be written, or (without KeepGoing) a page fails.
+TPdfExportResult ExportPdf(const TPdfExportRequest& request);

@@ -1,0 +1,95 @@
+#include "report/text_search.h"
+
+#include <QString>
+#include <algorithm>
+
+#include "devices/render_device.h"
+#include "platform/base/exceptions.h"
+#include "platform/canvas/canvas.h"
+#include "platform/render/text_run_sink.h"
+#include "report/offscreen_report.h"
+
+TTextSearch::TTextSearch(const std::string& fileName, TDecodeImageEvent decodeImage)
+    : FReport(std::make_unique<TOffscreenReport>()),
+      FSink(std::make_unique<TTextRunSink>()),
+      FCanvas(std::make_unique<TCanvas>(*FSink)),
+      FDevice(std::make_unique<TRPRenderDevice>())
+{
+    FReport->OnDecodeImage = std::move(decodeImage);
+    FReport->Open(fileName);
+    FPageCount = FReport->GetPageCount();
+    FCanvas->Font.SetPixelsPerInch(Dpi);
+    FDevice->SetTargetCanvas(FCanvas.get());
+    FReport->BeginPages(Dpi);
+}
+
+TTextSearch::~TTextSearch()
+{
+    FReport->EndPages();
+    FReport->RenderDevice = nullptr;
+}
+
+std::vector<TTextHit> TTextSearch::PageMatches(const std::u16string& text, int32_t page)
+{
+    if (page == FCachedPage && text == FCachedText)
+        return FCachedHits;
+    std::vector<TTextHit> hits;
+    FSink->Runs.clear();
+    bool drawn = false;
+    try {
+        FReport->Replay(page, *FDevice, *FCanvas);
+        drawn = true;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        // A page that cannot be drawn shows nothing, so nothing is found on it.
+    }
+    const QString needle = QString::fromStdU16String(text);
+    for (const TTextRunBox& run : drawn && !needle.isEmpty() ? FSink->Runs : std::vector<TTextRunBox>{}) {
+        const QString haystack = QString::fromStdU16String(run.Text);
+        for (qsizetype at = haystack.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
+             at = haystack.indexOf(needle, at + needle.size(), Qt::CaseInsensitive)) {
+            const TRect box = run.BoundsOf(static_cast<size_t>(at), static_cast<size_t>(needle.size()));
+            TTextHit hit;
+            hit.Page = page;
+            hit.Index = static_cast<int32_t>(hits.size());
+            hit.Left = double(box.Left) / Dpi;
+            hit.Top = double(box.Top) / Dpi;
+            hit.Right = double(box.Right) / Dpi;
+            hit.Bottom = double(box.Bottom) / Dpi;
+            hits.push_back(hit);
+        }
+    }
+    FSink->Runs.clear();
+    FCachedPage = page;
+    FCachedText = text;
+    FCachedHits = hits;
+    return hits;
+}
+
+std::optional<TTextHit> TTextSearch::Find(const std::u16string& text, int32_t fromPage, int32_t fromIndex,
+                                          const TSearchProgress& progress)
+{
+    FCancelled = false;
+    if (text.empty() || FPageCount <= 0)
+        return std::nullopt;
+    const int32_t start = std::clamp(fromPage, 1, FPageCount);
+    fromIndex = std::max(fromIndex, 0);
+    // Every page once from the start page on, then the start page's
+    // matches before fromIndex.
+    for (int32_t step = 0; step <= FPageCount; ++step) {
+        const int32_t page = (start - 1 + step) % FPageCount + 1;
+        const std::vector<TTextHit> hits = PageMatches(text, page);
+        for (const TTextHit& hit : hits) {
+            const bool first = step == 0, again = step == FPageCount;
+            if ((first && hit.Index < fromIndex) || (again && hit.Index >= fromIndex))
+                continue;
+            return hit;
+        }
+        if (progress && !progress(std::min(step + 1, FPageCount), FPageCount)) {
+            FCancelled = true;
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}

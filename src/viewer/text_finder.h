@@ -1,0 +1,50 @@
+#pragma once
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "report/text_hit.h"
+
+class QWidget;
+class TFilePreview;
+class TTextSearch;
+
+// The window's find: searches the open report from the page shown on (or
+// from just after the match marked), goes to the page of the match and
+// marks its box over the page picture. A long search shows its progress
+// and Esc cancels it.
+class TTextFinder {
+public:
+    // Searches longer than this show a progress dialog.
+    static constexpr int ProgressDelayMilliseconds = 400;
+
+    TTextFinder(TFilePreview& preview, QWidget* window);
+    ~TTextFinder();
+
+    // True when a match was found and shown. Raises the reader's errors.
+    bool FindNext(const QString& text);
+    // Forgets the file searched and the match (another file, a reload).
+    void Reset();
+    // Puts the mark over the page again after the page was drawn anew, or
+    // takes it away when another page is shown.
+    void PageShown();
+    const std::optional<TTextHit>& Current() const { return FCurrent; }
+    // Whether the last search was cancelled.
+    bool Cancelled() const { return FCancelled; }
+    // The mark over the page picture; none while nothing is marked.
+    QWidget* Mark() const { return FMark; }
+
+private:
+    void PlaceMark();
+    void RemoveMark();
+
+    TFilePreview& FPreview;
+    QWidget* FWindow;
+    std::unique_ptr<TTextSearch> FSearch;
+    std::string FSearchedFile;
+    QString FText;
+    std::optional<TTextHit> FCurrent;
+    bool FCancelled = false;
+    QPointer<QWidget> FMark;
+};

@@ -1,0 +1,317 @@
+// The window's desktop habits: page keys at the ends of the scroll, Home
+// and End, Ctrl+wheel zoom and the plain wheel, fit zooms kept while the
+// window is resized, find with its mark, export to PDF, reloading a report
+// that changes on disk, pages after a damaged one, and no settings file.
+#include <QProgressDialog>
+#include <QScrollArea>
+#include <QTimer>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QWheelEvent>
+#include <QFileDialog>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "support/pdf_probe.h"
+#include "viewer/find_bar.h"
+#include "viewer/pdf_export_command.h"
+#include "viewer/report_watcher.h"
+#include "viewer/text_finder.h"
+#include "window_fixture.h"
+
+namespace {
+
+class WindowDesktopTest : public WindowTest {
+protected:
+    TfViewRel& Open(const TTempFile& report)
+    {
+        MakeWith(report);
+        Window->resize(750, 448);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Window->Preview().Started());
+        return *Window;
+    }
+    QScrollArea* Area() { return Child<QScrollArea>("scrboxVisualizar"); }
+    QScrollBar* Vertical() { return Area()->verticalScrollBar(); }
+    QScrollBar* Horizontal() { return Area()->horizontalScrollBar(); }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(Area(), Qt::Key(key), modifiers);
+    }
+    void Wheel(int delta, Qt::KeyboardModifiers modifiers)
+    {
+        QWidget* viewport = Area()->viewport();
+        const QPointF at(50, 50);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+    }
+};
+
+// Twelve numbered pages; page 7 also shows a word that only its macros make.
+TRelFile HiddenWordOnPageSeven()
+{
+    TRelFile file = NumberedPages(12);
+    TRelBuffer& page = file.Pages[6].Commands;
+    page.Command("NamedValue", {{"Name", "Secret"}, {"Value", "Xyzzy"}});
+    page.Command("DrawTextLeft", {{"Y", 5.0}, {"Text", "code \xFD$RPCV\xFCSecret\xFB"}, {"X", 3.0}});
+    return file;
+}
+
+} // namespace
+
+TEST_F(WindowDesktopTest, PageKeysScrollThenStepPagesAtTheEnds)
+{
+    TTempFile report(NumberedPages(3));
+    Open(report);
+    ASSERT_GT(Vertical()->maximum(), 0) << "the page must need scrolling";
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(Page(), 1);
+    EXPECT_GT(Vertical()->value(), 0);
+    Vertical()->setValue(Vertical()->maximum());
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(Page(), 2);
+    EXPECT_EQ(Vertical()->value(), 0);
+    // At the top the way back shows the page before from its bottom.
+    Key(Qt::Key_Up);
+    EXPECT_EQ(Page(), 1);
+    EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Page(), 2);
+    Key(Qt::Key_End);
+    EXPECT_EQ(Page(), 3);
+    Vertical()->setValue(Vertical()->maximum());
+    Key(Qt::Key_PageDown); // the last page has no page after it
+    EXPECT_EQ(Page(), 3);
+    Key(Qt::Key_Home);
+    EXPECT_EQ(Status(), QStringLiteral("Página 1/3"));
+    // With the whole width shown, the side arrows step pages.
+    Click("sbtnWholePage");
+    ASSERT_EQ(Horizontal()->maximum(), 0);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Page(), 2);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(Page(), 1);
+    EXPECT_TRUE(UI->Errors.empty());
+}
+
+TEST_F(WindowDesktopTest, CtrlWheelZoomsAndTheWheelScrolls)
+{
+    TTempFile report(NumberedPages(2));
+    Open(report);
+    Wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(ZoomFactor(), 110);
+    EXPECT_EQ(Zoom()->currentText(), QStringLiteral("110"));
+    // Half notches add up to one.
+    Wheel(-60, Qt::ControlModifier);
+    EXPECT_EQ(ZoomFactor(), 110);
+    Wheel(-60, Qt::ControlModifier);
+    EXPECT_EQ(ZoomFactor(), 100);
+    const int top = Vertical()->value();
+    Wheel(-120, Qt::NoModifier);
+    EXPECT_GT(Vertical()->value(), top);
+    EXPECT_EQ(ZoomFactor(), 100);
+}
+
+TEST_F(WindowDesktopTest, FitZoomsFollowTheWindowUntilAnotherZoomIsChosen)
+{
+    TTempFile report(NumberedPages(2));
+    Open(report);
+    Click("sbtnPageWidth");
+    const double wide = ZoomFactor();
+    EXPECT_NEAR(wide, Window->Preview().PageWidthZoom(), 1e-9);
+    EXPECT_EQ(Zoom()->currentText(), QString::number(int64_t(wide)));
+    Window->resize(1000, 700);
+    ASSERT_TRUE(WaitUntil([&] { return ZoomFactor() != wide; }));
+    EXPECT_NEAR(ZoomFactor(), Window->Preview().PageWidthZoom(), 1e-9);
+    EXPECT_EQ(Zoom()->currentText(), QString::number(int64_t(ZoomFactor())));
+
+    QTest::keyClick(Window.get(), Qt::Key_0, Qt::ControlModifier);
+    const double whole = ZoomFactor();
+    EXPECT_NEAR(whole, Window->Preview().WholePageZoom(), 1e-9);
+    EXPECT_LT(whole, wide);
+    Window->resize(800, 500);
+    ASSERT_TRUE(WaitUntil([&] { return ZoomFactor() != whole; }));
+    EXPECT_NEAR(ZoomFactor(), Window->Preview().WholePageZoom(), 1e-9);
+
+    // Zooming in leaves the fit: resizing keeps that zoom.
+    Click("sbtnZoomIn");
+    const double chosen = ZoomFactor();
+    Window->resize(900, 650);
+    QTest::qWait(200);
+    EXPECT_EQ(ZoomFactor(), chosen);
+}
+
+TEST_F(WindowDesktopTest, FindGoesToTheMatchMarksItAndGoesRound)
+{
+    TTempFile report(HiddenWordOnPageSeven());
+    Open(report);
+    TFindBar& bar = Window->FindBar();
+    EXPECT_FALSE(bar.isVisible());
+    QTest::keyClick(Window.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(bar.isVisible());
+    EXPECT_TRUE(bar.Edit()->hasFocus());
+    QTest::keyClicks(bar.Edit(), QStringLiteral("XYZZY"));
+    QTest::keyClick(bar.Edit(), Qt::Key_Return);
+    EXPECT_EQ(Page(), 7);
+    EXPECT_EQ(Status(), QStringLiteral("Página 7/12"));
+    QWidget* mark = Window->Finder().Mark();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->isVisible());
+    // The word lies three inches in and five down, at 96 pixels per inch.
+    EXPECT_GT(mark->x(), 3 * 96 + 20);
+    EXPECT_LT(mark->x(), 3 * 96 + 60);
+    EXPECT_GT(mark->y(), 4 * 96 + 70);
+    EXPECT_LT(mark->y(), 5 * 96 + 5);
+    // The mark is scrolled into view.
+    const QPoint inView = mark->mapTo(Area()->viewport(), QPoint(0, 0));
+    EXPECT_TRUE(Area()->viewport()->rect().contains(inView));
+
+    // From page 8 the search goes round to page 7 again.
+    Click("sbtnNextPage");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Window->Finder().Mark(), nullptr);
+    QTest::keyClick(Window.get(), Qt::Key_F3);
+    EXPECT_EQ(Page(), 7);
+    EXPECT_NE(Window->Finder().Mark(), nullptr);
+
+    // A word the report lacks leaves the page and says so.
+    bar.Edit()->clear();
+    QTest::keyClicks(bar.Edit(), QStringLiteral("absent"));
+    QTest::keyClick(bar.Edit(), Qt::Key_Return);
+    EXPECT_EQ(Page(), 7);
+    EXPECT_TRUE(Window->findChild<QLabel*>(QStringLiteral("lbNotFound"))->isVisible());
+    EXPECT_EQ(Window->Finder().Mark(), nullptr);
+    QTest::keyClick(bar.Edit(), Qt::Key_Escape);
+    EXPECT_FALSE(bar.isVisible());
+    EXPECT_TRUE(UI->Errors.empty());
+}
+
+TEST_F(WindowDesktopTest, ExportWritesTheChosenFileWithAProblemPageBlank)
+{
+    TRelFile file = NumberedPages(5);
+    file.Pages[2].Commands.Byte(250);
+    TTempFile report(file);
+    Open(report);
+    const std::string out = report.Path() + ".pdf";
+    QString suggested;
+    Window->PdfExport().ChooseFile = [&](QWidget*, const QString& name) {
+        suggested = name;
+        return QString();
+    };
+    Click("sbtnExportPdf");
+    EXPECT_TRUE(suggested.endsWith(QStringLiteral(".pdf")));
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    Window->PdfExport().ChooseFile = [&](QWidget*, const QString&) { return QString::fromStdString(out); };
+    Click("sbtnExportPdf");
+    ASSERT_TRUE(std::filesystem::exists(out));
+    if (PdfToolsPresent())
+        EXPECT_EQ(PdfPageSizes(out).size(), 5u);
+    // The page that could not be drawn is named.
+    ASSERT_EQ(UI->Messages.size(), 1u);
+    EXPECT_NE(UI->Messages[0].text.find(": 3."), std::string::npos) << UI->Messages[0].text;
+    EXPECT_TRUE(UI->Errors.empty());
+    std::filesystem::remove(out);
+}
+
+TEST_F(WindowDesktopTest, PagesAfterADamagedPageStayReachable)
+{
+    TRelFile file = NumberedPages(5);
+    file.Pages[2].Commands.Byte(250);
+    TTempFile report(file);
+    Open(report);
+    Click("sbtnNextPage");
+    Click("sbtnNextPage");
+    ASSERT_EQ(UI->Errors.size(), 1u);
+    Click("sbtnNextPage");
+    EXPECT_EQ(Status(), QStringLiteral("Página 4/5"));
+    Click("sbtnNextPage");
+    EXPECT_EQ(Page(), 5);
+    EXPECT_EQ(UI->Errors.size(), 1u);
+}
+
+TEST_F(WindowDesktopTest, AReportChangedOnDiskIsReloadedOnItsPage)
+{
+    TTempFile report(NumberedPages(4));
+    Open(report);
+    Click("sbtnNextPage");
+    Click("sbtnNextPage");
+    const QImage before = Picture();
+    // Written in place: six pages now, page 3 saying something else.
+    TRelFile changed = NumberedPages(6);
+    changed.Pages[2].Commands.Command("DrawTextLeft", {{"Y", 3.0}, {"Text", "changed"}, {"X", 1.0}});
+    changed.Save(report.Path());
+    ASSERT_TRUE(WaitUntil([&] { return Status() == QStringLiteral("Página 3/6"); }));
+    EXPECT_NE(Picture(), before);
+
+    // Replaced by renaming a new file onto it: still watched.
+    const std::string fresh = report.Path() + ".new";
+    NumberedPages(2).Save(fresh);
+    std::filesystem::rename(fresh, report.Path());
+    ASSERT_TRUE(WaitUntil([&] { return Status() == QStringLiteral("Página 2/2"); }));
+    EXPECT_TRUE(UI->Errors.empty());
+
+    // Caught while it is no report: the error, then the report again on
+    // its page once it is whole.
+    {
+        std::ofstream broken(report.Path(), std::ios::trunc);
+        broken << "not yet";
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !UI->Errors.empty(); }));
+    EXPECT_EQ(UI->Errors.back(), "Arquivo de formato inválido.");
+    NumberedPages(3).Save(report.Path());
+    ASSERT_TRUE(WaitUntil([&] { return Status() == QStringLiteral("Página 2/3"); }));
+    EXPECT_EQ(Window->OpenPath(), QString::fromStdString(report.Path()));
+}
+
+TEST_F(WindowDesktopTest, CtrlPPrintsAndFileDialogsKeepNoSettings)
+{
+    TTempFile report(NumberedPages(1));
+    Open(report);
+    QSignalSpy printed(Button("sbtnPrint"), &QToolButton::clicked);
+    QTest::keyClick(Window.get(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printed.count(), 1);
+    // Qt's file dialogs would keep their folders and history in the user's
+    // settings; the window leaves them nowhere to write.
+    delete new QFileDialog(Window.get());
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    EXPECT_FALSE(QFileInfo::exists(settings.fileName())) << settings.fileName().toStdString();
+    EXPECT_TRUE(settings.fileName().startsWith(QStringLiteral("/dev/null/")));
+}
+
+TEST_F(WindowDesktopTest, ALongSearchShowsItsProgressAndEscCancelsIt)
+{
+    // Enough pages of lines that searching them all takes a while.
+    TRelFile file;
+    for (int n = 1; n <= 25000; ++n) {
+        TRelBuffer& page = file.AddPage().Commands;
+        for (int line = 0; line < 20; ++line)
+            page.Command("DrawTextLeft", {{"Y", 1.0 + line * 0.4}, {"Text", "totals carried forward"}, {"X", 1.0}});
+    }
+    TTempFile report(file);
+    Open(report);
+    Click("sbtnNextPage");
+    bool shown = false;
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        for (QProgressDialog* progress : Window->findChildren<QProgressDialog*>()) {
+            if (progress->isVisible() && !shown) {
+                shown = true;
+                QTest::keyClick(progress, Qt::Key_Escape);
+            }
+        }
+    });
+    escape.start(20);
+    QTest::keyClick(Window.get(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(Window->FindBar().Edit(), QStringLiteral("absent"));
+    QTest::keyClick(Window->FindBar().Edit(), Qt::Key_Return);
+    escape.stop();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(Window->Finder().Cancelled());
+    EXPECT_EQ(Page(), 2);
+    EXPECT_EQ(Window->Finder().Mark(), nullptr);
+    EXPECT_TRUE(UI->Errors.empty());
+}
