@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "devices/printer/info_sink.h"
+#include "platform/render/discard_sink.h"
 #include "devices/printer/page_geometry.h"
 #include "devices/printer/print_document.h"
 #include "devices/printer/printer_capabilities.h"
@@ -31,5 +31,5 @@ public:
 private:
     TPrinterCapabilities FCaps;
     TPageGeometry FGeometry;
-    TInfoSink FInfoSink;
+    TDiscardSink FInfoSink;  // an information context: drawing leaves no trace
 };
