@@ -87,6 +87,10 @@ const TDeviceList* TRPPrinterDevice::GetPrinterList()
     if (!FPrinterItems) {
         auto list = std::make_unique<TDeviceList>();
         const TCupsDestinations::TList dests = TCupsDestinations::Read();
+        // Without a print system there are no printers, as without a
+        // scheduler; the reason is said once, with the list.
+        if (!dests.Problem.empty())
+            UI().ShowError(TransText("The print system cannot be used: " + dests.Problem));
         for (const std::string& name : dests.Names)
             list->Add(name, 0, std::make_unique<TRPDeviceItem>(name, std::nullopt, std::nullopt));
         FDefaultPrinter = dests.DefaultIndex >= 0 ? dests.Names[static_cast<size_t>(dests.DefaultIndex)] : "";

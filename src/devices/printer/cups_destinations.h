@@ -9,6 +9,9 @@ public:
     struct TList {
         std::vector<std::string> Names; // in the scheduler's order
         int32_t DefaultIndex = -1;      // -1: none marked default
+        // Why there is no print system at all (its library cannot be
+        // loaded); empty otherwise, also when the scheduler is not reached.
+        std::string Problem;
     };
 
     // Asks the scheduler (CUPS_SERVER, or the system's) for its queues;

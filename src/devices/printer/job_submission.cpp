@@ -1,8 +1,7 @@
 #include "devices/printer/job_submission.h"
 
-#include <cups/cups.h>
-
 #include "devices/dev_mode.h"
+#include "devices/printer/cups_library.h"
 #include "devices/printer/printer_capabilities.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/message_hook.h"
@@ -12,8 +11,8 @@ namespace {
 // The options of one job, freed with it.
 class TJobOptions {
 public:
-    ~TJobOptions() { cupsFreeOptions(FCount, FOptions); }
-    void Add(const char* name, const std::string& value) { FCount = cupsAddOption(name, value.c_str(), FCount, &FOptions); }
+    ~TJobOptions() { Cups().cupsFreeOptions(FCount, FOptions); }
+    void Add(const char* name, const std::string& value) { FCount = Cups().cupsAddOption(name, value.c_str(), FCount, &FOptions); }
     int Count() const { return FCount; }
     cups_option_t* Options() const { return FOptions; }
 
@@ -45,6 +44,8 @@ TJobSubmission::TJobSubmission(std::string destination, const TPrinterCapabiliti
 
 void TJobSubmission::Submit(TPrintDocument& document)
 {
+    if (!Cups().Loaded())
+        throw EReportError(TransText("Cannot create the print job on " + FDestination + ": " + Cups().Problem()));
     auto& runs = document.Runs();
     const int copies = FSettings.dmCopies > 0 ? FSettings.dmCopies : 1;
     const bool collate = FCaps.Collate && FSettings.dmCollate == 1;
@@ -92,7 +93,7 @@ void TJobSubmission::SubmitRun(TPrintDocument::TRun& run, int copies, bool colla
             options.Add("multiple-document-handling",
                         collate ? "separate-documents-collated-copies" : "separate-documents-uncollated-copies");
     }
-    const int jobId = cupsCreateJob(CUPS_HTTP_DEFAULT, FDestination.c_str(), FTitle.c_str(), options.Count(),
+    const int jobId = Cups().cupsCreateJob(CUPS_HTTP_DEFAULT, FDestination.c_str(), FTitle.c_str(), options.Count(),
                                     options.Options());
     if (jobId <= 0)
         Fail("create the print job", 0);
@@ -105,13 +106,13 @@ void TJobSubmission::SubmitRun(TPrintDocument::TRun& run, int copies, bool colla
 
 void TJobSubmission::SendRaw(int jobId, const std::vector<uint8_t>& bytes, bool last)
 {
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, FDestination.c_str(), jobId, "raw", CUPS_FORMAT_RAW, last ? 1 : 0) !=
+    if (Cups().cupsStartDocument(CUPS_HTTP_DEFAULT, FDestination.c_str(), jobId, "raw", CUPS_FORMAT_RAW, last ? 1 : 0) !=
         HTTP_STATUS_CONTINUE)
         Fail("send the print document", jobId);
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(bytes.data()), bytes.size()) !=
+    if (Cups().cupsWriteRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(bytes.data()), bytes.size()) !=
         HTTP_STATUS_CONTINUE)
         Fail("send the print document", jobId);
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, FDestination.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+    if (Cups().cupsFinishDocument(CUPS_HTTP_DEFAULT, FDestination.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
         Fail("send the print document", jobId);
 }
 
@@ -120,7 +121,7 @@ void TJobSubmission::SendFile(int jobId, QFileDevice& file, bool last)
     if (!file.isOpen() && !file.open(QIODevice::ReadOnly))
         throw EReportError(TransText("Cannot read the print document: " + file.errorString().toStdString()));
     file.seek(0);
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, FDestination.c_str(), jobId, FTitle.c_str(), CUPS_FORMAT_PDF,
+    if (Cups().cupsStartDocument(CUPS_HTTP_DEFAULT, FDestination.c_str(), jobId, FTitle.c_str(), CUPS_FORMAT_PDF,
                           last ? 1 : 0) != HTTP_STATUS_CONTINUE)
         Fail("send the print document", jobId);
     std::vector<char> buffer(ChunkSize);
@@ -130,17 +131,18 @@ void TJobSubmission::SendFile(int jobId, QFileDevice& file, bool last)
             throw EReportError(TransText("Cannot read the print document: " + file.errorString().toStdString()));
         if (got == 0)
             break;
-        if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer.data(), static_cast<size_t>(got)) != HTTP_STATUS_CONTINUE)
+        if (Cups().cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer.data(), static_cast<size_t>(got)) != HTTP_STATUS_CONTINUE)
             Fail("send the print document", jobId);
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, FDestination.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+    if (Cups().cupsFinishDocument(CUPS_HTTP_DEFAULT, FDestination.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
         Fail("send the print document", jobId);
 }
 
 void TJobSubmission::Fail(const std::string& what, int jobId)
 {
-    const std::string reason = cupsLastErrorString() ? cupsLastErrorString() : "unknown error";
+    const char* error = Cups().cupsLastErrorString();
+    const std::string reason = error ? error : "unknown error";
     if (jobId > 0)
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, FDestination.c_str(), jobId, 0);
+        Cups().cupsCancelJob2(CUPS_HTTP_DEFAULT, FDestination.c_str(), jobId, 0);
     throw EReportError(TransText("Cannot " + what + " on " + FDestination + ": " + reason));
 }

@@ -1,20 +1,17 @@
 // Capabilities of a queue with a driver, from its PPD file.
-#include <cups/ppd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "devices/printer/cups_library.h"
 #include "devices/printer/printer_capabilities.h"
-
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 namespace {
 
 constexpr double MmPerPoint = 25.4 / 72.0;
 
 struct TPpdCloser {
-    void operator()(ppd_file_t* ppd) const { ppdClose(ppd); }
+    void operator()(ppd_file_t* ppd) const { Cups().ppdClose(ppd); }
 };
 
 // "600dpi" or "600x300dpi": the horizontal figure; 0 when unreadable.
@@ -28,13 +25,13 @@ int32_t ParseResolution(const char* text)
 
 const char* ChoiceText(ppd_file_t* ppd, const char* option, const char* choice)
 {
-    ppd_choice_t* found = ppdFindChoice(ppdFindOption(ppd, option), choice);
+    ppd_choice_t* found = Cups().ppdFindChoice(Cups().ppdFindOption(ppd, option), choice);
     return found && found->text[0] ? found->text : choice;
 }
 
 void ReadMedia(ppd_file_t* ppd, TPrinterCapabilities& caps)
 {
-    ppd_choice_t* marked = ppdFindMarkedChoice(ppd, "PageSize");
+    ppd_choice_t* marked = Cups().ppdFindMarkedChoice(ppd, "PageSize");
     for (int i = 0; i < ppd->num_sizes; ++i) {
         const ppd_size_t& size = ppd->sizes[i];
         if (std::strcmp(size.name, "Custom") == 0 || size.width <= 0 || size.length <= 0)
@@ -69,7 +66,7 @@ void ReadMedia(ppd_file_t* ppd, TPrinterCapabilities& caps)
 
 void ReadSources(ppd_file_t* ppd, TPrinterCapabilities& caps)
 {
-    ppd_option_t* slots = ppdFindOption(ppd, "InputSlot");
+    ppd_option_t* slots = Cups().ppdFindOption(ppd, "InputSlot");
     if (!slots)
         return;
     for (int i = 0; i < slots->num_choices; ++i) {
@@ -82,18 +79,19 @@ void ReadSources(ppd_file_t* ppd, TPrinterCapabilities& caps)
 
 void ReadDuplexAndCollate(ppd_file_t* ppd, TPrinterCapabilities& caps)
 {
-    if (ppd_option_t* duplex = ppdFindOption(ppd, "Duplex")) {
-        caps.Duplex = ppdFindChoice(duplex, "DuplexNoTumble") || ppdFindChoice(duplex, "DuplexTumble");
-        if (ppd_choice_t* marked = ppdFindMarkedChoice(ppd, "Duplex")) {
+    const TCupsLibrary& cups = Cups();
+    if (ppd_option_t* duplex = cups.ppdFindOption(ppd, "Duplex")) {
+        caps.Duplex = cups.ppdFindChoice(duplex, "DuplexNoTumble") || cups.ppdFindChoice(duplex, "DuplexTumble");
+        if (ppd_choice_t* marked = cups.ppdFindMarkedChoice(ppd, "Duplex")) {
             if (std::strcmp(marked->choice, "DuplexNoTumble") == 0)
                 caps.DefaultDuplex = 2;
             else if (std::strcmp(marked->choice, "DuplexTumble") == 0)
                 caps.DefaultDuplex = 3;
         }
     }
-    if (ppdFindOption(ppd, "Collate")) {
+    if (cups.ppdFindOption(ppd, "Collate")) {
         caps.Collate = true;
-        ppd_choice_t* marked = ppdFindMarkedChoice(ppd, "Collate");
+        ppd_choice_t* marked = cups.ppdFindMarkedChoice(ppd, "Collate");
         caps.DefaultCollate = marked && std::strcmp(marked->choice, "True") == 0;
     }
 }
@@ -102,17 +100,20 @@ void ReadDuplexAndCollate(ppd_file_t* ppd, TPrinterCapabilities& caps)
 
 std::optional<TPrinterCapabilities> ReadPpdCapabilities(const std::string& ppdPath)
 {
-    std::unique_ptr<ppd_file_t, TPpdCloser> ppd(ppdOpenFile(ppdPath.c_str()));
+    const TCupsLibrary& cups = Cups();
+    if (!cups.Loaded())
+        return std::nullopt;
+    std::unique_ptr<ppd_file_t, TPpdCloser> ppd(cups.ppdOpenFile(ppdPath.c_str()));
     if (!ppd)
         return std::nullopt;
-    ppdMarkDefaults(ppd.get());
+    cups.ppdMarkDefaults(ppd.get());
     TPrinterCapabilities caps;
     caps.FromPpd = true;
     caps.Colour = ppd->color_device != 0;
-    if (ppd_choice_t* resolution = ppdFindMarkedChoice(ppd.get(), "Resolution"))
+    if (ppd_choice_t* resolution = cups.ppdFindMarkedChoice(ppd.get(), "Resolution"))
         caps.Dpi = ParseResolution(resolution->choice);
     if (caps.Dpi == 0) {
-        if (ppd_attr_t* attr = ppdFindAttr(ppd.get(), "DefaultResolution", nullptr))
+        if (ppd_attr_t* attr = cups.ppdFindAttr(ppd.get(), "DefaultResolution", nullptr))
             caps.Dpi = ParseResolution(attr->value);
     }
     ReadMedia(ppd.get(), caps);

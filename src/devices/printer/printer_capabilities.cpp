@@ -1,16 +1,12 @@
 #include "devices/printer/printer_capabilities.h"
 
-#include <cups/cups.h>
-#include <cups/ppd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <set>
 
+#include "devices/printer/cups_library.h"
 #include "devices/printer/media_table.h"
-
-// The PPD interface is the one CUPS offers for queues with a driver.
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 namespace {
 
@@ -20,19 +16,20 @@ constexpr int32_t SchedulerMaxCopies = 9999;
 // The copies limit the scheduler reports for the destination.
 int32_t MaxCopiesOf(const std::string& destination)
 {
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, destination.c_str(), nullptr);
+    const TCupsLibrary& cups = Cups();
+    cups_dest_t* dest = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, destination.c_str(), nullptr);
     if (!dest)
         return SchedulerMaxCopies;
     int32_t result = SchedulerMaxCopies;
-    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
-        if (ipp_attribute_t* copies = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "copies")) {
+    if (cups_dinfo_t* info = cups.cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+        if (ipp_attribute_t* copies = cups.cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "copies")) {
             int upper = 0;
-            if (ippGetValueTag(copies) == IPP_TAG_RANGE && ippGetRange(copies, 0, &upper) >= 1 && upper >= 1)
+            if (cups.ippGetValueTag(copies) == IPP_TAG_RANGE && cups.ippGetRange(copies, 0, &upper) >= 1 && upper >= 1)
                 result = upper;
         }
-        cupsFreeDestInfo(info);
+        cups.cupsFreeDestInfo(info);
     }
-    cupsFreeDests(1, dest);
+    cups.cupsFreeDests(1, dest);
     return result;
 }
 
@@ -41,7 +38,9 @@ int32_t MaxCopiesOf(const std::string& destination)
 std::optional<TPrinterCapabilities> TPrinterCapabilities::Read(const std::string& destination)
 {
     std::optional<TPrinterCapabilities> result;
-    if (const char* ppd = cupsGetPPD2(CUPS_HTTP_DEFAULT, destination.c_str())) {
+    if (!Cups().Loaded())
+        return result;
+    if (const char* ppd = Cups().cupsGetPPD2(CUPS_HTTP_DEFAULT, destination.c_str())) {
         const std::string path = ppd;
         result = ReadPpdCapabilities(path);
         unlink(path.c_str());
