@@ -13,6 +13,7 @@
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
 #include "platform/io/memory_stream.h"
+#include "platform/render/discard_sink.h"
 #include "relwriter/rel_file.h"
 #include "report/file_printer.h"
 
@@ -58,8 +59,9 @@ std::vector<uint8_t> DensePage()
 }
 
 // clearFonts: the preview clears the font cache after every page, a print
-// job keeps it for the whole job.
-void ReplayDensePage(benchmark::State& state, bool clearFonts)
+// job keeps it for the whole job. draw false: onto a sink that draws
+// nothing, as a range on several threads reaches its first page.
+void ReplayDensePage(benchmark::State& state, bool clearFonts, bool draw = true)
 {
     TMemoryStream stream(DensePage());
     TBitmap page(816, 1056);
@@ -73,6 +75,9 @@ void ReplayDensePage(benchmark::State& state, bool clearFonts)
     report.Printing = 1;
     page.Canvas().Font.SetPixelsPerInch(96);
     device.SetTargetCanvas(&page.Canvas());
+    TDiscardSink nothing;
+    if (!draw)
+        page.Canvas().SetSink(&nothing);
 
     for (auto _ : state) {
         report.PrintPage(1);
@@ -87,11 +92,13 @@ void ReplayDensePage(benchmark::State& state, bool clearFonts)
 }
 void BM_ReplayDenseTextPage(benchmark::State& state) { ReplayDensePage(state, false); }
 void BM_ReplayDenseTextPageFreshFonts(benchmark::State& state) { ReplayDensePage(state, true); }
+void BM_ReplayDenseTextPageNoDraw(benchmark::State& state) { ReplayDensePage(state, false, false); }
 BENCHMARK(BM_ReplayDenseTextPage)->Iterations(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReplayDenseTextPageFreshFonts)
     ->Iterations(1000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_ReplayDenseTextPageNoDraw)->Iterations(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
