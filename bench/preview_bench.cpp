@@ -18,55 +18,10 @@
 #include "platform/io/memory_stream.h"
 #include "preview/file_preview.h"
 #include "preview/headless_scroll_box.h"
-#include "relwriter/rel_file.h"
+#include "support/dense_report.h"
 #include "viewer/qt_preview_scroll_box.h"
 
 namespace {
-
-TRelOperand I(int64_t v) { return v; }
-
-TRelOperands Font(const char* name, double height, int bold, int italic)
-{
-    return {{"Name", std::string(name)}, {"Color", I(0x202020)}, {"Pitch", I(0)},
-            {"Charset", I(1)},           {"Height", height},     {"Bold", I(bold)},
-            {"Italic", I(italic)},       {"Underline", I(0)},    {"StrikeOut", I(0)},
-            {"Rotation", I(0)}};
-}
-
-void DensePage(TRelBuffer& page, int number)
-{
-    const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
-    page.Command("Pen", {{"Color", I(0)}, {"Mode", I(4)}, {"Style", I(0)}, {"Width", 0.01}});
-    page.Command("Brush", {{"Color", I(0xF0F0F0)}, {"Style", I(0)}});
-    for (int box = 0; box < 6; ++box)
-        page.Command("Rectangle", {{"X1", 0.5}, {"Y1", 0.6 + box * 1.6}, {"X2", 8.0},
-                                   {"Y2", 0.6 + box * 1.6 + 1.5}});
-    for (int line = 0; line < 60; ++line) {
-        const double y = 0.8 + line * 0.165;
-        page.Command("Font", Font(faces[line % 3], 0.11 + (line % 4) * 0.01, line % 5 == 0,
-                                  line % 7 == 0));
-        page.Command("DrawTextLeft",
-                     {{"Y", y},
-                      {"Text", "Page " + std::to_string(number) + " line " +
-                                   std::to_string(line + 1) +
-                                   ": the quick brown fox jumps over the lazy dog"},
-                      {"X", 0.6}});
-        page.Command("DrawTextRight", {{"Y", y}, {"Text", std::to_string(1234 * line) + ".00"},
-                                       {"X", 7.9}});
-        if (line % 10 == 9) {
-            page.Command("MoveTo", {{"X", 0.5}, {"Y", y + 0.06}});
-            page.Command("LineTo", {{"X", 8.0}, {"Y", y + 0.06}});
-        }
-    }
-}
-
-std::vector<uint8_t> DenseReport(int pages)
-{
-    TRelFile file(2018);
-    for (int n = 1; n <= pages; ++n)
-        DensePage(file.AddPage().Commands, n);
-    return file.Build();
-}
 
 double ResidentMegabytes()
 {

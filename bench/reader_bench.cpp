@@ -17,7 +17,9 @@ constexpr int kPages = 32767;
 
 const std::string& BigFile()
 {
-    static const std::string path = [] {
+    // Never destroyed: the exit handler that removes the file reads it after
+    // the static objects are gone.
+    static const std::string& path = *[] {
         TRelFile file(2018);
         for (int n = 1; n <= kPages; ++n)
             file.AddPage().Commands.Command(
@@ -25,7 +27,7 @@ const std::string& BigFile()
         std::string p = "/tmp/orvel-reader-bench-" + std::to_string(getpid()) + ".rel";
         file.Save(p);
         std::atexit([] { std::remove(BigFile().c_str()); });
-        return p;
+        return new std::string(p);
     }();
     return path;
 }

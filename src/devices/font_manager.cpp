@@ -70,35 +70,32 @@ private:
     std::string_view FView;
 };
 
-// The handlers a thread used last. Most texts are measured in the font of
-// the text before them; without this, every thread would take the shared
-// cache's lock for every text it measures.
+// The handlers this thread has used, of one manager. Without it every
+// thread would take the shared cache's lock for every text it measures, and
+// a page in more faces than a short list holds would take it for most.
+// Bounded: a file with thousands of font descriptions starts it afresh.
 class TRecentHandlers {
 public:
     const TRPBaseFontHandler* Find(uint64_t generation, std::string_view key) const
     {
-        for (const TEntry& e : FEntries)
-            if (e.Handler != nullptr && e.Generation == generation && e.Key == key)
-                return e.Handler;
-        return nullptr;
+        if (generation != FGeneration)
+            return nullptr;
+        const auto it = FHandlers.find(key);
+        return it == FHandlers.end() ? nullptr : it->second;
     }
     void Remember(uint64_t generation, std::string_view key, const TRPBaseFontHandler& handler)
     {
-        TEntry& e = FEntries[FNext];
-        FNext = (FNext + 1) % FEntries.size();
-        e.Generation = generation;
-        e.Key.assign(key);
-        e.Handler = &handler;
+        if (generation != FGeneration || FHandlers.size() >= Limit) {
+            FHandlers.clear();
+            FGeneration = generation;
+        }
+        FHandlers.emplace(std::string(key), &handler);
     }
 
 private:
-    struct TEntry {
-        uint64_t Generation = 0;
-        std::string Key;
-        const TRPBaseFontHandler* Handler = nullptr;
-    };
-    std::array<TEntry, 8> FEntries;
-    size_t FNext = 0;
+    static constexpr size_t Limit = 1024;
+    uint64_t FGeneration = 0;
+    std::map<std::string, const TRPBaseFontHandler*, std::less<>> FHandlers;
 };
 
 thread_local TRecentHandlers GRecentHandlers;

@@ -6,7 +6,7 @@
 class TCodePage;
 
 // The glyphs of the 256 bytes in a code page, made on first use (hold
-// PrototypeLock()). A symbol face keeps its glyphs at U+F000 + b, a text
+// p.Lock). A symbol face keeps its glyphs at U+F000 + b, a text
 // face at b; a Unicode-mapped stand-in for the symbol face may hold them at
 // their real code points. Missing characters try the other places in turn.
 const TFacePrototype::TTable& GlyphTableOf(TFacePrototype& p, const TCodePage& codePage,

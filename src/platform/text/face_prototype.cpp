@@ -70,12 +70,6 @@ double AverageWidthUnits(const QRawFont& raw, double upem, int16_t stated)
 
 }  // namespace
 
-std::mutex& PrototypeLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
 std::mutex& UnitsLock()
 {
     static std::mutex lock;
@@ -111,7 +105,6 @@ const QRawFont& EmbeddableRawOf(TFacePrototype& p)
 
 void ReleaseThreadPrototypes()
 {
-    std::lock_guard guard(PrototypeLock());
     delete GPrototypes;
     GPrototypes = nullptr;
 }

@@ -31,18 +31,20 @@ struct TFacePrototype {
         bool InklessSpace = false;
     };
     std::map<std::pair<int, bool>, TTable> Tables;
+    // Guards what is filled in after the prototype is made (its tables, the
+    // embeddable face): a font made on one thread may be used on another.
+    // Per prototype, so that threads drawing with their own faces never
+    // wait for each other.
+    std::mutex Lock;
 };
 
-// Prototypes are made and their tables filled one caller at a time.
-std::mutex& PrototypeLock();
 // The faces in font units are shared by every size of a face; one caller
 // at a time asks them for advances.
 std::mutex& UnitsLock();
-// The calling thread's prototype of a face, made on first use (hold
-// PrototypeLock()). Each thread has its own.
+// The calling thread's prototype of a face, made on first use. Each thread
+// has its own, so making one takes no lock.
 TFacePrototype& PrototypeOf(const TFontFace& face);
-// The face to draw with where the output embeds fonts (hold
-// PrototypeLock()).
+// The face to draw with where the output embeds fonts (hold p.Lock).
 const QRawFont& EmbeddableRawOf(TFacePrototype& p);
 // Frees the calling thread's prototypes; a thread other than the main one
 // calls it before it ends, once its realised fonts are gone.

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 
@@ -159,6 +160,9 @@ void EnsureFontSystem()
     static int argc = 1;
     static char name[] = "orvel";
     static char* argv[] = {name, nullptr};
+    // fontconfig reads every configuration file of the system before the
+    // first face is found: it does so while Qt starts, not after.
+    std::jthread configuration([] { Config(); });
     // Never destroyed: Qt tears its font caches down in its own exit
     // handlers, and an application object destroyed after them crashes.
     static QGuiApplication* application = new QGuiApplication(argc, argv);
@@ -167,17 +171,33 @@ void EnsureFontSystem()
 
 std::shared_ptr<const QByteArray> TFontFace::Data() const
 {
-    static std::map<std::string, std::shared_ptr<const QByteArray>> files;
+    // Each file is mapped once and stays mapped for the process: only the
+    // tables and glyphs drawn are read in, instead of whole files copied.
+    // A file that cannot be mapped is read.
+    struct TFile {
+        QFile File;
+        std::shared_ptr<const QByteArray> Bytes;
+    };
+    // Never destroyed: Qt's font engines may read the bytes in its own exit
+    // handlers.
+    static auto* files = new std::map<std::string, std::unique_ptr<TFile>>;
     std::lock_guard guard(FaceLock());
-    auto& slot = files[Path];
+    auto& slot = (*files)[Path];
     if (!slot) {
-        QFile file(QString::fromStdString(Path));
+        slot = std::make_unique<TFile>();
+        QFile& file = slot->File;
+        file.setFileName(QString::fromStdString(Path));
         QByteArray bytes;
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-        slot = std::make_shared<const QByteArray>(std::move(bytes));
+        if (file.open(QIODevice::ReadOnly)) {
+            const qint64 size = file.size();
+            uchar* mapped = size > 0 && size <= INT32_MAX ? file.map(0, size) : nullptr;
+            bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped),
+                                                      static_cast<qsizetype>(size))
+                           : file.readAll();
+        }
+        slot->Bytes = std::make_shared<const QByteArray>(std::move(bytes));
     }
-    return slot;
+    return slot->Bytes;
 }
 
 const TFontFace& FindFontFace(const std::string& name, int32_t weight, bool italic,

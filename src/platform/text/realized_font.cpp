@@ -48,8 +48,7 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
     FSyntheticBold = weight >= 600 && !face.Bold;
     FSyntheticItalic = FLogFont.Italic && !face.Italic;
     EnsureFontSystem();
-    // Prototypes are shared by every realised font; one at a time makes them.
-    std::lock_guard guard(PrototypeLock());
+    // The prototype is this thread's own: loading it takes no lock.
     TFacePrototype& prototype = PrototypeOf(face);
     FPrototype = &prototype;
     FRawFont = prototype.Raw;
@@ -69,15 +68,18 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
                 prototype.AverageUnits);
     FOwnFace.Raw = FRawFont;
     FPixelsPerEm = FEmPixels * FHorizontalScale;
-    const TFacePrototype::TTable& table = GlyphTableOf(prototype, *FCodePage, FSymbolFace);
-    FillByteTables(table.Glyphs.data(), table.Advances.data(), prototype.Upem);
-    FInklessSpace = table.InklessSpace;
+    {
+        std::lock_guard guard(prototype.Lock);
+        const TFacePrototype::TTable& table = GlyphTableOf(prototype, *FCodePage, FSymbolFace);
+        FillByteTables(table.Glyphs.data(), table.Advances.data(), prototype.Upem);
+        FInklessSpace = table.InklessSpace;
+    }
     ReadInkBounds(prototype.Head, prototype.Upem);
 }
 
 QRawFont TRealizedFont::EmbeddableRawFont() const
 {
-    std::lock_guard guard(PrototypeLock());
+    std::lock_guard guard(FPrototype->Lock);
     if (!FEmbeddable) {
         QRawFont raw = EmbeddableRawOf(*FPrototype);
         if (raw.isValid())

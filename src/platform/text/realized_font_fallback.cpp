@@ -50,8 +50,8 @@ TRealizedFont::TFaceFonts TRealizedFont::FallbackFor(char32_t code) const
             return fonts;
     TFaceFonts fonts;
     {
-        std::lock_guard prototypes(PrototypeLock());
         TFacePrototype& prototype = PrototypeOf(*face);
+        std::lock_guard guard(prototype.Lock);
         // Fallback glyphs are rare; they come from the embeddable face at
         // once, so that both outputs draw them from one font.
         fonts.Raw = EmbeddableRawOf(prototype);
