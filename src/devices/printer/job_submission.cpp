@@ -12,7 +12,10 @@ namespace {
 class TJobOptions {
 public:
     ~TJobOptions() { Cups().cupsFreeOptions(FCount, FOptions); }
-    void Add(const char* name, const std::string& value) { FCount = Cups().cupsAddOption(name, value.c_str(), FCount, &FOptions); }
+    void Add(const char* name, const std::string& value)
+    {
+        FCount = Cups().cupsAddOption(name, value.c_str(), FCount, &FOptions);
+    }
     int Count() const { return FCount; }
     cups_option_t* Options() const { return FOptions; }
 
@@ -94,7 +97,7 @@ void TJobSubmission::SubmitRun(TPrintDocument::TRun& run, int copies, bool colla
                         collate ? "separate-documents-collated-copies" : "separate-documents-uncollated-copies");
     }
     const int jobId = Cups().cupsCreateJob(CUPS_HTTP_DEFAULT, FDestination.c_str(), FTitle.c_str(), options.Count(),
-                                    options.Options());
+                                           options.Options());
     if (jobId <= 0)
         Fail("create the print job", 0);
     // Pass-through bytes go first, as a raw document of the same job: they
@@ -106,13 +109,14 @@ void TJobSubmission::SubmitRun(TPrintDocument::TRun& run, int copies, bool colla
 
 void TJobSubmission::SendRaw(int jobId, const std::vector<uint8_t>& bytes, bool last)
 {
-    if (Cups().cupsStartDocument(CUPS_HTTP_DEFAULT, FDestination.c_str(), jobId, "raw", CUPS_FORMAT_RAW, last ? 1 : 0) !=
+    const TCupsLibrary& cups = Cups();
+    if (cups.cupsStartDocument(CUPS_HTTP_DEFAULT, FDestination.c_str(), jobId, "raw", CUPS_FORMAT_RAW, last ? 1 : 0) !=
         HTTP_STATUS_CONTINUE)
         Fail("send the print document", jobId);
-    if (Cups().cupsWriteRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(bytes.data()), bytes.size()) !=
+    if (cups.cupsWriteRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(bytes.data()), bytes.size()) !=
         HTTP_STATUS_CONTINUE)
         Fail("send the print document", jobId);
-    if (Cups().cupsFinishDocument(CUPS_HTTP_DEFAULT, FDestination.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+    if (cups.cupsFinishDocument(CUPS_HTTP_DEFAULT, FDestination.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
         Fail("send the print document", jobId);
 }
 
@@ -121,8 +125,9 @@ void TJobSubmission::SendFile(int jobId, QFileDevice& file, bool last)
     if (!file.isOpen() && !file.open(QIODevice::ReadOnly))
         throw EReportError(TransText("Cannot read the print document: " + file.errorString().toStdString()));
     file.seek(0);
-    if (Cups().cupsStartDocument(CUPS_HTTP_DEFAULT, FDestination.c_str(), jobId, FTitle.c_str(), CUPS_FORMAT_PDF,
-                          last ? 1 : 0) != HTTP_STATUS_CONTINUE)
+    const TCupsLibrary& cups = Cups();
+    if (cups.cupsStartDocument(CUPS_HTTP_DEFAULT, FDestination.c_str(), jobId, FTitle.c_str(), CUPS_FORMAT_PDF,
+                               last ? 1 : 0) != HTTP_STATUS_CONTINUE)
         Fail("send the print document", jobId);
     std::vector<char> buffer(ChunkSize);
     for (;;) {
@@ -131,10 +136,11 @@ void TJobSubmission::SendFile(int jobId, QFileDevice& file, bool last)
             throw EReportError(TransText("Cannot read the print document: " + file.errorString().toStdString()));
         if (got == 0)
             break;
-        if (Cups().cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer.data(), static_cast<size_t>(got)) != HTTP_STATUS_CONTINUE)
+        if (cups.cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer.data(), static_cast<size_t>(got)) !=
+            HTTP_STATUS_CONTINUE)
             Fail("send the print document", jobId);
     }
-    if (Cups().cupsFinishDocument(CUPS_HTTP_DEFAULT, FDestination.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+    if (cups.cupsFinishDocument(CUPS_HTTP_DEFAULT, FDestination.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
         Fail("send the print document", jobId);
 }
 
