@@ -2,9 +2,11 @@
 // a file of its own in this folder (see cli_command.h).
 #include <algorithm>
 #include <iostream>
+#include <thread>
 
 #include "orvel_rel/cli_command.h"
 #include "orvel_rel/cli_ui.h"
+#include "devices/printer/cups_library.h"
 #include "platform/text/font_face.h"
 
 namespace {
@@ -57,6 +59,10 @@ int main(int argc, char** argv)
         return 0;
     }
     ui.SetPrefix("orvel-rel " + name);
+    // Every command makes a report object, and a report object asks the
+    // print system for the default printer's page: its library is opened
+    // on a thread of its own while Qt and the fonts start.
+    const std::jthread printSystem([] { (void)Cups(); });
     try {
         return command->Run(args, std::cout, std::cerr);
     } catch (const ECliReported&) {
