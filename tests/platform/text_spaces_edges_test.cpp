@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/canvas/canvas.h"
+#include "platform/render/discard_sink.h"
 #include "platform/render/raster_sink.h"
 #include "platform/text/code_page.h"
 #include "platform/text/realized_font.h"
@@ -249,6 +250,41 @@ TEST(TextAtTheEdge, ARunOutOfSightIsMeasuredNotDrawn)
     const int32_t width = measuring->TextWidth(text);
     EXPECT_EQ(pen.X, 5000 + width);
     EXPECT_EQ(pen.Y, 10);
+}
+
+TEST(TextOnNothing, LeavesThePenWhereDrawingLeavesIt)
+{
+    // A sink that draws nothing gets no glyphs laid out; text that moves
+    // the current position must still move it exactly as drawing does.
+    const std::pair<const char*, void (*)(TCanvas&)> outputs[] = {
+        {"bytes", [](TCanvas& c) { c.TextOut(3, 4, std::string("Pen moves")); }},
+        {"wide", [](TCanvas& c) { c.TextOut(3, 4, std::u16string(u"wide \u00e9")); }},
+        {"spaces", [](TCanvas& c) { c.SpacesOut(3, 4, 6); }},
+        {"given advances",
+         [](TCanvas& c) {
+             static const int32_t given[] = {9, 3, 14, 0, 7};
+             c.ExtTextOut(3, 4, 0, nullptr, std::string("abcde"), given);
+         }},
+    };
+    const uint32_t aligns[] = {TA_LEFT | TA_TOP, TA_LEFT | TA_BASELINE | TA_UPDATECP,
+                               TA_RIGHT | TA_BOTTOM | TA_UPDATECP, TA_CENTER | TA_UPDATECP};
+    const TStyle styles[] = {{"Arial", -20}, {"Times New Roman", -26, 300}};
+    for (const TStyle& style : styles)
+        for (uint32_t align : aligns)
+            for (const auto& [what, output] : outputs) {
+                TPoint drawn;
+                Drawn(style, bkOpaque, align, false, 120, 60, output, &drawn);
+                TDiscardSink nothing;
+                TCanvas canvas(nothing);
+                canvas.SelectFont(FontOf(style));
+                canvas.SetTextAlign(align);
+                canvas.SetPenPos(TPoint{5, 7});
+                output(canvas);
+                EXPECT_EQ(canvas.PenPos().X, drawn.X) << what << " align " << align;
+                EXPECT_EQ(canvas.PenPos().Y, drawn.Y) << what << " align " << align;
+                if ((align & TA_UPDATECP) == 0)
+                    EXPECT_EQ(canvas.PenPos().X, 5) << what;
+            }
 }
 
 }  // namespace

@@ -352,6 +352,8 @@ void TCanvas::OutputText(int32_t x, int32_t y, uint32_t options, const TRect* re
 {
     CanvasSink& sink = RequireSink();
     const TRealizedFont& font = CurrentFont();
+    if (PlacesNothing(sink))
+        return;
     TTextRun run;
     run.Bytes = text;
     TRealizedFont::TLayout layout;
@@ -364,6 +366,8 @@ void TCanvas::OutputText(int32_t x, int32_t y, uint32_t options, const TRect* re
 {
     CanvasSink& sink = RequireSink();
     const TRealizedFont& font = CurrentFont();
+    if (PlacesNothing(sink))
+        return;
     TTextRun run;
     run.WideText = text;
     run.Wide = true;
@@ -378,6 +382,8 @@ void TCanvas::SpacesOut(int32_t x, int32_t y, int32_t count)
         return;
     CanvasSink& sink = RequireSink();
     const TRealizedFont& font = CurrentFont();
+    if (PlacesNothing(sink))
+        return;
     if (!font.InklessSpace()) {
         TextOut(x, y, std::string(size_t(count), ' '));
         return;
@@ -387,6 +393,13 @@ void TCanvas::SpacesOut(int32_t x, int32_t y, int32_t count)
     run.Font = &font;
     run.Width = font.SpacesWidth(count);
     PlaceRun(sink, font, x, y, run);
+}
+
+bool TCanvas::PlacesNothing(const CanvasSink& sink) const
+{
+    // Text changes no state of the canvas but the pen position, and that
+    // only when the text moves it.
+    return sink.DrawsNothing() && (FTextAlign & TA_UPDATECP) == 0;
 }
 
 void TCanvas::PlaceText(CanvasSink& sink, const TRealizedFont& font, int32_t x, int32_t y,

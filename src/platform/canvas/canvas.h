@@ -218,6 +218,8 @@ private:
     void OutputText(int32_t x, int32_t y, uint32_t options, const TRect* rect,
                     std::u16string_view text, std::span<const int32_t> dx);
     // Lays a measured text out as a run (advances) and places it.
+    // True where text on this sink needs no layout (see DrawsNothing).
+    bool PlacesNothing(const CanvasSink& sink) const;
     void PlaceText(CanvasSink& sink, const TRealizedFont& font, int32_t x, int32_t y,
                    uint32_t options, const TRect* rect, TRealizedFont::TLayout& layout,
                    std::span<const int32_t> dx, TTextRun& run);

@@ -106,6 +106,10 @@ public:
 
     // Tells the sink where a line will start (the canvas keeps the position).
     virtual void MoveTo(const TDrawState& state, TPoint to) { (void)state, (void)to; }
+
+    // True for a sink that draws nothing at all: the canvas then lays out
+    // no glyphs for it, only what moves its own state.
+    virtual bool DrawsNothing() const { return false; }
     virtual void LineTo(const TDrawState& state, TPoint from, TPoint to) = 0;
     virtual void Polyline(const TDrawState& state, std::span<const TPoint> points) = 0;
     virtual void Polygon(const TDrawState& state, std::span<const TPoint> points) = 0;

@@ -7,6 +7,7 @@
 // starts from without painting the pages before it.
 class TDiscardSink : public CanvasSink {
 public:
+    bool DrawsNothing() const override { return true; }
     void LineTo(const TDrawState&, TPoint, TPoint) override {}
     void Polyline(const TDrawState&, std::span<const TPoint>) override {}
     void Polygon(const TDrawState&, std::span<const TPoint>) override {}

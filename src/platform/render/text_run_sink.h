@@ -30,5 +30,7 @@ class TTextRunSink : public TDiscardSink {
 public:
     std::vector<TTextRunBox> Runs;
 
+    // It needs the texts laid out, though it paints nothing.
+    bool DrawsNothing() const override { return false; }
     void TextOut(const TDrawState& state, const TTextRun& run) override;
 };
