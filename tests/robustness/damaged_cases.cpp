@@ -517,6 +517,23 @@ void FuzzFindings(std::vector<DamagedCase>& cases)
     doubleByte.Seconds = 2;
     cases.push_back(std::move(doubleByte));
 
+    // Found by the long fuzz run: a pen billions of inches wide drawing
+    // ellipses of no size on a page three feet wide, so that each stroke
+    // covers the whole page (about 50 ms a shape while the page-wide mask
+    // was read back pixel by pixel through the image's accessors).
+    DamagedCase widePen = Make("page_wide_pen_on_ellipses_of_no_size", OnePage(
+                                   [](RelBytes& b) {
+                                       b.Byte(70), b.Color(0x00FFFE), b.Byte(4), b.Byte(0);
+                                       b.Float(5e20f);
+                                       for (int i = 0; i < 6; ++i)
+                                           b.Byte(7), b.Float(1e-34f), b.Float(1e-34f),
+                                               b.Float(1e-34f), b.Float(1e-34f);
+                                   },
+                                   2018, 31.7f, 11.0f),
+                               Outcome::Success, Outcome::Success);
+    widePen.Seconds = 2;
+    cases.push_back(std::move(widePen));
+
     // Fixed: a shape whose left and right both saturate to the most negative
     // pixel overflowed in the rectangle arithmetic (UBSan aborted).
     DamagedCase roundRect = Make("round_rect_at_the_most_negative_pixel", OnePage([](RelBytes& b) {

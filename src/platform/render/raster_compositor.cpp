@@ -15,18 +15,41 @@ void TRasterCompositor::PaintMask(const TRasterMask& mask, const TPaint& paint, 
     // A solid paint is the same colour everywhere: no lookup per pixel.
     const bool solid = paint.Kind == TPaint::Solid;
     const uint32_t colour = paint.Color & 0xFFFFFF;
-    for (int my = 0; my < mask.Image.height(); ++my) {
+    // The common case, a solid colour put in place, needs no pen mode.
+    const bool copy = solid && mode == pmCopy;
+    const uint32_t copied = 0xFF000000u | colour;
+    // Sizes and rows are read once per row, not per pixel: a page-wide
+    // mask has millions of pixels.
+    const int width = mask.Image.width(), height = mask.Image.height();
+    const bool hasExcept = except && !except->Image.isNull();
+    for (int my = 0; my < height; ++my) {
         const uchar* m = mask.Image.constScanLine(my);
         const int y = mask.Origin.y() + my;
         uint32_t* line = Pixel(0, y);
-        for (int mx = 0; mx < mask.Image.width(); ++mx) {
+        // The row of the pixels left out, where this row crosses it.
+        const uchar* left = nullptr;
+        int leftX = 0, leftWidth = 0;
+        if (hasExcept) {
+            const int ey = y - except->Origin.y();
+            if (ey >= 0 && ey < except->Image.height()) {
+                left = except->Image.constScanLine(ey);
+                leftX = except->Origin.x();
+                leftWidth = except->Image.width();
+            }
+        }
+        for (int mx = 0; mx < width; ++mx) {
             if (!m[mx])
                 continue;
             const int x = mask.Origin.x() + mx;
-            if (except && except->Covers(x, y))
-                continue;
+            if (left) {
+                const int ex = x - leftX;
+                if (ex >= 0 && ex < leftWidth && left[ex])
+                    continue;
+            }
             uint32_t* p = line + x;
-            if (solid) {
+            if (copy) {
+                *p = copied;
+            } else if (solid) {
                 *p = 0xFF000000u | ApplyPenMode(mode, colour, *p & 0xFFFFFF);
             } else if (auto c = paint.At(x, y)) {
                 *p = 0xFF000000u | ApplyPenMode(mode, *c & 0xFFFFFF, *p & 0xFFFFFF);
