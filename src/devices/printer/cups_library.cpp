@@ -25,7 +25,10 @@ TCupsLibrary::TCupsLibrary(const std::string& file)
 {
     // Never closed: the library keeps per-thread state and exit handlers
     // that must outlive every caller.
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Lazily bound: of the library's own calls only those made are resolved
+    // (the functions used here are looked up below, so a missing one is
+    // still found at once).
+    void* handle = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
         FProblem = why ? why : "cannot open " + file;
