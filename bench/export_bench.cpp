@@ -1,12 +1,10 @@
 // Export and search speed: finding a word that only the last page of a
 // 10,000-page report holds (every page replayed onto the text-keeping
 // surface), and writing 200 pages into a PDF, with its size per page.
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -78,16 +76,3 @@ void BM_Export200PagesToPdf(benchmark::State& state)
 BENCHMARK(BM_Export200PagesToPdf)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int guiArgc = 1;
-    QGuiApplication app(guiArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,11 +3,9 @@
 // is replayed at 96 pixels per inch; the time per command is reported for
 // a realistic fit (a 0.5-inch font into 3 inches: about 30 steps) and a
 // damaged one (a huge height into a tiny width: thousands of steps).
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "devices/render_device.h"
@@ -58,16 +56,3 @@ BENCHMARK(BM_FitRealistic)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_FitHugeIntoTiny)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int guiArgc = 1;
-    QGuiApplication app(guiArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,11 +1,9 @@
 // Replay speed: a dense text page (60 lines in mixed faces, sizes and
 // styles, with boxes and rules) replayed onto a 96 pixels-per-inch raster
 // page, 1,000 times in a row, reported as pages per second.
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -63,19 +61,3 @@ BENCHMARK(BM_ReplayDenseTextPageFreshFonts)
 BENCHMARK(BM_ReplayDenseTextPageNoDraw)->Iterations(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-// Fonts need a GUI application (offscreen without a display), one per
-// process, and it must be gone before the exit handlers run: it lives in
-// main, around the benchmarks.
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int guiArgc = 1;
-    QGuiApplication app(guiArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
