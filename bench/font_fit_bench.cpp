@@ -1,17 +1,22 @@
 // Font-height fitting (code 54): the replay shrinks the font a device pixel
 // at a time until a sample text fits the width. A page of fitting commands
-// is replayed at 96 pixels per inch; the time per command is reported for
-// a realistic fit (a 0.5-inch font into 3 inches: about 30 steps) and a
-// damaged one (a huge height into a tiny width: thousands of steps).
+// is replayed at 96 pixels per inch on the render device, and at 600 on a
+// printer stand-in that measures as the printer does (with the font
+// selected on its canvas); the time per command is reported for a
+// realistic fit (a 0.5-inch font into 3 inches: about 30 steps at 96, 250
+// at 600) and a damaged one (a huge height into a tiny width: thousands of
+// steps).
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "devices/base_device.h"
 #include "devices/render_device.h"
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
 #include "platform/io/memory_stream.h"
+#include "platform/render/discard_sink.h"
 #include "relwriter/rel_file.h"
 #include "report/file_printer.h"
 
@@ -50,9 +55,54 @@ void Fit(benchmark::State& state, double height, double fitWidth)
     state.SetItemsProcessed(state.iterations() * kCommands);
 }
 
+// Measures as the printer device does: the text in the font selected on
+// its canvas, 1 for an empty text or a width of 0.
+class TPrinterStandIn : public TRPBaseDevice {
+public:
+    TPrinterStandIn() : FCanvas(FSink)
+    {
+        FCanvas.Font.SetPixelsPerInch(600);
+        InJob = true;
+    }
+    TCanvas* GetDrawCanvas() override { return &FCanvas; }
+    int32_t GetDpiX() override { return 600; }
+    int32_t GetDpiY() override { return 600; }
+    int32_t GetTextWidthPx(const std::string& text) override
+    {
+        const int32_t width = text.empty() ? 1 : FCanvas.TextWidth(text);
+        return width == 0 ? 1 : width;
+    }
+
+private:
+    TDiscardSink FSink;
+    TCanvas FCanvas;
+};
+
+void FitOnPrinter(benchmark::State& state, double height, double fitWidth)
+{
+    TMemoryStream stream(FittingPage(height, fitWidth));
+    TPrinterStandIn device;
+    TFilePrinter report;
+    report.RenderDevice = &device;
+    report.SetStreamMode(smUser);
+    report.Stream = &stream;
+    report.StartNavigation();
+    report.PixelsPerInchX = report.PixelsPerInchY = 600;
+    report.Printing = 1;
+    for (auto _ : state)
+        report.PrintPage(1);
+    report.Printing = 0;
+    report.ClearFontCache();
+    state.SetItemsProcessed(state.iterations() * kCommands);
+}
+
 void BM_FitRealistic(benchmark::State& state) { Fit(state, 0.5, 3.0); }
 void BM_FitHugeIntoTiny(benchmark::State& state) { Fit(state, 1e5, 0.001); }
+void BM_FitRealisticOnPrinter(benchmark::State& state) { FitOnPrinter(state, 0.5, 3.0); }
+void BM_FitHugeIntoTinyOnPrinter(benchmark::State& state) { FitOnPrinter(state, 1e5, 0.001); }
 BENCHMARK(BM_FitRealistic)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_FitHugeIntoTiny)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FitRealisticOnPrinter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FitHugeIntoTinyOnPrinter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

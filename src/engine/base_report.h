@@ -7,6 +7,7 @@
 #include "devices/duplex.h"
 #include "devices/page_orientation.h"
 #include "engine/engine_types.h"
+#include "engine/font_cache.h"
 #include "engine/font_spec.h"
 #include "engine/report_geometry.h"
 #include "engine/render_request.h"
@@ -325,7 +326,7 @@ public:
     // ---- fonts ----
     std::vector<TFontSpec> FontStack; // newest last
     TFontSpec CurrentFont;
-    std::vector<TFontSpec> FontCache; // most recently used first
+    TFontCache FontCache;
     uint8_t FontDirty = 1;
     uint8_t FontSyncLocked = 0;
     TFontHandle PreviousFontHandle;

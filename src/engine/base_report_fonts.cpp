@@ -20,11 +20,6 @@ namespace {
 
 constexpr double SuperSubscriptShrink = 1.667;
 
-// Every selection searches the cache from the front, so a page that asks
-// for ever new fonts would make each search longer: beyond this many the
-// least recently used font is dropped (and made again if asked for).
-constexpr std::size_t MaxCachedFonts = 256;
-
 // The charset a face is created in when the description asks for the
 // default one: the single charset the face is offered in, or the default
 // when it is offered in several (or none).
@@ -41,17 +36,6 @@ uint8_t ProbeCharset(const std::string& faceName)
         }
     }
     return probe;
-}
-
-// Whether two descriptions realise the same font; colour, average width
-// and anchor do not enter the realised font.
-bool SameRealization(const TFontSpec& a, const TFontSpec& b)
-{
-    return a.Name == b.Name && a.Pitch == b.Pitch && a.HeightInches == b.HeightInches &&
-           a.Bold == b.Bold && a.Underline == b.Underline && a.Italic == b.Italic &&
-           a.StrikeOut == b.StrikeOut && a.Rotation == b.Rotation &&
-           a.Superscript == b.Superscript && a.Subscript == b.Subscript &&
-           a.Charset == b.Charset;
 }
 
 } // namespace
@@ -273,15 +257,11 @@ void TBaseReport::SelectFont()
     }
     TCanvas& canvas = GetCanvas();
     if (!CurrentFont.Handle) {
-        const auto match = std::find_if(FontCache.begin(), FontCache.end(), [this](const TFontSpec& entry) {
-            return SameRealization(entry, CurrentFont);
-        });
-        if (match != FontCache.end()) {
+        if (const TFontSpec* match = FontCache.Find(CurrentFont)) {
             CurrentFont.Handle = match->Handle;
             CurrentFont.Ascent = match->Ascent;
             CurrentFont.Descent = match->Descent;
             CurrentFont.InternalLeading = match->InternalLeading;
-            std::rotate(FontCache.begin(), match, match + 1);
         }
     }
     if (!CurrentFont.Handle) {
@@ -293,9 +273,7 @@ void TBaseReport::SelectFont()
         CurrentFont.Ascent = g.InchesOfScaledPixelsY(metrics.Ascent) * factor;
         CurrentFont.Descent = g.InchesOfScaledPixelsY(metrics.Descent) * factor;
         CurrentFont.InternalLeading = g.InchesOfScaledPixelsY(metrics.InternalLeading) * factor;
-        FontCache.insert(FontCache.begin(), CurrentFont);
-        if (FontCache.size() > MaxCachedFonts)
-            FontCache.pop_back();
+        FontCache.Add(CurrentFont);
     } else {
         PreviousFontHandle = canvas.SelectFont(CurrentFont.Handle);
     }
@@ -331,7 +309,7 @@ void TBaseReport::RefreshFontMetrics()
 void TBaseReport::ClearFontCache()
 {
     CurrentFont.Handle.reset();
-    FontCache.clear();
+    FontCache.Clear();
 }
 
 // ---- measuring and the cursor ----
