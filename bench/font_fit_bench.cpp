@@ -5,7 +5,9 @@
 // selected on its canvas); the time per command is reported for a
 // realistic fit (a 0.5-inch font into 3 inches: about 30 steps at 96, 250
 // at 600) and a damaged one (a huge height into a tiny width: thousands of
-// steps).
+// steps). The printer's fit is also timed with the report's font cache
+// emptied after every page, so that the first command of each page
+// realises a font at every step.
 
 #include <benchmark/benchmark.h>
 
@@ -78,7 +80,7 @@ private:
     TCanvas FCanvas;
 };
 
-void FitOnPrinter(benchmark::State& state, double height, double fitWidth)
+void FitOnPrinter(benchmark::State& state, double height, double fitWidth, bool fresh = false)
 {
     TMemoryStream stream(FittingPage(height, fitWidth));
     TPrinterStandIn device;
@@ -89,8 +91,11 @@ void FitOnPrinter(benchmark::State& state, double height, double fitWidth)
     report.StartNavigation();
     report.PixelsPerInchX = report.PixelsPerInchY = 600;
     report.Printing = 1;
-    for (auto _ : state)
+    for (auto _ : state) {
         report.PrintPage(1);
+        if (fresh)
+            report.ClearFontCache();
+    }
     report.Printing = 0;
     report.ClearFontCache();
     state.SetItemsProcessed(state.iterations() * kCommands);
@@ -100,9 +105,11 @@ void BM_FitRealistic(benchmark::State& state) { Fit(state, 0.5, 3.0); }
 void BM_FitHugeIntoTiny(benchmark::State& state) { Fit(state, 1e5, 0.001); }
 void BM_FitRealisticOnPrinter(benchmark::State& state) { FitOnPrinter(state, 0.5, 3.0); }
 void BM_FitHugeIntoTinyOnPrinter(benchmark::State& state) { FitOnPrinter(state, 1e5, 0.001); }
+void BM_FitFreshOnPrinter(benchmark::State& state) { FitOnPrinter(state, 0.5, 3.0, true); }
 BENCHMARK(BM_FitRealistic)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_FitHugeIntoTiny)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FitRealisticOnPrinter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FitHugeIntoTinyOnPrinter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FitFreshOnPrinter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
