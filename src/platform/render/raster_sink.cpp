@@ -504,7 +504,10 @@ void TRasterSink::PaintText(const TDrawState& state, const TTextRun& run,
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         painter.setPen(ink);
-        painter.save();
+        // The run's own system is put back by hand rather than by saving
+        // the painter: a saved state copies Qt's shared font and brush,
+        // whose reference counts every drawing thread would contend for.
+        const QTransform runSystem = painter.transform();
         if (stretch != 1)
             painter.scale(stretch, 1);
         if (font.SyntheticItalic())
@@ -514,7 +517,7 @@ void TRasterSink::PaintText(const TDrawState& state, const TTextRun& run,
             if (font.SyntheticBold())
                 painter.drawGlyphRun(QPointF(std::max(1.0, font.EmPixels() / 32), 0), one);
         }
-        painter.restore();
+        painter.setTransform(runSystem);
         painter.setRenderHint(QPainter::Antialiasing, !straight);
     }
 
