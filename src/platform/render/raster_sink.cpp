@@ -22,6 +22,37 @@ TRasterSink::TRasterSink(QImage& image) : FImage(&image)
                                                 : QImage::Format_RGB32);
 }
 
+TRasterSink::~TRasterSink() = default;
+
+// Opening a painter for every text run costs about as much as drawing a
+// short run, and every opening copies Qt's shared default font and brush,
+// whose reference counts threads drawing at once contend for; so one
+// painter is kept from run to run. It paints on an image of its own laid
+// over the sink image's pixels, never on the sink image itself: whatever
+// replaces or shares those pixels between runs cannot take the painter's
+// engine with it. Each run asks the image for its pixels (which parts
+// them from any copy, as painting on the image would) and opens a new
+// painter when they are not where the painter draws.
+QPainter& TRasterSink::TextPainter()
+{
+    uchar* bits = FImage->bits();
+    if (!FTextPainter || bits != FTextImage.constBits() || FImage->size() != FTextImage.size() ||
+        FImage->bytesPerLine() != FTextImage.bytesPerLine() ||
+        FImage->format() != FTextImage.format()) {
+        FTextPainter.reset();
+        FTextImage = QImage(bits, FImage->width(), FImage->height(), FImage->bytesPerLine(),
+                            FImage->format());
+        FTextImage.setDotsPerMeterX(FImage->dotsPerMeterX());
+        FTextImage.setDotsPerMeterY(FImage->dotsPerMeterY());
+        FTextImage.setDevicePixelRatio(FImage->devicePixelRatio());
+        FTextPainter = std::make_unique<QPainter>(&FTextImage);
+    }
+    QPainter& painter = *FTextPainter;
+    // As a newly opened painter: the run sets clip, hints and pen itself.
+    painter.resetTransform();
+    return painter;
+}
+
 void TRasterSink::LineTo(const TDrawState& state, TPoint from, TPoint to)
 {
     if (state.Pen.Style == psClear || state.Pen.Mode == pmNop)
@@ -484,7 +515,7 @@ void TRasterSink::PaintText(const TDrawState& state, const TTextRun& run,
     const TTextMetrics& m = font.Metrics();
     const double degrees = run.Angle * 180.0 / M_PI;
     const bool straight = run.Angle == 0;
-    QPainter painter(FImage);
+    QPainter& painter = TextPainter();
     painter.setClipRegion(visible);
     painter.translate(run.OriginX, run.OriginY);
     if (!straight)

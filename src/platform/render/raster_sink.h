@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <memory>
 #include <optional>
 
 #include "platform/render/canvas_sink.h"
@@ -12,9 +13,14 @@
 // as on a display; text is antialiased. A monochrome sink reduces
 // everything it touches to black and white. The image must outlive the
 // sink and must not be replaced while a call runs.
+class QPainter;
+
 class TRasterSink : public CanvasSink {
 public:
     explicit TRasterSink(QImage& image);
+    ~TRasterSink() override;
+    TRasterSink(const TRasterSink&) = delete;
+    TRasterSink& operator=(const TRasterSink&) = delete;
 
     bool Monochrome = false;
     // Places every text run glyph by glyph, wherever it lies, instead of
@@ -50,6 +56,11 @@ private:
     // The background, glyphs and lines of a text run, clipped to visible.
     void PaintText(const TDrawState& state, const TTextRun& run, const QRegion& visible,
                    const TRunReach& reach);
+    // The painter text runs are drawn with (see the definition).
+    QPainter& TextPainter();
 
     QImage* FImage;
+    // The image's pixels as the text painter sees them, and the painter.
+    QImage FTextImage;
+    std::unique_ptr<QPainter> FTextPainter;
 };
