@@ -19,8 +19,7 @@ void TOffscreenReport::Open(const std::string& fileName)
 void TOffscreenReport::BeginPages(int32_t dpi)
 {
     StartDateTime = DateTimeNow();
-    PixelsPerInchX = PixelsPerInchY = dpi;
-    ZoomPercent = 100;
+    ApplyRenderRequest(TRenderRequest{.PixelsPerInchX = dpi, .PixelsPerInchY = dpi});
     Printing = 1;
     Aborted = 0;
 }

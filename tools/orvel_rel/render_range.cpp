@@ -143,8 +143,8 @@ TRangeWorker::TRangeWorker(const TJobSettings& job) : FJob(job)
     FReport.FileName = job.File;
     LoadReportHeader(FReport, job.File, true);
     FReport.StartDateTime = job.StartDateTime;
-    FReport.PixelsPerInchX = FReport.PixelsPerInchY = job.Dpi;
-    FReport.ZoomPercent = job.Zoom;
+    FReport.ApplyRenderRequest(TRenderRequest{
+        .PixelsPerInchX = job.Dpi, .PixelsPerInchY = job.Dpi, .ZoomPercent = double(job.Zoom)});
     FReport.Printing = 1;
     FReport.Aborted = 0;
 }
