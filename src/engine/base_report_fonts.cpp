@@ -285,7 +285,7 @@ void TBaseReport::SelectFont()
 void TBaseReport::ApplyTextColor()
 {
     TCanvas& canvas = GetCanvas();
-    if (DeviceHasTwoColours() && OutputKind() == okPrinter && CurrentFont.Color != 16777215)
+    if (OutputKind() == okPrinter && CurrentFont.Color != 16777215 && DeviceHasTwoColours())
         canvas.SetTextColor(clBlack);
     else
         canvas.SetTextColor(static_cast<TColor>(ColorToRGB(CurrentFont.Color)));

@@ -391,15 +391,20 @@ void TFilePrinter::ReadBuffer(void* buffer, size_t count)
     Input().ReadBuffer(buffer, count);
 }
 
-std::vector<uint8_t> TFilePrinter::ReadBytes(int64_t count)
+int64_t TFilePrinter::AvailableCount(int64_t count)
 {
     TStream& in = Input();
     if (count < 0 || count > in.Remaining()) {
         in.Seek(in.Size());
         throw EReadError();
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(count));
-    in.ReadBuffer(bytes.data(), bytes.size());
+    return count;
+}
+
+std::vector<uint8_t> TFilePrinter::ReadBytes(int64_t count)
+{
+    std::vector<uint8_t> bytes(static_cast<size_t>(AvailableCount(count)));
+    Input().ReadBuffer(bytes.data(), bytes.size());
     return bytes;
 }
 
@@ -438,8 +443,11 @@ std::string TFilePrinter::ReadRawText()
     size_t length = b;
     if (IsTwoByteTextLength(FileVersion, b))
         length = TwoByteTextLength(b, ReadByte());
-    const std::vector<uint8_t> bytes = ReadBytes(static_cast<int64_t>(length));
-    return std::string(bytes.begin(), bytes.end());
+    // Read straight into the text: a text per command is the replay's
+    // commonest operand.
+    std::string text(static_cast<size_t>(AvailableCount(static_cast<int64_t>(length))), '\0');
+    Input().ReadBuffer(text.data(), text.size());
+    return text;
 }
 
 std::string TFilePrinter::ReadText()

@@ -126,6 +126,9 @@ public:
     bool UsePageIndex = true;
 
 private:
+    // count, when the stream holds that many bytes more; otherwise the
+    // stream is moved to its end and EReadError raised.
+    int64_t AvailableCount(int64_t count);
     void ReadPrinterSettings();
     void SkipPrinterSettings();
     // The header's output file: asked about once per print command.
