@@ -348,8 +348,8 @@ std::vector<TPageFailure> RenderRange(const std::string& file, const std::string
         throw std::runtime_error("-o needs %d in the name for a range of pages, not \"" + pattern +
                                  "\"");
 
-    // Replaying a page onto nothing costs about a tenth of drawing it.
-    const std::vector<int32_t> starts = RunStarts(first, last, range.Jobs, 0.1);
+    // Replaying a page onto nothing costs about a twentieth of drawing it.
+    const std::vector<int32_t> starts = RunStarts(first, last, range.Jobs, 0.05);
     while (workers.size() < starts.size())
         workers.push_back(std::make_unique<TRangeWorker>(job));
 
