@@ -35,26 +35,38 @@ std::vector<uint8_t> FittingPage(double height, double fitWidth)
     return file.Build();
 }
 
-void Fit(benchmark::State& state, double height, double fitWidth)
+// Replays the fitting page on the device at ppi for as long as the
+// benchmark runs; with fresh, the report's font cache is emptied after
+// every page.
+void RunFits(benchmark::State& state, TRPBaseDevice& device, int32_t ppi, double height,
+             double fitWidth, bool fresh)
 {
     TMemoryStream stream(FittingPage(height, fitWidth));
-    TBitmap page(816, 1056);
-    TRPRenderDevice device;
     TFilePrinter report;
     report.RenderDevice = &device;
     report.SetStreamMode(smUser);
     report.Stream = &stream;
     report.StartNavigation();
-    report.PixelsPerInchX = report.PixelsPerInchY = 96;
+    report.ApplyRenderRequest(TRenderRequest{.PixelsPerInchX = ppi, .PixelsPerInchY = ppi});
     report.Printing = 1;
-    page.Canvas().Font.SetPixelsPerInch(96);
-    device.SetTargetCanvas(&page.Canvas());
-    for (auto _ : state)
+    for (auto _ : state) {
         report.PrintPage(1);
+        if (fresh)
+            report.ClearFontCache();
+    }
     report.Printing = 0;
     report.ClearFontCache();
     // Commands per second.
     state.SetItemsProcessed(state.iterations() * kCommands);
+}
+
+void Fit(benchmark::State& state, double height, double fitWidth)
+{
+    TBitmap page(816, 1056);
+    TRPRenderDevice device;
+    page.Canvas().Font.SetPixelsPerInch(96);
+    device.SetTargetCanvas(&page.Canvas());
+    RunFits(state, device, 96, height, fitWidth, false);
 }
 
 // Measures as the printer device does: the text in the font selected on
@@ -82,23 +94,8 @@ private:
 
 void FitOnPrinter(benchmark::State& state, double height, double fitWidth, bool fresh = false)
 {
-    TMemoryStream stream(FittingPage(height, fitWidth));
     TPrinterStandIn device;
-    TFilePrinter report;
-    report.RenderDevice = &device;
-    report.SetStreamMode(smUser);
-    report.Stream = &stream;
-    report.StartNavigation();
-    report.PixelsPerInchX = report.PixelsPerInchY = 600;
-    report.Printing = 1;
-    for (auto _ : state) {
-        report.PrintPage(1);
-        if (fresh)
-            report.ClearFontCache();
-    }
-    report.Printing = 0;
-    report.ClearFontCache();
-    state.SetItemsProcessed(state.iterations() * kCommands);
+    RunFits(state, device, 600, height, fitWidth, fresh);
 }
 
 void BM_FitRealistic(benchmark::State& state) { Fit(state, 0.5, 3.0); }

@@ -15,11 +15,12 @@ public:
     // Beyond this many entries the least recently used is dropped.
     static constexpr std::size_t MaxEntries = 256;
 
-    // The entry that realises the same font as spec, moved to the front;
-    // nullptr when there is none.
-    const TFontSpec* Find(const TFontSpec& spec);
-    // Puts spec at the front, dropping the last entry when full.
-    void Add(const TFontSpec& spec);
+    // The entry that realises the same font as the given description,
+    // moved to the front; nullptr when there is none.
+    const TFontSpec* Find(const TFontSpec& font);
+    // Puts a copy of the description at the front, dropping the last entry
+    // when full.
+    void Add(const TFontSpec& font);
     void Clear();
     std::size_t size() const { return FEntries.size(); }
     bool empty() const { return FEntries.empty(); }
@@ -32,7 +33,7 @@ public:
 
 private:
     using TEntries = std::list<TFontSpec>;
-    static std::size_t KeyOf(const TFontSpec& spec);
+    static std::size_t KeyOf(const TFontSpec& font);
 
     TEntries FEntries;
     std::unordered_multimap<std::size_t, TEntries::iterator> FIndex;
