@@ -17,7 +17,9 @@
 // order. A derived class whose OutputKind differs from the printer's runs
 // InitPageMetrics again once it is fully built: a constructor only reaches
 // the overrides of the classes built so far.
-TBaseReport::TBaseReport()
+TBaseReport::TBaseReport() : TBaseReport(nullptr) {}
+
+TBaseReport::TBaseReport(TRPBaseDevice* renderDevice) : RenderDevice(renderDevice)
 {
     ResetFont();
 

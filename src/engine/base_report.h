@@ -38,6 +38,10 @@ struct TDevMode;
 class TBaseReport : public TRPBaseComponent {
 public:
     TBaseReport();
+    // A report that draws on renderDevice (not owned) from its creation
+    // on: its page metrics are those of render output from the start, so
+    // the printer is never asked for them.
+    explicit TBaseReport(TRPBaseDevice* renderDevice);
     ~TBaseReport() override;
 
     void Notification(TRPComponent* component, TOperation operation) override;

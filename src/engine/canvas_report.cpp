@@ -87,6 +87,7 @@ std::string TakeWord(std::string_view& rest)
 } // namespace
 
 TCanvasReport::TCanvasReport() = default;
+TCanvasReport::TCanvasReport(TRPBaseDevice* renderDevice) : TBaseReport(renderDevice) {}
 TCanvasReport::~TCanvasReport() = default;
 
 bool TCanvasReport::BeginOutput()

@@ -18,6 +18,7 @@
 class TCanvasReport : public TBaseReport {
 public:
     TCanvasReport();
+    explicit TCanvasReport(TRPBaseDevice* renderDevice);
     ~TCanvasReport() override;
 
     // ---- text on the current line (X in inches) ----

@@ -57,7 +57,9 @@ private:
 
 } // namespace
 
-TFilePrinter::TFilePrinter()
+TFilePrinter::TFilePrinter() : TFilePrinter(nullptr) {}
+
+TFilePrinter::TFilePrinter(TRPBaseDevice* renderDevice) : TCanvasReport(renderDevice)
 {
     StreamMode = smMemory;
     FileName.clear();

@@ -26,6 +26,9 @@ class TStream;
 class TFilePrinter : public TCanvasReport {
 public:
     TFilePrinter();
+    // Reads and draws as render output on renderDevice (not owned) from
+    // its creation on; see TBaseReport.
+    explicit TFilePrinter(TRPBaseDevice* renderDevice);
     ~TFilePrinter() override;
 
     // ---- virtual operations, in slot order ----

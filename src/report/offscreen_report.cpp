@@ -50,6 +50,7 @@ void TOffscreenReport::Replay(int32_t n, TRPBaseDevice& device, TCanvas& canvas)
             R.ClearFontCache();
             R.FreeLineLists();
             C.Brush.Bitmap = nullptr;
+            R.RenderDevice = &R.IdleDevice;
         }
     } end{*this, canvas};
     // A page that met a damaged command aborted the job it was drawn in;

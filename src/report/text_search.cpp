@@ -26,7 +26,6 @@ TTextSearch::TTextSearch(const std::string& fileName, TDecodeImageEvent decodeIm
 TTextSearch::~TTextSearch()
 {
     FReport->EndPages();
-    FReport->RenderDevice = nullptr;
 }
 
 std::vector<TTextHit> TTextSearch::PageMatches(const std::u16string& text, int32_t page)

@@ -47,8 +47,7 @@ TOpenedReport OpenReport(const std::string& fileName)
     TOpenedReport opened;
     // A device of our own makes the header read as for render output.
     opened.Device = std::make_unique<TRPBaseDevice>();
-    opened.Report = std::make_unique<TFilePrinter>();
-    opened.Report->RenderDevice = opened.Device.get();
+    opened.Report = std::make_unique<TFilePrinter>(opened.Device.get());
     opened.Report->SetStreamMode(smFile);
     opened.Report->FileName = fileName;
     LoadReportHeader(*opened.Report, fileName, false);

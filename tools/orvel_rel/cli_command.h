@@ -24,6 +24,9 @@ struct TCliCommand {
     std::string_view Usage;
     std::string_view Help;
     int (*Run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+    // The command asks the print system for printers: its client library
+    // is opened while Qt and the fonts start. The others never load it.
+    bool UsesPrinters = false;
 };
 
 // Thrown once the error has already reached standard error, shown as a

@@ -59,10 +59,9 @@ int main(int argc, char** argv)
         return 0;
     }
     ui.SetPrefix("orvel-rel " + name);
-    // Every command makes a report object, and a report object asks the
-    // print system for the default printer's page: its library is opened
-    // on a thread of its own while Qt and the fonts start.
-    const std::jthread printSystem([] { (void)Cups(); });
+    std::jthread printSystem;
+    if (command->UsesPrinters)
+        printSystem = std::jthread([] { (void)Cups(); });
     try {
         return command->Run(args, std::cout, std::cerr);
     } catch (const ECliReported&) {

@@ -257,6 +257,7 @@ const TCliRegistration reg(
              "  --to OUT       print into the file OUT instead of onto paper (needs a printer)\n"
              "  --yes          answer Yes when the report asks to print into the file it names\n"
              "  Without --pages and --copies the file prints once with the header's copies.\n",
-     .Run = RunPrint});
+     .Run = RunPrint,
+     .UsesPrinters = true});
 
 } // namespace

@@ -95,6 +95,7 @@ int32_t PageSide(double inches, const TRenderOptions& o, const char* what)
 // the device-name macros name the preview.
 class TRenderedReport : public TFilePrinter {
 public:
+    using TFilePrinter::TFilePrinter;
     TOutputKind OutputKind() const override { return okPreview; }
 };
 
@@ -104,8 +105,7 @@ QImage RenderPage(const TRenderOptions& o, std::ostream& err)
 {
     TBitmap page;
     TRPRenderDevice device;
-    TRenderedReport report;
-    report.RenderDevice = &device;
+    TRenderedReport report(&device);
     report.OnDecodeImage = FilePrinterDecodeImage;
     report.SetStreamMode(smFile);
     report.FileName = o.File;

@@ -77,6 +77,7 @@ std::string PictureName(const std::string& pattern, int32_t page)
 // the device-name macros name the preview.
 class TRangeReport : public TFilePrinter {
 public:
+    using TFilePrinter::TFilePrinter;
     TOutputKind OutputKind() const override { return okPreview; }
 };
 
@@ -135,9 +136,8 @@ private:
     TRasterSink* FRaster = nullptr;
 };
 
-TRangeWorker::TRangeWorker(const TJobSettings& job) : FJob(job)
+TRangeWorker::TRangeWorker(const TJobSettings& job) : FJob(job), FReport(&FDevice)
 {
-    FReport.RenderDevice = &FDevice;
     FReport.OnDecodeImage = FilePrinterDecodeImage;
     FReport.SetStreamMode(smFile);
     FReport.FileName = job.File;
