@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
 
 #include "platform/text/code_page.h"
 #include "platform/text/font.h"
@@ -173,6 +177,39 @@ TEST(TextFontFace, FaceCharsetsOfATextFace)
     EXPECT_NE(std::find(sets.begin(), sets.end(), ANSI_CHARSET), sets.end());
     EXPECT_NE(std::find(sets.begin(), sets.end(), RUSSIAN_CHARSET), sets.end());
     EXPECT_GT(sets.size(), 1u);
+}
+
+// The first request of a family has its other styles looked up in the
+// background; threads asking at once, in different orders, still get one
+// face per request, and each the style it asked for.
+TEST(TextFontFace, ConcurrentRequestsGetTheStyleAskedForOncePerRequest)
+{
+    const char* families[] = {"Nimbus Sans", "C059", "P052", "Nimbus Mono PS"};
+    const std::pair<int32_t, bool> styles[] = {{400, false}, {700, false}, {400, true}, {700, true}};
+    using TRequest = std::tuple<std::string, int32_t, bool>;
+    constexpr int Threads = 8;
+    std::vector<std::map<TRequest, const TFontFace*>> seen(Threads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 16; ++k) {
+                const int n = (k * (2 * t + 1) + t) % 16; // each thread its own order
+                const auto [weight, italic] = styles[n % 4];
+                const char* family = families[(n / 4 + t) % 4];
+                seen[t][{family, weight, italic}] = &FindFontFace(family, weight, italic, fpDefault);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const auto& [request, face] : seen[0]) {
+        const auto& [family, weight, italic] = request;
+        EXPECT_EQ(face->Family, family);
+        EXPECT_EQ(face->Bold, weight == 700) << family << " " << weight;
+        EXPECT_EQ(face->Italic, italic) << family << " " << weight;
+        for (int t = 1; t < Threads; ++t)
+            EXPECT_EQ(seen[t].at(request), face) << "thread " << t;
+    }
+    EXPECT_EQ(seen[0].size(), 16u);
 }
 
 }  // namespace

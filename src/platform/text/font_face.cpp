@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/base/exceptions.h"
+#include "platform/text/face_lookahead.h"
 
 namespace {
 
@@ -200,21 +201,68 @@ std::shared_ptr<const QByteArray> TFontFace::Data() const
     return slot->Bytes;
 }
 
+namespace {
+
+using TFaceKey = std::tuple<std::string, int32_t, bool, int>;
+
+// One request's face, looked up once by whichever thread gets to it first;
+// a failed lookup is tried again by the next request.
+struct TFaceSlot {
+    std::mutex Lock; // held while the face is looked up
+    bool Found = false;
+    TFontFace Face;
+};
+
+const TFontFace& Resolve(TFaceSlot& slot, const std::string& name, int32_t weight, bool italic,
+                         TFontPitch pitch)
+{
+    std::lock_guard guard(slot.Lock);
+    if (!slot.Found) {
+        slot.Face = Match(name, weight, italic, pitch);
+        slot.Found = true;
+    }
+    return slot.Face;
+}
+
+} // namespace
+
 const TFontFace& FindFontFace(const std::string& name, int32_t weight, bool italic,
                               TFontPitch pitch)
 {
-    using TKey = std::tuple<std::string, int32_t, bool, int>;
-    static std::map<TKey, TFontFace> faces;
-    TKey key{Lower(name), weight, italic, int(pitch)};
+    // Slots are never removed, so references to them stay valid.
+    static std::map<TFaceKey, TFaceSlot> faces;
+    struct TSibling {
+        TFaceSlot* Slot;
+        int32_t Weight;
+        bool Italic;
+    };
+    std::vector<TSibling> siblings;
+    TFaceSlot* slot = nullptr;
     {
         std::lock_guard guard(FaceLock());
-        auto found = faces.find(key);
-        if (found != faces.end())
-            return found->second;
+        const std::string family = Lower(name);
+        auto [found, first] = faces.try_emplace(TFaceKey{family, weight, italic, int(pitch)});
+        slot = &found->second;
+        // A family's first request: reports that use one style of a family
+        // mostly use the others too.
+        for (const int32_t w : {400, 700})
+            for (const bool i : {false, true}) {
+                if (!first || (w == weight && i == italic))
+                    continue;
+                auto [other, added] = faces.try_emplace(TFaceKey{family, w, i, int(pitch)});
+                if (added)
+                    siblings.push_back({&other->second, w, i});
+            }
     }
-    TFontFace face = Match(name, weight, italic, pitch);
-    std::lock_guard guard(FaceLock());
-    return faces.emplace(std::move(key), std::move(face)).first->second;
+    for (const TSibling& s : siblings)
+        TFaceLookahead::Instance().Post([s, name, pitch] {
+            try {
+                Resolve(*s.Slot, name, s.Weight, s.Italic, pitch);
+            } catch (const std::exception&) {
+                // Asked for, the face is looked up again and its error raised.
+            }
+        });
+    return Resolve(*slot, name, weight, italic, pitch);
 }
 
 namespace {
