@@ -19,6 +19,7 @@
 #include "engine/render_request.h"
 #include "orvel_rel/cli_command.h"
 #include "orvel_rel/page_failures.h"
+#include "orvel_rel/picture_file.h"
 #include "orvel_rel/preview_render.h"
 #include "orvel_rel/render_range.h"
 #include "platform/base/rounding.h"
@@ -175,10 +176,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const QImage image =
         frame.Any() ? RenderPreviewPage(options.File, RequestOf(options), frame, err)
                     : RenderPage(options, err);
-    QImageWriter writer(QString::fromStdString(options.Out), options.Format);
-    if (!writer.write(image))
-        throw std::runtime_error("cannot write \"" + options.Out +
-                                 "\": " + writer.errorString().toStdString());
+    WritePicture(image, options.Out, options.Format);
     return 0;
 }
 

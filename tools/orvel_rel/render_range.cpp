@@ -29,6 +29,7 @@
 #include "engine/date_time_format.h"
 #include "orvel_rel/cli_command.h"
 #include "orvel_rel/page_range.h"
+#include "orvel_rel/picture_file.h"
 #include "platform/base/rounding.h"
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
@@ -255,11 +256,7 @@ void RunPages(TRangeWorker& worker, int32_t first, int32_t from, int32_t end,
             worker.Replay(page, draw);
             if (!draw || pattern == "-")
                 continue;
-            const std::string name = PictureName(pattern, page);
-            QImageWriter writer(QString::fromStdString(name), format);
-            if (!writer.write(worker.Picture()))
-                throw std::runtime_error("cannot write \"" + name +
-                                         "\": " + writer.errorString().toStdString());
+            WritePicture(worker.Picture(), PictureName(pattern, page), format);
             written.push_back(page);
         } catch (const std::exception& e) {
             if (!keepGoing) {
