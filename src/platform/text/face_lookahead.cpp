@@ -1,9 +1,9 @@
 #include "platform/text/face_lookahead.h"
 
+#include <system_error>
+
 TFaceLookahead& TFaceLookahead::Instance()
 {
-    // Made on the first lookup that posts, after the face table it fills,
-    // so it is destroyed, and its threads joined, before that table.
     static TFaceLookahead instance;
     return instance;
 }
@@ -16,19 +16,25 @@ TFaceLookahead::~TFaceLookahead()
         FTasks.clear();
     }
     FWake.notify_all();
-    for (std::thread& t : FThreads)
-        t.join();
+    if (FThread.joinable())
+        FThread.join();
 }
 
 void TFaceLookahead::Post(std::function<void()> task)
 {
     {
         std::lock_guard guard(FLock);
-        if (FStopping)
+        if (FStopping || FFailed)
             return;
+        if (!FThread.joinable()) {
+            try {
+                FThread = std::thread([this] { Work(); });
+            } catch (const std::system_error&) {
+                FFailed = true;
+                return;
+            }
+        }
         FTasks.push_back(std::move(task));
-        if (FThreads.size() < Threads)
-            FThreads.emplace_back([this] { Work(); });
     }
     FWake.notify_one();
 }

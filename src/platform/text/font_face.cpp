@@ -20,10 +20,12 @@
 
 namespace {
 
+// Never destroyed, like the face table it guards: the look-ahead thread
+// may still use both while the program's statics are torn down.
 std::mutex& FaceLock()
 {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 FcConfig* Config()
@@ -162,12 +164,16 @@ void EnsureFontSystem()
     static char name[] = "orvel";
     static char* argv[] = {name, nullptr};
     // fontconfig reads every configuration file of the system before the
-    // first face is found: it does so while Qt starts, not after.
-    std::jthread configuration([] { Config(); });
+    // first face is found: it does so while Qt starts, not after, on the
+    // thread that later looks faces up ahead (one thread more, not two).
+    TFaceLookahead::Instance().Post([] { Config(); });
     // Never destroyed: Qt tears its font caches down in its own exit
     // handlers, and an application object destroyed after them crashes.
     static QGuiApplication* application = new QGuiApplication(argc, argv);
     (void)application;
+    // Waits for the configuration, or reads it here when no thread could
+    // be started.
+    Config();
 }
 
 std::shared_ptr<const QByteArray> TFontFace::Data() const
@@ -229,8 +235,9 @@ const TFontFace& Resolve(TFaceSlot& slot, const std::string& name, int32_t weigh
 const TFontFace& FindFontFace(const std::string& name, int32_t weight, bool italic,
                               TFontPitch pitch)
 {
-    // Slots are never removed, so references to them stay valid.
-    static std::map<TFaceKey, TFaceSlot> faces;
+    // Slots are never removed, so references to them stay valid; never
+    // destroyed (see FaceLock).
+    static auto& faces = *new std::map<TFaceKey, TFaceSlot>;
     struct TSibling {
         TFaceSlot* Slot;
         int32_t Weight;
