@@ -15,41 +15,42 @@ TFaceLookahead::~TFaceLookahead()
         FStopping = true;
         FTasks.clear();
     }
-    FWake.notify_all();
     if (FThread.joinable())
         FThread.join();
 }
 
 void TFaceLookahead::Post(std::function<void()> task)
 {
+    std::thread ended;
     {
         std::lock_guard guard(FLock);
-        if (FStopping || FFailed)
+        if (FStopping)
             return;
-        if (!FThread.joinable()) {
-            try {
-                FThread = std::thread([this] { Work(); });
-            } catch (const std::system_error&) {
-                FFailed = true;
-                return;
-            }
-        }
         FTasks.push_back(std::move(task));
+        if (FRunning)
+            return;
+        ended = std::move(FThread);
+        try {
+            FThread = std::thread([this] { Work(); });
+            FRunning = true;
+        } catch (const std::system_error&) {
+            FTasks.pop_back();
+        }
     }
-    FWake.notify_one();
+    // The thread before has taken its last task and is returning.
+    if (ended.joinable())
+        ended.join();
 }
 
 void TFaceLookahead::Work()
 {
     std::unique_lock guard(FLock);
-    for (;;) {
-        FWake.wait(guard, [this] { return FStopping || !FTasks.empty(); });
-        if (FStopping)
-            return;
+    while (!FStopping && !FTasks.empty()) {
         std::function<void()> task = std::move(FTasks.front());
         FTasks.pop_front();
         guard.unlock();
         task();
         guard.lock();
     }
+    FRunning = false;
 }
