@@ -11,9 +11,9 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <tuple>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/base/exceptions.h"
 #include "platform/text/face_lookahead.h"
@@ -164,8 +164,8 @@ void EnsureFontSystem()
     static char name[] = "orvel";
     static char* argv[] = {name, nullptr};
     // fontconfig reads every configuration file of the system before the
-    // first face is found: it does so while Qt starts, not after, on the
-    // thread that later looks faces up ahead (one thread more, not two).
+    // first face is found: it does so while Qt starts, not after, as the
+    // first task of the face look-ahead (one thread more, not two).
     TFaceLookahead::Instance().Post([] { Config(); });
     // Never destroyed: Qt tears its font caches down in its own exit
     // handlers, and an application object destroyed after them crashes.
