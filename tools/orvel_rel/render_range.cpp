@@ -4,8 +4,9 @@
 // as in a print job. With N jobs the range is cut into N runs of pages;
 // each run's thread first replays the pages before its run onto a sink
 // that draws nothing (reaching the state its first page starts from), then
-// draws its own pages. Every thread has its own report, device, canvas and
-// fonts; the output does not depend on N.
+// draws its own pages; a thread that is done takes over the end of another
+// thread's run. Every thread has its own report, device, canvas and fonts;
+// the output does not depend on N.
 #include "orvel_rel/render_range.h"
 
 #include <QDateTime>
@@ -15,12 +16,14 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <thread>
@@ -30,6 +33,7 @@
 #include "orvel_rel/cli_command.h"
 #include "orvel_rel/page_range.h"
 #include "orvel_rel/picture_file.h"
+#include "orvel_rel/run_scheduler.h"
 #include "platform/base/rounding.h"
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
@@ -44,6 +48,8 @@
 namespace {
 
 constexpr int32_t MaxJobs = 256;
+// Replaying a page onto nothing costs about a twentieth of drawing it.
+constexpr double kSkipCost = 0.05;
 
 int32_t ParseWhole(const std::string& flag, std::string_view text, int32_t lo, int32_t hi)
 {
@@ -194,34 +200,6 @@ void TRangeWorker::Replay(int32_t n, bool draw)
     FReport.PrintPage(page);
 }
 
-// The first page each thread draws. The runs are cut so that every thread
-// finishes at about the same time: a thread that starts later spends part
-// of its time replaying the pages before its run, which costs `skipCost`
-// of drawing a page each, so it draws fewer pages.
-std::vector<int32_t> RunStarts(int32_t first, int32_t last, int32_t jobs, double skipCost)
-{
-    const int32_t pages = last - first + 1;
-    jobs = std::clamp(jobs, 1, pages);
-    // Pages covered when every thread spends `time` page-drawings.
-    auto covered = [&](double time, std::vector<int32_t>* starts) {
-        double start = 0;
-        for (int32_t k = 0; k < jobs && start < pages; ++k) {
-            if (starts)
-                starts->push_back(first + static_cast<int32_t>(start));
-            start += std::max(1.0, std::floor(time - skipCost * start));
-        }
-        return start;
-    };
-    double lo = 1, hi = pages;
-    while (hi - lo > 0.5) {
-        const double mid = (lo + hi) / 2;
-        (covered(mid, nullptr) >= pages ? hi : lo) = mid;
-    }
-    std::vector<int32_t> starts;
-    covered(hi, &starts);
-    return starts;
-}
-
 // The error of the earliest page that failed, over every thread.
 class TFirstError {
 public:
@@ -243,32 +221,89 @@ private:
     std::string FMessage;
 };
 
-// Replays pages first..end-1 of the range onto nothing, then draws and
-// writes from..end-1. Without keepGoing the first failure ends the run;
-// with it the failed pages it draws are noted and the run goes on.
-void RunPages(TRangeWorker& worker, int32_t first, int32_t from, int32_t end,
-              const std::string& pattern, const char* format, bool keepGoing, TFirstError& error,
-              std::vector<int32_t>& written, std::vector<TPageFailure>& failures)
+// What the threads of a range share.
+struct TRangeJob {
+    const TJobSettings& Settings;
+    int32_t First = 0;
+    const std::string& Pattern;
+    const char* Format = nullptr;
+    bool KeepGoing = false;
+    TRunScheduler& Runs;
+    TFirstError& Error;
+};
+
+// What one thread drew and what failed there.
+struct TThreadResult {
+    std::vector<int32_t> Written;
+    std::vector<TPageFailure> Failures;
+};
+
+// Replays one page, drawn or not, and writes its picture. False when the
+// job ends there: without KeepGoing the first failure ends it (and no page
+// after it is handed out); with it, the failed pages drawn are noted and
+// the job goes on.
+bool Step(const TRangeJob& job, TRangeWorker& worker, int32_t page, bool draw,
+          TThreadResult& result)
 {
-    for (int32_t page = first; page < end; ++page) {
-        const bool draw = page >= from;
-        try {
-            worker.Replay(page, draw);
-            if (!draw || pattern == "-")
-                continue;
-            WritePicture(worker.Picture(), PictureName(pattern, page), format);
-            written.push_back(page);
-        } catch (const std::exception& e) {
-            if (!keepGoing) {
-                error.Note(page, "page " + std::to_string(page) + ": " + e.what());
+    try {
+        worker.Replay(page, draw);
+        if (draw && job.Pattern != "-") {
+            WritePicture(worker.Picture(), PictureName(job.Pattern, page), job.Format);
+            result.Written.push_back(page);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        if (!job.KeepGoing) {
+            job.Error.Note(page, "page " + std::to_string(page) + ": " + e.what());
+            job.Runs.StopAt(page);
+            return false;
+        }
+        // A page replayed without drawing is drawn by another run, which
+        // notes it; here it only leaves its state.
+        if (draw)
+            result.Failures.push_back({page, e.what()});
+        worker.Recover();
+        return true;
+    }
+}
+
+// The scheduler's clock.
+double Seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// One thread's work: its run, then the parts of other runs that it takes
+// over. Its report replays, without drawing, every page it does not draw.
+void RunThread(const TRangeJob& job, size_t run, std::unique_ptr<TRangeWorker>& worker,
+               TThreadResult& result)
+{
+    int32_t position = job.First; // the page the report replays next
+    for (;;) {
+        for (int32_t page; (page = job.Runs.Claim(run, Seconds())) != 0; position = page + 1) {
+            for (; position < page; ++position)
+                if (!Step(job, *worker, position, false, result))
+                    return;
+            if (!Step(job, *worker, page, true, result))
+                return;
+        }
+        const std::optional<TRunScheduler::TSteal> steal = job.Runs.Steal(run, position, Seconds());
+        if (!steal)
+            return;
+        if (steal->Fresh) {
+            worker.reset();
+            try {
+                worker = std::make_unique<TRangeWorker>(job.Settings);
+            } catch (const std::exception& e) {
+                job.Error.Note(steal->From,
+                               "page " + std::to_string(steal->From) + ": " + e.what());
+                job.Runs.StopAt(steal->From);
                 return;
             }
-            // A page before the run is the run of another thread, which
-            // notes it; here it only leaves its state.
-            if (draw)
-                failures.push_back({page, e.what()});
-            worker.Recover();
+            position = job.First;
         }
+        run = steal->Run;
     }
 }
 
@@ -345,24 +380,22 @@ std::vector<TPageFailure> RenderRange(const std::string& file, const std::string
         throw std::runtime_error("-o needs %d in the name for a range of pages, not \"" + pattern +
                                  "\"");
 
-    // Replaying a page onto nothing costs about a twentieth of drawing it.
-    const std::vector<int32_t> starts = RunStarts(first, last, range.Jobs, 0.05);
+    const std::vector<int32_t> starts =
+        TRunScheduler::BalancedStarts(first, last, range.Jobs, kSkipCost);
     while (workers.size() < starts.size())
         workers.push_back(std::make_unique<TRangeWorker>(job));
 
     TFirstError error;
-    std::vector<std::vector<int32_t>> written(starts.size());
-    std::vector<std::vector<TPageFailure>> failed(starts.size());
+    TRunScheduler runs(first, last, starts, kSkipCost);
+    const TRangeJob rangeJob{job, first, pattern, format, range.KeepGoing, runs, error};
+    std::vector<TThreadResult> results(starts.size());
     if (starts.size() == 1) {
-        RunPages(*workers[0], first, first, last + 1, pattern, format, range.KeepGoing, error, written[0],
-                 failed[0]);
+        RunThread(rangeJob, 0, workers[0], results[0]);
     } else {
         std::vector<std::thread> threads;
         for (size_t k = 0; k < starts.size(); ++k) {
-            const int32_t end = k + 1 < starts.size() ? starts[k + 1] : last + 1;
-            threads.emplace_back([&, k, end] {
-                RunPages(*workers[k], first, starts[k], end, pattern, format, range.KeepGoing, error,
-                         written[k], failed[k]);
+            threads.emplace_back([&, k] {
+                RunThread(rangeJob, k, workers[k], results[k]);
                 // Fonts and faces made on a thread go with it, while Qt's
                 // FreeType state of the thread is still up.
                 workers[k].reset();
@@ -374,16 +407,17 @@ std::vector<TPageFailure> RenderRange(const std::string& file, const std::string
     }
     workers.clear();
     if (!error.Any()) {
-        // The runs follow each other in page order.
         std::vector<TPageFailure> failures;
-        for (const std::vector<TPageFailure>& run : failed)
-            failures.insert(failures.end(), run.begin(), run.end());
+        for (const TThreadResult& result : results)
+            failures.insert(failures.end(), result.Failures.begin(), result.Failures.end());
+        std::sort(failures.begin(), failures.end(),
+                  [](const TPageFailure& a, const TPageFailure& b) { return a.Page < b.Page; });
         return failures;
     }
     // As one thread would have: no picture of a page after the one that
     // failed (other threads may have drawn some).
-    for (const std::vector<int32_t>& pages : written)
-        for (int32_t page : pages)
+    for (const TThreadResult& result : results)
+        for (int32_t page : result.Written)
             if (page > error.Page())
                 std::remove(PictureName(pattern, page).c_str());
     throw std::runtime_error(error.Message());
