@@ -74,6 +74,43 @@ TEST(FileStream, ReadsAcrossBufferBoundariesAndSeeks)
     unlink(path.c_str());
 }
 
+// Small reads come out of the buffer without a call to the stream; the
+// position, seeks and the end must count them all the same.
+TEST(FileStream, SmallReadsKeepThePositionAcrossTheBuffer)
+{
+    std::vector<uint8_t> bytes(150000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 13 + (i >> 8));
+    std::string path = WriteTemp(bytes);
+    TFileStream s(path);
+    // Pieces of 1 to 7 bytes over two buffer boundaries, with a seek back
+    // into the buffer and one forward out of it along the way.
+    size_t at = 0;
+    for (size_t step = 0; at + 8 < bytes.size(); ++step) {
+        const size_t n = 1 + step % 7;
+        uint8_t got[8] = {};
+        s.ReadBuffer(got, n);
+        ASSERT_TRUE(std::equal(got, got + n, bytes.begin() + at)) << "at " << at;
+        at += n;
+        ASSERT_EQ(s.Position(), static_cast<int64_t>(at));
+        ASSERT_EQ(s.Remaining(), static_cast<int64_t>(bytes.size() - at));
+        if (step == 5000) {
+            at -= 100;
+            s.Seek(static_cast<int64_t>(at));
+        } else if (step == 9000) {
+            at += 30000;
+            s.Seek(static_cast<int64_t>(at));
+        }
+    }
+    s.Seek(static_cast<int64_t>(bytes.size()) - 3);
+    uint8_t tail[3];
+    s.ReadBuffer(tail, 2);
+    EXPECT_EQ(s.Position(), static_cast<int64_t>(bytes.size()) - 1);
+    EXPECT_THROW(s.ReadBuffer(tail, 2), EReadError);
+    EXPECT_EQ(s.Position(), static_cast<int64_t>(bytes.size()));
+    unlink(path.c_str());
+}
+
 TEST(FileStream, SharedReadersAllowedWritersRefused)
 {
     std::string path = WriteTemp({1, 2, 3});

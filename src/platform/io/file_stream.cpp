@@ -79,8 +79,27 @@ bool TFileStream::Fill()
     return true;
 }
 
+int64_t TFileStream::Position() const
+{
+    if (FWindowNext == nullptr)
+        return FPosition;
+    return FBufferStart + (FWindowNext - FBuffer.data());
+}
+
+void TFileStream::PlaceWindow()
+{
+    if (FPosition >= FBufferStart &&
+        FPosition < FBufferStart + static_cast<int64_t>(FBufferLength)) {
+        FWindowNext = FBuffer.data() + (FPosition - FBufferStart);
+        FWindowEnd = FBuffer.data() + FBufferLength;
+    } else {
+        FWindowNext = FWindowEnd = nullptr;
+    }
+}
+
 size_t TFileStream::Read(void* buffer, size_t count)
 {
+    FPosition = Position();
     auto* out = static_cast<uint8_t*>(buffer);
     size_t done = 0;
     while (done < count) {
@@ -96,6 +115,7 @@ size_t TFileStream::Read(void* buffer, size_t count)
         done += n;
         FPosition += static_cast<int64_t>(n);
     }
+    PlaceWindow();
     return done;
 }
 
@@ -107,4 +127,5 @@ size_t TFileStream::Write(const void*, size_t)
 void TFileStream::Seek(int64_t position)
 {
     FPosition = position < 0 ? 0 : position;
+    PlaceWindow();
 }

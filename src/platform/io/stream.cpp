@@ -2,10 +2,8 @@
 
 #include "platform/base/exceptions.h"
 
-void TStream::ReadBuffer(void* buffer, size_t count)
+void TStream::ReadBufferFromStream(void* buffer, size_t count)
 {
-    if (count == 0)
-        return;
     if (Read(buffer, count) != count)
         throw EReadError();
 }
