@@ -57,7 +57,7 @@ TEST(QtUIServices, BoxesShowTheirTextAndAnswerWithTheButtonPressed)
     EXPECT_EQ(ui.MessageBox("Print to file?\rC:\\out.prn", "Confirm", TMsgIcon::Question,
                             TMsgButtons::YesNo),
               TMsgResult::No);
-    EXPECT_EQ(seen, QStringLiteral("Confirm|Print to file?\nC:\\out.prn"));
+    EXPECT_EQ(seen, QStringLiteral("Confirmar|Print to file?\nC:\\out.prn"));
 
     answer(QMessageBox::Ok);
     ui.ShowError("Arquivo de formato inválido.");

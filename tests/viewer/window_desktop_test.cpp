@@ -254,8 +254,9 @@ TEST_F(WindowDesktopTest, AReportChangedOnDiskIsReloadedOnItsPage)
     ASSERT_TRUE(WaitUntil([&] { return Status() == QStringLiteral("Página 2/2"); }));
     EXPECT_TRUE(UI->Errors.empty());
 
-    // Caught while it is no report: the error, then the report again on
-    // its page once it is whole.
+    // Caught while it is no report: a word in the status bar, then the
+    // report again once it is whole, on the page last chosen (3: the two
+    // pages in between were no choice of the user's).
     {
         std::ofstream broken(report.Path(), std::ios::trunc);
         broken << "not yet";
@@ -263,7 +264,7 @@ TEST_F(WindowDesktopTest, AReportChangedOnDiskIsReloadedOnItsPage)
     ASSERT_TRUE(WaitUntil([&] { return !Window->StatusMessage().isEmpty(); }));
     EXPECT_TRUE(UI->Errors.empty());
     NumberedPages(3).Save(report.Path());
-    ASSERT_TRUE(WaitUntil([&] { return Status() == QStringLiteral("Página 2/3"); }));
+    ASSERT_TRUE(WaitUntil([&] { return Status() == QStringLiteral("Página 3/3"); }));
     EXPECT_EQ(Window->OpenPath(), QString::fromStdString(report.Path()));
 }
 

@@ -292,6 +292,7 @@ TEST_F(WindowTest, OpenDialogListsReportsInAnyCaseAndOpensTheChosenOne)
     TTempFile report = TwelvePages();
     for (const char* name : {"upper.REL", "lower.rel", "mixed.Rel", "other.txt", "relatorio"})
         QFile::copy(QString::fromStdString(report.Path()), dir.filePath(QString::fromLatin1(name)));
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
     TLiveObjects live;
     Make();
     const auto watchers = [&] { return live.Count<QFileSystemWatcher>(); };
@@ -311,6 +312,8 @@ TEST_F(WindowTest, OpenDialogListsReportsInAnyCaseAndOpensTheChosenOne)
         EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("'Relatório Orvel (*.REL)")});
         EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("REL"));
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        // In details, with its types and dates, in Portuguese.
+        dialog->setViewMode(QFileDialog::Detail);
         auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (view == nullptr || name == nullptr) {
@@ -322,6 +325,7 @@ TEST_F(WindowTest, OpenDialogListsReportsInAnyCaseAndOpensTheChosenOne)
         WaitUntil([&] { return view->model()->rowCount(view->rootIndex()) >= 3; });
         QTest::qWait(100);
         whileShown = watchers();
+        Shown.ReadShownWindows();
         for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
             listed << view->model()->index(r, 0, view->rootIndex()).data().toString();
         // The name typed into the dialog's name field, then Enter.
@@ -334,7 +338,7 @@ TEST_F(WindowTest, OpenDialogListsReportsInAnyCaseAndOpensTheChosenOne)
     });
     Click("sbtnOpen");
     listed.sort();
-    EXPECT_EQ(listed, QStringList({"lower.rel", "mixed.Rel", "upper.REL"}));
+    EXPECT_EQ(listed, QStringList({"lower.rel", "mixed.Rel", "sub", "upper.REL"}));
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("mixed.Rel - ") + Title);
     EXPECT_EQ(Status(), QStringLiteral("Página 1/12"));
     EXPECT_GT(whileShown, before) << "the dialog watches its folder while shown";
