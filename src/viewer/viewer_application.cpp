@@ -28,6 +28,8 @@ TViewerApplication::TViewerApplication(int& argc, char** argv)
 {
     setApplicationName(QStringLiteral("orvel-rel-viewer"));
     setApplicationDisplayName(QStringLiteral("Orvel REL Viewer"));
+    // The desktop entry's name, so that a Wayland compositor finds the icon.
+    setDesktopFileName(QStringLiteral("io.github.orvel.RelViewer"));
     FHelp.HelpFile.clear();
     // The system's reasons (strerror, Qt's file errors) come in English,
     // the language of the engine's messages that carry them, whatever the
