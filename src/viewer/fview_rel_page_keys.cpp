@@ -44,7 +44,7 @@ bool TfViewRel::PageKey(const QKeyEvent& event)
     const auto step = [&](bool forward) {
         if (forward ? FilePreview.NextPagePos <= 0 : FilePreview.PrevPagePos <= 0)
             return true;
-        RunCommand([&] { forward ? FilePreview.NextPage() : FilePreview.PrevPage(); });
+        RunCommand([&] { MovePage([&] { forward ? FilePreview.NextPage() : FilePreview.PrevPage(); }); });
         vertical->setValue(forward ? vertical->minimum() : vertical->maximum());
         return true;
     };

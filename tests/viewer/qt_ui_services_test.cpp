@@ -58,6 +58,10 @@ TEST(QtUIServices, BoxesShowTheirTextAndAnswerWithTheButtonPressed)
                             TMsgButtons::YesNo),
               TMsgResult::No);
     EXPECT_EQ(seen, QStringLiteral("Confirmar|Print to file?\nC:\\out.prn"));
+    // The engine's captions are the window's titles: in Portuguese.
+    answer(QMessageBox::Ok);
+    ui.MessageBox("No printers are defined, aborting print job.", "Error", TMsgIcon::Error, TMsgButtons::Ok);
+    EXPECT_EQ(seen, QStringLiteral("Erro|No printers are defined, aborting print job."));
 
     answer(QMessageBox::Ok);
     ui.ShowError("Arquivo de formato inválido.");
