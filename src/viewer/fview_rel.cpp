@@ -332,7 +332,7 @@ void TfViewRel::StartPreview(const QString& path)
     try {
         FilePreview.Start();
         if (!FilePreview.Started())
-            throw std::runtime_error("The preview did not start.");
+            throw std::runtime_error("A visualização não começou.");
     } catch (...) {
         FilePreview.Finish();
         FilePreview.ClearImage();

@@ -56,7 +56,7 @@ void TfViewRel::ReloadReport()
         } catch (const std::exception& error) {
             problem = error.what();
         } catch (...) {
-            problem = "?";
+            problem = "Erro desconhecido.";
         }
         if (!quiet.FirstMessage().empty())
             problem = quiet.FirstMessage();
