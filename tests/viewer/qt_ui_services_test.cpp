@@ -2,6 +2,10 @@
 // standard error box, translations and errors that escape an event handler.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+
 #include <QAbstractButton>
 #include <QFile>
 #include <QLibraryInfo>
@@ -92,4 +96,16 @@ TEST(ViewerApplication, QtTextsArePortugueseWhenTheTranslationsAreInstalled)
     EXPECT_TRUE(app->TranslationsLoaded());
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
     EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Orvel REL Viewer"));
+}
+
+// The system's reasons join the engine's English messages: they are given
+// in English whatever the user's locale, which Qt took up at start-up
+// (here C.UTF-8 from the environment), while dates follow Portuguese.
+TEST(ViewerApplication, SystemReasonsAreEnglishAndDatesPortuguese)
+{
+    TestApplication();
+    EXPECT_STREQ(std::setlocale(LC_MESSAGES, nullptr), "C");
+    EXPECT_STREQ(std::strerror(ENOENT), "No such file or directory");
+    EXPECT_EQ(QLocale().name(), QStringLiteral("pt_BR"));
+    EXPECT_EQ(QLocale().monthName(1), QStringLiteral("janeiro"));
 }
