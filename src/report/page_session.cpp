@@ -1,11 +1,15 @@
 #include "report/page_session.h"
 
+#include <exception>
+#include <new>
+
 #include "engine/date_time_format.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/message_hook.h"
 #include "platform/base/rounding.h"
 #include "platform/image/image_limits.h"
 #include "platform/io/stream.h"
+#include "report/page_error.h"
 #include "report/report_open_error.h"
 
 TPageSession::TPageSession(const std::string& fileName, const TRenderRequest& request,
@@ -136,5 +140,14 @@ void TPageSession::Replay(int32_t n, TRPBaseDevice& device, TCanvas& canvas)
     // every page starts with the job running again.
     FReport.Aborted = 0;
     FReport.PageSkipped = 0;
-    FReport.PrintPage(static_cast<uint16_t>(n));
+    try {
+        FReport.PrintPage(static_cast<uint16_t>(n));
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        const int64_t position = FReport.Stream != nullptr ? FReport.Stream->Position() : -1;
+        std::throw_with_nested(EPageError(e.what(), n, position));
+    }
 }

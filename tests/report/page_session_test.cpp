@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
 #include "replay_fixture.h"
+#include "report/page_error.h"
 #include "report/page_session.h"
 #include "report/report_open_error.h"
 #include "support/report_fixtures.h"
@@ -92,14 +94,30 @@ TEST_F(PageSessionTest, EndingTakesThePatternBackFromTheLastCanvas)
     }
 }
 
+// The error names the page and where reading stopped, and holds the
+// reader's own error.
+void ExpectUnknownCodeOnPageThree(const std::function<void()>& draw, int64_t fileSize)
+{
+    try {
+        draw();
+        ADD_FAILURE() << "page 3 was drawn";
+    } catch (const EPageError& e) {
+        EXPECT_EQ(e.Page(), 3);
+        EXPECT_GT(e.Position(), 0);
+        EXPECT_LE(e.Position(), fileSize);
+        EXPECT_STREQ(e.what(), "Unexpected code found in report file.");
+        EXPECT_THROW(std::rethrow_if_nested(e), EReportError);
+    }
+}
+
 TEST_F(PageSessionTest, APageThatFailsLeavesTheNextPagesDrawable)
 {
     for (TPageCarry carry : {TPageCarry::Carried, TPageCarry::Fresh}) {
         TMemoryStream stream(PatternThenFill().Build());
         TBitmap page;
         TPageSession session(stream, At96, {}, carry);
-        EXPECT_THROW(session.Skip(3), EReportError);
-        EXPECT_THROW(session.Draw(3, PageOf(session, 3, page)), EReportError);
+        ExpectUnknownCodeOnPageThree([&] { session.Skip(3); }, stream.Size());
+        ExpectUnknownCodeOnPageThree([&] { session.Draw(3, PageOf(session, 3, page)); }, stream.Size());
         session.Draw(4, PageOf(session, 4, page));
         EXPECT_EQ(page.Image().pixel(48, 48), qRgb(0, 255, 0));
     }
