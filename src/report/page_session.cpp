@@ -46,15 +46,12 @@ void TPageSession::Begin(TDecodeImageEvent decodeImage)
     FQuietCanvas.Font.SetPixelsPerInch(FRequest.PixelsPerInchY);
     FReport.StartDateTime = DateTimeNow();
     FReport.ApplyRenderRequest(FRequest);
-    FReport.Printing = 1;
-    FReport.Aborted = 0;
+    FReport.BeginJob();
 }
 
 TPageSession::~TPageSession()
 {
-    FReport.Printing = 0;
-    FReport.ClearFontCache();
-    FReport.FreeLineLists();
+    FReport.EndJob();
     if (FLastCanvas != nullptr)
         FReport.DetachBrushPattern(*FLastCanvas);
     // A stream the caller placed is only forgotten.
@@ -138,8 +135,7 @@ void TPageSession::Replay(int32_t n, TRPBaseDevice& device, TCanvas& canvas)
     } end{*this, canvas};
     // A page that met a damaged command aborted the job it was drawn in;
     // every page starts with the job running again.
-    FReport.Aborted = 0;
-    FReport.PageSkipped = 0;
+    FReport.RestartPage();
     try {
         FReport.PrintPage(static_cast<uint16_t>(n));
     } catch (const EAbort&) {
