@@ -18,7 +18,6 @@ class TCodePage;
 class TFontThreadScope;
 struct TFacePrototype;
 
-
 // A realised font (a "font handle"): the glyphs of the chosen face at the
 // pixel size, unhinted, with the text metrics and, for every byte value,
 // its advance in whole pixels at the 600-pixel measuring height (the font

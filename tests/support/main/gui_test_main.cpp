@@ -11,6 +11,9 @@
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (CTest does, while building) starts no Qt.
+    if (testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
     PrepareFontSystem(/*offscreen=*/true);
     static int guiArgc = 1;
     static QGuiApplication* application = new QGuiApplication(guiArgc, argv);
