@@ -13,7 +13,7 @@
 #include "orvel_rel/page_range.h"
 #include "report/file_printer.h"
 #include "report/pdf_export.h"
-#include "viewer/file_printer_decode_image.h"
+#include "report/file_printer_decode_image.h"
 
 namespace {
 
