@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "platform/base/exceptions.h"
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
 #include "platform/text/font_service.h"
@@ -135,3 +138,23 @@ TEST(FontThreadScope, RealisedFontsAreSharedPerLogicalFontAndScope)
 }
 
 }  // namespace
+
+// Without a GUI application no font is realised behind the program's back:
+// the first font raises the font error (in a child process, which drops the
+// application its main made).
+TEST(FontThreadScopeDeathTest, WithoutAGuiApplicationAFontRaisesTheFontError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            delete QCoreApplication::instance();
+            const TFontThreadScope scope;
+            try {
+                (void)TRealizedFont::Create(TLogFont{});
+            } catch (const EFontError&) {
+                std::_Exit(QCoreApplication::instance() == nullptr ? 3 : 4);
+            }
+            std::_Exit(5);
+        },
+        testing::ExitedWithCode(3), "");
+}

@@ -30,13 +30,14 @@ std::mutex& FaceLock()
     return *lock;
 }
 
+// The current configuration, read once on first use. Asked for each time:
+// Qt's font database destroys the current configuration with the
+// application object, and fontconfig then reads a new one.
 FcConfig* Config()
 {
-    static FcConfig* config = [] {
-        FcInit();
-        return FcConfigGetCurrent();
-    }();
-    return config;
+    static const bool loaded = FcInit();
+    (void)loaded;
+    return FcConfigGetCurrent();
 }
 
 std::string Lower(std::string s)

@@ -28,6 +28,14 @@ struct TImplicitScope {
 };
 thread_local TImplicitScope GImplicit;
 
+// Glyphs are loaded through Qt's font engines, which need the GUI
+// application that main makes.
+void RequireGuiApplication()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw EFontError("Fonts need a Qt GUI application, made before the first font");
+}
+
 }  // namespace
 
 TFontThreadScope::TFontThreadScope(TFontService& service) : FService(service), FOuter(GCurrent)
@@ -77,6 +85,7 @@ std::shared_ptr<const TRealizedFont> TFontThreadScope::Realize(const TLogFont& l
             Remember(alive);
             return alive;
         }
+    RequireGuiApplication();
     auto made = std::make_shared<const TRealizedFont>(logFont, *this);
     Remember(made);
     // Drop entries of fonts nobody holds any more, so the map stays small.
@@ -91,10 +100,7 @@ std::shared_ptr<TFacePrototype> TFontThreadScope::Prototype(const TFontFace& fac
     const auto found = FPrototypes.find(file);
     if (found != FPrototypes.end())
         return found->second;
-    // Glyphs are loaded through Qt's font engines, which need the GUI
-    // application that main makes.
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        throw EFontError("Fonts need a Qt GUI application, made before the first font");
+    RequireGuiApplication();
     FService.BeforeLoad(face.Path);
     auto counter = FService.PrototypeCounter();
     std::shared_ptr<TFacePrototype> made(new TFacePrototype, [counter](TFacePrototype* p) {
