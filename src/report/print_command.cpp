@@ -124,12 +124,12 @@ void TPrintCommand::RethrowWithProgress(size_t failedJob)
     } catch (const EPrintSystemError& e) {
         if (FJobs.size() < 2)
             throw;
-        const TRPPrinterDevice* printer = SharedPrinterDevice();
-        const std::string name = printer ? printer->SelDeviceName() : std::string();
         const std::string of = " of " + std::to_string(FJobs.size());
         const std::string progress = failedJob == 0 ? "before job 1" + of : "after job " + std::to_string(failedJob) + of;
-        const std::string head = e.NotAnswering() ? "The print system stopped answering " + progress
-                                                  : "Printing on " + name + " stopped " + progress;
-        throw EPrintSystemError(TransText(head + ": " + e.what()), e.NotAnswering());
+        const std::string message = e.NotAnswering()
+                                        ? "The print system stopped answering " + progress + " on " + e.Printer() +
+                                              ": " + e.Reason()
+                                        : "Printing on " + e.Printer() + " stopped " + progress + ": " + e.what();
+        throw EPrintSystemError(TransText(message), e.Printer(), e.Reason(), e.NotAnswering());
     }
 }

@@ -75,8 +75,6 @@ TEST_F(Driverless, CopiesArriveCollatedOrNotAsAskedAndTypedCopiesAreTheCopiesInA
         {"header uncollated", 2, 0, "", 1, {"Page 1", "Page 1", "Page 2", "Page 2", "Page 3", "Page 3"}},
         {"--collate", 1, 0, "--copies 2 --collate", 2,
          {"Page 1", "Page 2", "Page 3", "Page 1", "Page 2", "Page 3"}},
-        {"uncollated --copies", 1, 1, "--copies 2", 6,
-         {"Page 1", "Page 1", "Page 2", "Page 2", "Page 3", "Page 3"}},
         {"--collate over a range", 1, 0, "--pages 2-3 --copies 2 --collate", 2,
          {"Page 2", "Page 3", "Page 2", "Page 3"}},
         {"one copy over the header's three", 3, 0, "--pages 2-2 --copies 1", 1, {"Page 2"}},

@@ -165,6 +165,36 @@ TEST_F(PrintFaults, AJobCancelledInTheSchedulerLeavesTheDeviceReadyForTheNext)
     EXPECT_TRUE(UI->Messages.empty());
 }
 
+TEST_F(PrintFaults, AQueueThatStopsTakingJobsPartWayNamesItselfAndTheJobsBefore)
+{
+    Prepare(NumberedPages(2));
+    const int32_t jobsBefore = Device->JobsSubmitted();
+    UI->OnProcessMessages = [&, done = false]() mutable {
+        if (!done && Device->JobsSubmitted() - jobsBefore == 1) {
+            done = true;
+            Shell("cupsreject " + Queue());
+        }
+    };
+    std::string error;
+    TPrintResult result;
+    {
+        TPrintCommand command(*Report);
+        Report->SetCopies(2);
+        try {
+            command.Run(2);
+        } catch (const EReportError& e) {
+            error = e.what();
+        }
+        result = command.Result();
+    }
+    Shell("cupsaccept " + Queue());
+    EXPECT_EQ(error.rfind("Printing on plain stopped after job 1 of 4: Cannot create the print job on plain: ", 0), 0u)
+        << error;
+    EXPECT_EQ(result.JobsSent, 1);
+    EXPECT_EQ(result.PagesFailed, 3);
+    ExpectIdle();
+}
+
 } // namespace
 
 // Run under a scheduler of its own, which the test stops.
@@ -233,10 +263,7 @@ TEST_F(SchedulerStopsMidCommand, TheErrorSaysAfterWhichJobOfHowMany)
         result = command.Result();
     }
     // Page 1 twice went out; page 2's first copy found no scheduler.
-    EXPECT_EQ(error.rfind("The print system stopped answering after job 2 of 6: Cannot create the print job on office: ",
-                          0),
-              0u)
-        << error;
+    EXPECT_EQ(error.rfind("The print system stopped answering after job 2 of 6 on office: ", 0), 0u) << error;
     EXPECT_EQ(result.JobsSent, 2);
     EXPECT_EQ(result.PagesFailed, 4);
     EXPECT_FALSE(result.Cancelled);

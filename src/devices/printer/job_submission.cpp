@@ -49,7 +49,7 @@ void TJobSubmission::Submit(TPrintDocument& document)
 {
     if (!Cups().Loaded())
         throw EPrintSystemError(TransText("Cannot create the print job on " + FDestination + ": " + Cups().Problem()),
-                                true);
+                                FDestination, Cups().Problem(), true);
     auto& runs = document.Runs();
     const int copies = FSettings.dmCopies > 0 ? FSettings.dmCopies : 1;
     const bool collate = FSettings.dmCollate == 1;
@@ -157,10 +157,10 @@ void TJobSubmission::Fail(const std::string& what, int jobId)
     // failed connection ("No such file or directory" for a socket that is
     // gone), which says nothing to the user on its own.
     const bool notAnswering = status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL;
-    std::string reason = error && *error ? error : "unknown error";
-    if (notAnswering)
-        reason = "the print system is not answering (" + reason + ")";
+    const std::string reason = error && *error ? error : "unknown error";
+    const std::string shown = notAnswering ? "the print system is not answering (" + reason + ")" : reason;
     if (jobId > 0)
         cups.cupsCancelJob2(CUPS_HTTP_DEFAULT, FDestination.c_str(), jobId, 0);
-    throw EPrintSystemError(TransText("Cannot " + what + " on " + FDestination + ": " + reason), notAnswering);
+    throw EPrintSystemError(TransText("Cannot " + what + " on " + FDestination + ": " + shown), FDestination, reason,
+                            notAnswering);
 }
