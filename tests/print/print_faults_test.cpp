@@ -220,7 +220,8 @@ TEST_F(SchedulerStops, InTheMiddleOfAJobTheJobEndsWithTheSchedulersReason)
 
     const std::string error = JobError();
 
-    EXPECT_EQ(error.rfind("Cannot create the print job on office: ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("Cannot create the print job on office: the print system is not answering (", 0), 0u)
+        << error;
     ExpectIdle();
     // The next job fails the same way instead of hanging.
     UI->OnProcessMessages = nullptr;

@@ -1,6 +1,7 @@
 #include "devices/printer/job_submission.h"
 
 #include "devices/dev_mode.h"
+#include "devices/printer/cups_destinations.h"
 #include "devices/printer/cups_library.h"
 #include "devices/printer/print_system_error.h"
 #include "devices/printer/printer_capabilities.h"
@@ -153,11 +154,13 @@ void TJobSubmission::Fail(const std::string& what, int jobId)
     const TCupsLibrary& cups = Cups();
     const ipp_status_t status = cups.cupsLastError();
     const char* error = cups.cupsLastErrorString();
+    const std::string reason = error && *error ? error : "unknown error";
     // A scheduler that cannot be reached leaves the system's reason for the
     // failed connection ("No such file or directory" for a socket that is
-    // gone), which says nothing to the user on its own.
-    const bool notAnswering = status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL;
-    const std::string reason = error && *error ? error : "unknown error";
+    // gone), which says nothing to the user on its own. A lost connection
+    // counts as an internal error, so the queue is asked for once more.
+    const bool notAnswering = status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
+                              (status == IPP_STATUS_ERROR_INTERNAL && !TCupsDestinations::Exists(FDestination));
     const std::string shown = notAnswering ? "the print system is not answering (" + reason + ")" : reason;
     if (jobId > 0)
         cups.cupsCancelJob2(CUPS_HTTP_DEFAULT, FDestination.c_str(), jobId, 0);
