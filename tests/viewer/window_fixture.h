@@ -13,10 +13,12 @@
 #include <QTest>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/report_fixtures.h"
+#include "support/scoped_html_help.h"
 #include "test_application.h"
 #include "viewer/application_help.h"
 #include "viewer/fview_rel.h"
@@ -47,8 +49,7 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FPreviousHelp = SetHtmlHelpFunction([this](const std::string& file, int command,
-                                                   uint32_t data) {
+        FHelp.emplace([this](const std::string& file, int command, uint32_t data) {
             HelpCalls.push_back({file, command, data});
             return true;
         });
@@ -56,7 +57,7 @@ protected:
     void TearDown() override
     {
         Window.reset();
-        SetHtmlHelpFunction(std::move(FPreviousHelp));
+        FHelp.reset();
     }
 
     // Makes the window as the program does, with these arguments after
@@ -132,5 +133,5 @@ protected:
     int Drawings = 0;
 
 private:
-    THtmlHelpFunction FPreviousHelp;
+    std::optional<TScopedHtmlHelp> FHelp;
 };
