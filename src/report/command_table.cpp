@@ -165,13 +165,14 @@ constexpr bool FollowsItsCount(std::span<const TOperandSpec> operands, std::size
     return i > 0 && operands[i - 1].Kind == needed && operands[i - 1].MinVersion == 0;
 }
 
-// What the replay relies on before it reads a command: every row has a
-// handler, fits the replay's operand slots, and its points, data and
-// patterns follow the operand that counts or announces them.
+// What the replay relies on before it reads a command: every row fits the
+// replay's operand slots, and its points, data and patterns follow the
+// operand that counts or announces them. (That every row has a handler is
+// shown by the test that replays each command of the table.)
 constexpr bool RowsReplayable()
 {
     for (const TCommandSpec& c : kCommands) {
-        if (c.Replay == nullptr || c.Operands.size() > TPageReplay::MaxOperands)
+        if (c.Operands.size() > TPageReplay::MaxOperands)
             return false;
         for (std::size_t i = 0; i < c.Operands.size(); ++i) {
             const K kind = c.Operands[i].Kind;
