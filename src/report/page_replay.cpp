@@ -62,10 +62,11 @@ void TPageReplay::ReadOperand(const TCommandSpec& command, int index)
     const TOperandSpec& spec = command.Operands[index];
     TOperand& o = FOperands[index];
     o.Present = OperandPresent(spec, R.FileVersion);
-    o.Int = 0;
-    o.Float = 0;
-    if (!o.Present)
+    if (!o.Present) {
+        o.Int = 0;
+        o.Float = 0;
         return;
+    }
     // Points, data and patterns depend on the operand before them (the
     // table guarantees there is one of the right kind).
     const TOperand* previous = index > 0 ? &FOperands[index - 1] : nullptr;
