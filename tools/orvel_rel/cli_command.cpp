@@ -1,6 +1,15 @@
 #include "orvel_rel/cli_command.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -42,6 +51,83 @@ const TCliCommand* FindCliCommand(std::string_view name)
     return nullptr;
 }
 
+namespace {
+
+// Spooled inputs, removed when the program ends.
+struct TSpooledInputs {
+    std::mutex Lock;
+    std::map<std::string, std::string> Files; // operand -> temporary file
+    ~TSpooledInputs()
+    {
+        for (const auto& [operand, file] : Files)
+            unlink(file.c_str());
+    }
+};
+
+TSpooledInputs& Spooled()
+{
+    static TSpooledInputs spooled;
+    return spooled;
+}
+
+std::string Spool(const std::string& operand)
+{
+    const int from = operand == "-" ? STDIN_FILENO : open(operand.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0)
+        throw std::runtime_error("cannot read \"" + operand + "\": " + std::strerror(errno));
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/orvel-rel-input-XXXXXX";
+    const int to = mkostemp(name.data(), O_CLOEXEC);
+    std::string problem = to < 0 ? std::strerror(errno) : "";
+    char buffer[65536];
+    while (problem.empty()) {
+        const ssize_t n = read(from, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno != EINTR)
+                problem = std::strerror(errno);
+            continue;
+        }
+        for (ssize_t done = 0; done < n && problem.empty();) {
+            const ssize_t w = write(to, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno != EINTR)
+                problem = std::strerror(errno);
+            done += w > 0 ? w : 0;
+        }
+    }
+    if (from != STDIN_FILENO)
+        close(from);
+    if (to >= 0 && close(to) != 0 && problem.empty())
+        problem = std::strerror(errno);
+    if (!problem.empty()) {
+        if (to >= 0)
+            unlink(name.c_str());
+        throw std::runtime_error("cannot read " + InputName(operand) + ": " + problem);
+    }
+    return name;
+}
+
+} // namespace
+
+std::string InputName(const std::string& operand)
+{
+    return operand == "-" ? "standard input" : operand;
+}
+
+std::string ReportInput(const std::string& operand)
+{
+    struct stat st {};
+    if (operand != "-" && (stat(operand.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+        return operand; // the reader names what is wrong with it
+    TSpooledInputs& spooled = Spooled();
+    std::lock_guard guard(spooled.Lock);
+    auto it = spooled.Files.find(operand);
+    if (it == spooled.Files.end())
+        it = spooled.Files.emplace(operand, Spool(operand)).first;
+    return it->second;
+}
+
 TOpenedReport OpenReport(const std::string& fileName)
 {
     TOpenedReport opened;
@@ -70,6 +156,12 @@ void LoadReportHeader(TFilePrinter& report, const std::string& fileName, bool na
     if (ui.Shown() > shown)
         throw ECliReported();
     throw std::runtime_error("cannot read \"" + fileName + "\"");
+}
+
+std::string PageBeyondLast(int32_t page, int32_t pageCount)
+{
+    return "page " + std::to_string(page) + " is beyond the last page (the file has " + std::to_string(pageCount) +
+           (pageCount == 1 ? " page)" : " pages)");
 }
 
 std::string FormatFloat(double value)
