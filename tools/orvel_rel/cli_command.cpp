@@ -1,6 +1,7 @@
 #include "orvel_rel/cli_command.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,15 +54,11 @@ const TCliCommand* FindCliCommand(std::string_view name)
 
 namespace {
 
-// Spooled inputs, removed when the program ends.
+// Spooled inputs: anonymous files in memory, which vanish with the
+// process however it ends, opened by name through /proc.
 struct TSpooledInputs {
     std::mutex Lock;
-    std::map<std::string, std::string> Files; // operand -> temporary file
-    ~TSpooledInputs()
-    {
-        for (const auto& [operand, file] : Files)
-            unlink(file.c_str());
-    }
+    std::map<std::string, std::string> Files; // operand -> name of the copy
 };
 
 TSpooledInputs& Spooled()
@@ -75,9 +72,7 @@ std::string Spool(const std::string& operand)
     const int from = operand == "-" ? STDIN_FILENO : open(operand.c_str(), O_RDONLY | O_CLOEXEC);
     if (from < 0)
         throw std::runtime_error("cannot read \"" + operand + "\": " + std::strerror(errno));
-    const char* tmp = std::getenv("TMPDIR");
-    std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/orvel-rel-input-XXXXXX";
-    const int to = mkostemp(name.data(), O_CLOEXEC);
+    const int to = memfd_create("orvel-rel-input", 0);
     std::string problem = to < 0 ? std::strerror(errno) : "";
     char buffer[65536];
     while (problem.empty()) {
@@ -98,14 +93,13 @@ std::string Spool(const std::string& operand)
     }
     if (from != STDIN_FILENO)
         close(from);
-    if (to >= 0 && close(to) != 0 && problem.empty())
-        problem = std::strerror(errno);
     if (!problem.empty()) {
         if (to >= 0)
-            unlink(name.c_str());
+            close(to);
         throw std::runtime_error("cannot read " + InputName(operand) + ": " + problem);
     }
-    return name;
+    // Kept open for the life of the process: the name is the descriptor's.
+    return "/proc/self/fd/" + std::to_string(to);
 }
 
 } // namespace

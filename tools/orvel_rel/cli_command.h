@@ -58,8 +58,8 @@ struct TOpenedReport {
 TOpenedReport OpenReport(const std::string& fileName);
 
 // The file a report operand names: "-" (standard input), a FIFO or a
-// device is copied to a temporary file first, removed when the program
-// ends, since the reader needs a file it can seek in. Raises
+// device is copied first into an anonymous file in memory, gone when the
+// program ends, since the reader needs a file it can seek in. Raises
 // std::runtime_error when the input cannot be read.
 std::string ReportInput(const std::string& operand);
 // How messages name an operand: "standard input" for "-".

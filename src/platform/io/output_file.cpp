@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <mutex>
 
@@ -33,9 +34,25 @@ void RemoveLiveTemporaries()
             unlink(GSlotPath[i]);
 }
 
+// Waits (a short while at most) for the files other threads are creating
+// right now, so that none comes into being after the table was read.
+void AwaitClaims()
+{
+    for (int round = 0; round < 1000; ++round) {
+        bool claimed = false;
+        for (int i = 0; i < kSlots && !claimed; ++i)
+            claimed = GSlotState[i].load() == kClaimed;
+        if (!claimed)
+            return;
+        const timespec tick{0, 1000000};
+        nanosleep(&tick, nullptr);
+    }
+}
+
 void OnInterrupt(int signal)
 {
     GDying.store(true);
+    AwaitClaims();
     RemoveLiveTemporaries();
     // Ends the process as the signal would have, so that the caller sees it.
     struct sigaction dfl {};
@@ -182,6 +199,9 @@ TOutputFile::TOutputFile(const std::string& name) : FName(name)
     FSlot = ClaimSlot();
     if (FSlot < 0)
         Fail("too many files open for writing");
+    // Being interrupted: no new file; the process ends in a moment.
+    while (GDying.load())
+        pause();
     char* temp = GSlotPath[FSlot];
     std::memcpy(temp, pattern.c_str(), pattern.size() + 1);
     FHandle = mkostemp(temp, O_CLOEXEC);
@@ -191,14 +211,8 @@ TOutputFile::TOutputFile(const std::string& name) : FName(name)
         FSlot = -1;
         Fail(std::strerror(error));
     }
+    // The handler waits for this slot to leave kClaimed, then removes it.
     GSlotState[FSlot].store(kLive);
-    // Interrupted meanwhile on another thread: the handler may have looked
-    // at the table before this file was in it.
-    if (GDying.load()) {
-        unlink(temp);
-        for (;;)
-            pause();
-    }
     // A replaced file keeps its permissions; a new one gets the usual ones.
     fchmod(FHandle, exists ? (st.st_mode & 07777) : NewFileMode());
 }
