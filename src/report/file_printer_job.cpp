@@ -81,8 +81,7 @@ void TFilePrinter::RunPrintJob(int32_t first, int32_t last, int32_t copies)
 
     TRPBaseDevice& device = CurrentDevice();
     device.DocTitle = Title;
-    Printing = 1;
-    Aborted = 0;
+    BeginJob();
     device.OpenDoc();
     ResetReplayState();
 
@@ -131,11 +130,9 @@ void TFilePrinter::EndPrintJob(bool failing)
         } catch (...) {
         }
     }
-    ClearFontCache();
-    FreeLineLists();
+    EndJob();
     if (StreamMode != smUser)
         FreeStream();
-    Printing = 0;
     if (!FInPrintCommand) {
         try {
             ReleaseOutputFile();

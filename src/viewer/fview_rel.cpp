@@ -22,7 +22,7 @@
 #include "viewer/application_help.h"
 #include "viewer/command_guard.h"
 #include "viewer/design_font.h"
-#include "viewer/file_printer_decode_image.h"
+#include "report/file_printer_decode_image.h"
 #include "viewer/find_bar.h"
 #include "viewer/pdf_export_command.h"
 #include "viewer/qt_preview_scroll_box.h"

@@ -4,6 +4,7 @@
 
 #include "devices/base_device.h"
 #include "orvel_rel/cli_options.h"
+#include "report/page_session.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,9 @@ std::string InputName(const std::string& operand);
 // Loads the header of a report set up to read fileName, as OpenReport does.
 // navigate: through StartNavigation, which also readies the page walk.
 void LoadReportHeader(TFilePrinter& report, const std::string& fileName, bool navigate);
+// A page session on fileName, with the reader's picture decoding. A file
+// that cannot be opened is reported as OpenReport reports it.
+TPageSession OpenSession(const std::string& fileName, const TRenderRequest& request, TPageCarry carry);
 
 // "page 99 is beyond the last page (the file has 4 pages)".
 std::string PageBeyondLast(int32_t page, int32_t pageCount);

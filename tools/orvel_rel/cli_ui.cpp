@@ -7,13 +7,6 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/base/exceptions.h"
-#include "platform/io/file_stream.h"
-
-thread_local std::string TCliUI::FOpening;
-thread_local std::string TCliUI::FSubject;
-thread_local int TCliUI::FShown = 0;
-
 namespace {
 
 std::mutex& LineLock()
@@ -29,7 +22,72 @@ double Seconds()
 
 } // namespace
 
+thread_local bool TCliUI::FOpening = false;
+thread_local std::vector<std::string> TCliUI::FHeld;
+thread_local std::string TCliUI::FSubject;
+
 TCliUI::TCliUI(std::ostream& err) : FErr(err), FTerminal(isatty(STDERR_FILENO) != 0) {}
+
+std::string TCliUI::Prefix() const
+{
+    return FSubject.empty() ? FPrefix : FPrefix + ": " + FSubject;
+}
+
+TMsgResult TCliUI::MessageBox(const std::string& text, const std::string& caption, TMsgIcon icon,
+                              TMsgButtons buttons)
+{
+    (void)caption;
+    (void)icon;
+    const auto show = [&](const std::string& line) {
+        if (FOpening)
+            FHeld.push_back(line);
+        else
+            Write(line);
+    };
+    switch (buttons) {
+    case TMsgButtons::Ok: show(text); return TMsgResult::Ok;
+    case TMsgButtons::OkCancel: show(text + " (answered Cancel)"); return TMsgResult::Cancel;
+    case TMsgButtons::YesNo: break;
+    }
+    show(text + " (answered No)");
+    return TMsgResult::No;
+}
+
+TCliUI::TOpening::~TOpening()
+{
+    FOpening = false;
+    std::vector<std::string> held = std::move(FHeld);
+    FHeld.clear();
+    for (const std::string& line : held)
+        FUI.Write(line);
+}
+
+void TCliUI::TOpening::Explain(const TOpenFailure& failure)
+{
+    if (failure.Reason.empty())
+        return;
+    for (std::string& line : FHeld)
+        if (line == failure.Message)
+            line += ": " + failure.Reason;
+}
+
+void TCliUI::ShowError(const std::string& message)
+{
+    Write(message);
+}
+
+void TCliUI::Write(const std::string& text)
+{
+    const std::string line = Prefix() + ": " + text + "\n";
+    std::lock_guard guard(LineLock());
+    if (FProgressShown)
+        FErr << "\r\033[K";
+    FProgressShown = false;
+    // What went to standard output so far comes first.
+    std::cout.flush();
+    FErr << line;
+    FErr.flush();
+}
 
 void TCliUI::Progress(const std::string& text)
 {
@@ -52,47 +110,6 @@ void TCliUI::EndProgress()
     FProgressShown = false;
 }
 
-std::string TCliUI::Prefix() const
-{
-    return FSubject.empty() ? FPrefix : FPrefix + ": " + FSubject;
-}
-
-TMsgResult TCliUI::MessageBox(const std::string& text, const std::string& caption, TMsgIcon icon,
-                              TMsgButtons buttons)
-{
-    (void)caption;
-    (void)icon;
-    std::string line = text;
-    if (!FOpening.empty())
-        line += OpenFailureReason(FOpening);
-    switch (buttons) {
-    case TMsgButtons::Ok: Write(line); return TMsgResult::Ok;
-    case TMsgButtons::OkCancel: Write(line + " (answered Cancel)"); return TMsgResult::Cancel;
-    case TMsgButtons::YesNo: break;
-    }
-    Write(line + " (answered No)");
-    return TMsgResult::No;
-}
-
-void TCliUI::ShowError(const std::string& message)
-{
-    Write(message);
-}
-
-void TCliUI::Write(const std::string& text)
-{
-    const std::string line = Prefix() + ": " + text + "\n";
-    std::lock_guard guard(LineLock());
-    if (FProgressShown)
-        FErr << "\r\033[K";
-    FProgressShown = false;
-    // What went to standard output so far comes first.
-    std::cout.flush();
-    FErr << line;
-    FErr.flush();
-    ++FShown;
-}
-
 TCliUI& CliUI()
 {
     static TCliUI* installed = [] {
@@ -102,14 +119,4 @@ TCliUI& CliUI()
         return raw;
     }();
     return *installed;
-}
-
-std::string OpenFailureReason(const std::string& fileName)
-{
-    try {
-        TFileStream probe(fileName);
-    } catch (const EFOpenError& e) {
-        return e.Reason().empty() ? std::string() : ": " + e.Reason();
-    }
-    return {};
 }

@@ -2,15 +2,17 @@
 #include <iosfwd>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/base/ui_services.h"
+#include "report/open_failure.h"
 
 // The UI services of orvel-rel. There is no screen: each message box is
 // written to standard error as it is shown, after the command's prefix
 // and the file the thread works on ("orvel-rel info: A.REL: ..."), and
 // questions are answered No, which the line says. While a file is being
-// opened (TOpening), a message carries the system's reason when the file
-// cannot be opened.
+// opened (TOpening), the reader's message carries the system's reason when
+// the file cannot be opened.
 class TCliUI : public TUIServices {
 public:
     explicit TCliUI(std::ostream& err);
@@ -25,8 +27,6 @@ public:
 
     // "orvel-rel COMMAND" once the command is known.
     void SetPrefix(std::string prefix) { FPrefix = std::move(prefix); }
-    // Messages written so far, on this thread.
-    int Shown() const { return FShown; }
     // "orvel-rel COMMAND: FILE" on a thread working on FILE.
     std::string Prefix() const;
     // Writes one line after the prefix, whole, among other threads' lines.
@@ -38,12 +38,20 @@ public:
     // Clears the progress line.
     void EndProgress();
 
+    // While a report file is being opened on this thread, its messages are
+    // held; when the reader could not open the file, Explain adds the
+    // system's reason to its message. The held messages are written when
+    // the opening ends.
     class TOpening {
     public:
-        TOpening(TCliUI&, const std::string& fileName) { FOpening = fileName; }
-        ~TOpening() { FOpening.clear(); }
+        explicit TOpening(TCliUI& ui) : FUI(ui) { FOpening = true; }
+        ~TOpening();
         TOpening(const TOpening&) = delete;
         TOpening& operator=(const TOpening&) = delete;
+        void Explain(const TOpenFailure& failure);
+
+    private:
+        TCliUI& FUI;
     };
 
     // The file this thread's messages are about, for the length of a scope.
@@ -64,14 +72,10 @@ private:
     bool FTerminal = false;
     bool FProgressShown = false;
     double FProgressAt = 0; // seconds, when it was last drawn
-    static thread_local std::string FOpening;
+    static thread_local bool FOpening;
+    static thread_local std::vector<std::string> FHeld;
     static thread_local std::string FSubject;
-    static thread_local int FShown;
 };
 
 // The services main installs, made and installed on first use.
 TCliUI& CliUI();
-
-// ": No such file or directory" when fileName cannot be opened for reading
-// as a report, empty when it can.
-std::string OpenFailureReason(const std::string& fileName);
