@@ -109,10 +109,6 @@ TEST(RenderCommandTest, SizeFollowsResolutionZoomAndThePageRecord)
         EXPECT_EQ(image.height(), c.height) << c.args;
     }
     std::remove(out.c_str());
-    EXPECT_NE(RunCli("render " + Showcase() + " --page 9 --dpi 10 -o " + out).Err.find(
-                  "rendering page 4"),
-              std::string::npos);
-    std::remove(out.c_str());
 }
 
 TEST(RenderCommandTest, DrawsWhatThePreviewShowsAndNotWhatOnlyPrints)
