@@ -210,6 +210,22 @@ TEST_F(OrvelRelOutput, ABatchConvertsEveryGoodFileAndNamesTheFailures)
     EXPECT_EQ(Names(Dir / "out").size(), 197u);
 }
 
+TEST_F(OrvelRelOutput, RenderBatchesNameEachPictureAfterItsInput)
+{
+    TTempFile a(NumberedPages(2)), b(NumberedPages(3));
+    const std::string nameA = fs::path(a.Path()).stem().string(), nameB = fs::path(b.Path()).stem().string();
+    const std::string common = " " + a.Path() + " " + b.Path() + " --dpi 10 --jobs 2 --output-dir " + Dir.string();
+    ASSERT_EQ(RunCli("render --page 2" + common).ExitCode, 0);
+    const TCliResult range = RunCli("render --pages 2-3" + common);
+    EXPECT_EQ(range.ExitCode, 0) << range.Err;
+    std::vector<std::string> expected = {nameA + ".png", nameB + ".png", nameA + "-2.png", nameB + "-2.png",
+                                         nameB + "-3.png"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(Dir), expected) << range.Err;
+    for (const std::string& name : expected)
+        EXPECT_EQ(QImage(QString::fromStdString((Dir / name).string())).size(), QSize(85, 110)) << name;
+}
+
 TEST_F(OrvelRelOutput, PdfBytesAreReproducibleUnderSourceDateEpoch)
 {
     // Dates drawn by the date macros and the PDF's own stamp both follow it.

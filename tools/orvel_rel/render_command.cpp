@@ -7,6 +7,7 @@
 #include <QImageWriter>
 
 #include <algorithm>
+#include <filesystem>
 #include <cctype>
 #include <charconv>
 #include <ostream>
@@ -61,7 +62,8 @@ QImage RenderPage(const TRenderOptions& o, std::ostream& err)
 
 constexpr const char* RenderUsage =
     "FILE --page N [--dpi D] [--zoom Z] [--frame] [--ruler R] [--grid] [--shadow N] -o OUT|-\n"
-    "  orvel-rel render FILE --pages A-B [--jobs N] [--keep-going] [--dpi D] [--zoom Z] -o PATTERN|-";
+    "  orvel-rel render FILE --pages A-B [--jobs N] [--keep-going] [--dpi D] [--zoom Z] -o PATTERN|-\n"
+    "  orvel-rel render FILE... --output-dir DIR --page N|--pages A-B [--jobs N] [--skip-existing]";
 
 // Draws the page or the range that the options ask for.
 int RenderOne(TRenderOptions& options, const TPreviewRenderOptions& frame, const TRenderRange& range,
@@ -91,12 +93,15 @@ int RunRender(const TCliArgs& args, std::ostream& out, std::ostream& err)
     const TPreviewRenderOptions frame = PreviewOptionsOf(args);
     const TRenderRange range = RangeOf(args);
     TRenderOptions options;
-    if (args.Operands().size() != 1)
-        throw EUsageError("render needs one report file");
-    options.File = args.Operands()[0];
+    const std::optional<std::string> folder = args.Value("output-dir");
+    std::vector<std::string> inputs = BatchInputs(args, args.Operands());
+    if (!folder && (inputs.size() != 1 || args.Has("files-from")))
+        throw EUsageError("render needs one report file, or --output-dir DIR for several");
+    if (inputs.empty())
+        throw EUsageError("render needs a report file");
     options.Out = args.Value("output").value_or("");
-    if (options.Out.empty())
-        throw EUsageError("render needs -o OUT");
+    if (options.Out.empty() == !folder)
+        throw EUsageError("render needs either -o OUT or --output-dir DIR");
     options.Dpi = args.Number("dpi", 1, 2400, 96);
     options.Zoom = args.Number("zoom", 1, 1000, 100);
     if (range.Given && args.Has("page"))
@@ -106,9 +111,26 @@ int RunRender(const TCliArgs& args, std::ostream& out, std::ostream& err)
         throw EUsageError("render needs --page N or --pages A-B");
     if (range.Given && frame.Any())
         throw EUsageError("--pages draws pages without the preview's frame");
-    return RunBatch({options.File}, 1, [&](const std::string& input) {
-        options.File = ReportInput(input);
-        return RenderOne(options, frame, range, err);
+    if (!folder)
+        return RunBatch(inputs, 1, [&](const std::string& input) {
+            options.File = ReportInput(input);
+            return RenderOne(options, frame, range, err);
+        });
+    // Each input's pictures in the folder: NAME.png, or NAME-N.png for a range.
+    const auto output = [&](const std::string& input) {
+        return BatchOutput(*folder, input, range.Given ? "-%d.png" : ".png");
+    };
+    if (args.Has("skip-existing"))
+        std::erase_if(inputs, [&](const std::string& input) {
+            return std::filesystem::exists(range.Given ? PictureName(output(input), range.First) : output(input));
+        });
+    TRenderRange each = range;
+    each.Jobs = 1; // the threads go to the files
+    return RunBatch(inputs, range.Jobs, [&](const std::string& input) {
+        TRenderOptions one = options;
+        one.File = ReportInput(input);
+        one.Out = output(input);
+        return RenderOne(one, frame, each, err);
     });
 }
 
@@ -123,7 +145,9 @@ std::vector<TOptionSpec> RenderOptions()
         {"pages", 0, "A-B", "pages A to B in one run, each from the state the page before it\n"
                             "left, as in printing; -o names each picture with %d for the page\n"
                             "number, or is - for none (timing)"},
-        {"jobs", 'j', "N", "draw the range on N threads; the pictures do not depend on N"},
+        {"jobs", 'j', "N", "draw the range on N threads (with --output-dir: N files at once);\n"
+                           "the pictures do not depend on N"},
+        kOutputDirOption, kFilesFromOption, kSkipExistingOption,
         {"keep-going", 0, "", "with --pages, go on past a page that cannot be drawn: it gets\n"
                               "no picture, and every such page is named at the end (exit 2)"},
     };

@@ -45,22 +45,6 @@ constexpr int32_t MaxJobs = 256;
 // Replaying a page onto nothing costs about a twentieth of drawing it.
 constexpr double kSkipCost = 0.05;
 
-// The pattern with every "%d" replaced by the page number. The pattern is
-// never used as a format string.
-std::string PictureName(const std::string& pattern, int32_t page)
-{
-    std::string name;
-    const std::string number = std::to_string(page);
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern.compare(i, 2, "%d") == 0) {
-            name += number;
-            ++i;
-        } else {
-            name += pattern[i];
-        }
-    }
-    return name;
-}
 
 // What every thread's job starts with.
 struct TJobSettings {
@@ -235,6 +219,23 @@ const char* OutputFormat(const std::string& name)
                              "\": the name must end in .png, .ppm, .jpg or .jpeg");
 }
 
+// The pattern with every "%d" replaced by the page number. The pattern is
+// never used as a format string.
+std::string PictureName(const std::string& pattern, int32_t page)
+{
+    std::string name;
+    const std::string number = std::to_string(page);
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern.compare(i, 2, "%d") == 0) {
+            name += number;
+            ++i;
+        } else {
+            name += pattern[i];
+        }
+    }
+    return name;
+}
+
 TRenderRange RangeOf(const TCliArgs& args)
 {
     TRenderRange range;
@@ -245,8 +246,8 @@ TRenderRange RangeOf(const TCliArgs& args)
     }
     range.Jobs = args.Number("jobs", 1, MaxJobs, 1);
     range.KeepGoing = args.Has("keep-going");
-    if (args.Has("jobs") && !range.Given)
-        throw EUsageError("--jobs needs --pages");
+    if (args.Has("jobs") && !range.Given && !args.Has("output-dir"))
+        throw EUsageError("--jobs needs --pages or --output-dir");
     if (range.KeepGoing && !range.Given)
         throw EUsageError("--keep-going needs --pages");
     return range;

@@ -24,6 +24,10 @@ struct TRenderRange {
 // (.png, .ppm, .jpg, .jpeg); raises std::runtime_error for others.
 const char* OutputFormat(const std::string& name);
 
+// The pattern with every "%d" replaced by the page number; the pattern is
+// never used as a format string.
+std::string PictureName(const std::string& pattern, int32_t page);
+
 // --pages, --jobs and --keep-going of the command line; raises
 // EUsageError on a bad value or combination.
 TRenderRange RangeOf(const TCliArgs& args);
