@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <random>
 #include <mutex>
 
 #include "platform/base/exceptions.h"
@@ -192,6 +193,24 @@ TOutputFile::TOutputFile(const std::string& name) : FName(name)
         Fail(std::strerror(errno));
 
     InstallHandlers();
+    const mode_t mode = exists ? (st.st_mode & 07777) : NewFileMode();
+    // A file without a name until Commit links it into the folder: an
+    // interrupt leaves nothing, and a folder made again meanwhile still
+    // gets the file. Where the file system cannot, a named temporary.
+    FHandle = open(Folder(FTarget).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (FHandle >= 0) {
+        FUnnamed = true;
+    } else {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            Fail(std::strerror(errno));
+        CreateTemporary([](char* path) { return mkostemp(path, O_CLOEXEC); });
+    }
+    // A replaced file keeps its permissions; a new one gets the usual ones.
+    fchmod(FHandle, mode);
+}
+
+void TOutputFile::CreateTemporary(const std::function<int(char* path)>& create)
+{
     const std::string pattern = Folder(FTarget) + "/." + BaseName(FTarget) + ".XXXXXX";
     if (pattern.size() >= PATH_MAX)
         Fail(std::strerror(ENAMETOOLONG));
@@ -204,17 +223,17 @@ TOutputFile::TOutputFile(const std::string& name) : FName(name)
         pause();
     char* temp = GSlotPath[FSlot];
     std::memcpy(temp, pattern.c_str(), pattern.size() + 1);
-    FHandle = mkostemp(temp, O_CLOEXEC);
-    if (FHandle < 0) {
+    const int handle = create(temp);
+    if (handle < 0) {
         const int error = errno;
         GSlotState[FSlot].store(kFree);
         FSlot = -1;
         Fail(std::strerror(error));
     }
+    if (FHandle < 0)
+        FHandle = handle;
     // The handler waits for this slot to leave kClaimed, then removes it.
     GSlotState[FSlot].store(kLive);
-    // A replaced file keeps its permissions; a new one gets the usual ones.
-    fchmod(FHandle, exists ? (st.st_mode & 07777) : NewFileMode());
 }
 
 TOutputFile::~TOutputFile()
@@ -265,6 +284,25 @@ void TOutputFile::Commit()
     if (!FOwnsHandle) {
         FHandle = -1;
         return;
+    }
+    if (FUnnamed) {
+        // Linked under a temporary name first: only rename replaces a file
+        // in one step.
+        const std::string self = "/proc/self/fd/" + std::to_string(FHandle);
+        CreateTemporary([&](char* path) {
+            const size_t suffix = std::strlen(path) - 6;
+            std::random_device random;
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+                for (size_t i = 0; i < 6; ++i)
+                    path[suffix + i] = kLetters[random() % 36];
+                if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0)
+                    return 0;
+                if (errno != EEXIST)
+                    return -1;
+            }
+            return -1;
+        });
     }
     const int handle = FHandle;
     FHandle = -1;

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // A file written whole or not at all. Into a regular file (or a name that
-// does not exist yet) the bytes go to a temporary file in the same folder,
-// renamed onto the name by Commit; until then the old file, if any, stays
+// does not exist yet) the bytes go to a temporary file in the same folder
+// (without a name until then, where the file system allows), renamed onto
+// the name by Commit; until then the old file, if any, stays
 // as it was. Into a FIFO, a device or standard output ("-") the bytes go
 // straight in, since renaming would replace the node itself. A symbolic
 // link is followed to its final target, which the rename replaces, so the
@@ -44,6 +46,11 @@ public:
 private:
     [[noreturn]] void Fail(const std::string& reason);
     void Discard();
+    // Makes the temporary name beside the target with `create`, which
+    // fills in the XXXXXX of the path it gets and answers a handle (or 0
+    // for a link to the open file), -1 with errno on failure; the name is
+    // in the interrupt table from the moment it exists.
+    void CreateTemporary(const std::function<int(char* path)>& create);
 
     std::string FName;
     std::string FTarget;
@@ -51,4 +58,5 @@ private:
     int FSlot = -1; // the temporary file's entry in the interrupt table
     bool FDirect = false;
     bool FOwnsHandle = true;
+    bool FUnnamed = false; // an O_TMPFILE file, linked in by Commit
 };
