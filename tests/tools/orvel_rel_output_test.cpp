@@ -284,6 +284,36 @@ TEST_F(OrvelRelOutput, OptionSyntaxAndExitCodes)
     EXPECT_NE(help.Out.find("64 a usage error"), std::string::npos);
 }
 
+// A progress line only on a terminal: script gives the command one.
+TEST_F(OrvelRelOutput, ProgressShowsOnATerminalOnly)
+{
+    if (system("command -v script >/dev/null") != 0)
+        GTEST_SKIP() << "script is not installed";
+    TTempFile a(NumberedPages(3)), b(NumberedPages(1));
+    const auto onTerminal = [](const std::string& args) {
+        const std::string command = "script -qec '" + CliPath() + " " + args + "' /dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string shown;
+        char buffer[4096];
+        for (size_t n; pipe != nullptr && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            shown.append(buffer, n);
+        if (pipe != nullptr)
+            pclose(pipe);
+        return shown;
+    };
+    const std::string pdf = onTerminal("pdf " + a.Path() + " " + (Dir / "a.pdf").string());
+    EXPECT_NE(pdf.find("orvel-rel pdf: page 1 of 3"), std::string::npos) << pdf;
+    fs::create_directories(Dir / "out");
+    const std::string batch = onTerminal("pdf " + a.Path() + " " + b.Path() + " --output-dir " + (Dir / "out").string());
+    EXPECT_NE(batch.find("orvel-rel pdf: 1 of 2 files"), std::string::npos) << batch;
+    const std::string range = onTerminal("render " + a.Path() + " --pages 1-3 --dpi 10 -o -");
+    EXPECT_NE(range.find("orvel-rel render: page 1 of 3"), std::string::npos) << range;
+    // Not in a pipe.
+    const TCliResult piped = RunCli("pdf " + a.Path() + " " + (Dir / "b.pdf").string());
+    EXPECT_EQ(piped.ExitCode, 0);
+    EXPECT_EQ(piped.Err, "");
+}
+
 TEST_F(OrvelRelOutput, InfoJsonStandardInputAndNoDisplay)
 {
     TRelFile file = NumberedPages(3);
