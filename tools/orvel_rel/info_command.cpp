@@ -1,5 +1,6 @@
 // orvel-rel info FILE...: the header's version, title, page count and page
 // size; with --json every header field, one JSON object a line.
+#include <cstdio>
 #include <mutex>
 #include <ostream>
 #include <sstream>
@@ -47,11 +48,31 @@ std::string Named(const char* name, int32_t value)
     return name != nullptr ? "\"" + std::string(name) + "\"" : std::to_string(value);
 }
 
+// A file name as a JSON string: names are UTF-8 on this system, so bytes
+// from 0x80 pass as they are; quotes, backslashes and controls are escaped.
+std::string JsonFileName(const std::string& name)
+{
+    std::string out = "\"";
+    for (unsigned char c : name) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\u%04X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
 std::string InfoJson(TFilePrinter& r, const std::string& input)
 {
     const THeaderFields h = ReadHeaderFields(r, false);
     std::ostringstream out;
-    out << "{\"file\":" << JsonText(input) << ",\"version\":" << r.FileVersion << ",\"title\":" << JsonText(r.Title)
+    out << "{\"file\":" << JsonFileName(input) << ",\"version\":" << r.FileVersion << ",\"title\":" << JsonText(r.Title)
         << ",\"pages\":" << r.PageCount << ",\"page_width\":" << FormatFloat(r.PageWidth)
         << ",\"page_height\":" << FormatFloat(r.PageHeight) << ",\"paper\":{\"size\":" << h.PaperSize
         << ",\"width_mm\":" << FormatFloat(h.PaperWidth / 10.0) << ",\"length_mm\":"
