@@ -207,19 +207,23 @@ std::string QuoteText(std::string_view bytes)
     return out + "\"";
 }
 
-std::string JsonText(std::string_view bytes)
+namespace {
+
+// A JSON string literal; bytes from 0x80 are Windows Western text, or with
+// utf8 passed on as they are.
+std::string JsonString(std::string_view bytes, bool utf8)
 {
     std::string out = "\"";
     for (unsigned char c : bytes) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7F) {
+        } else if ((c >= 0x20 && c < 0x7F) || (utf8 && c >= 0x80)) {
             out += static_cast<char>(c);
         } else {
-            // Bytes read as Windows Western text; one it leaves undefined
-            // keeps its own value.
-            const char32_t decoded = TCodePage::Get(1252).Decode(c);
+            // Western bytes decoded; one the page leaves undefined keeps
+            // its own value.
+            const char32_t decoded = c < 0x80 ? c : TCodePage::Get(1252).Decode(c);
             const char32_t u = decoded == 0xFFFD ? c : decoded;
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned>(u));
@@ -227,4 +231,16 @@ std::string JsonText(std::string_view bytes)
         }
     }
     return out + "\"";
+}
+
+} // namespace
+
+std::string JsonText(std::string_view bytes)
+{
+    return JsonString(bytes, false);
+}
+
+std::string JsonFileName(std::string_view name)
+{
+    return JsonString(name, true);
 }

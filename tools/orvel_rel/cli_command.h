@@ -81,3 +81,5 @@ std::string FormatFloat(double value);
 std::string QuoteText(std::string_view bytes);
 // A JSON string literal of 8-bit text in the Windows Western code page.
 std::string JsonText(std::string_view bytes);
+// A file name as a JSON string literal: names are UTF-8 on this system.
+std::string JsonFileName(std::string_view name);

@@ -1,6 +1,5 @@
 // orvel-rel info FILE...: the header's version, title, page count and page
 // size; with --json every header field, one JSON object a line.
-#include <cstdio>
 #include <mutex>
 #include <ostream>
 #include <sstream>
@@ -46,26 +45,6 @@ const char* DuplexName(int32_t value)
 std::string Named(const char* name, int32_t value)
 {
     return name != nullptr ? "\"" + std::string(name) + "\"" : std::to_string(value);
-}
-
-// A file name as a JSON string: names are UTF-8 on this system, so bytes
-// from 0x80 pass as they are; quotes, backslashes and controls are escaped.
-std::string JsonFileName(const std::string& name)
-{
-    std::string out = "\"";
-    for (unsigned char c : name) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\u%04X", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 std::string InfoJson(TFilePrinter& r, const std::string& input)
