@@ -174,6 +174,12 @@ private:
     void PlaceAdvances(TLayout& out) const;
     // The byte that shows a character, or -1.
     int ByteOf(char32_t code) const;
+    // Whether a byte text holds a character that the face lacks: such text
+    // is laid out through Unicode, where fallback faces supply it.
+    bool NeedsUnicodeLayout(std::string_view text) const;
+    // A double-byte text laid out through Unicode, with each character's
+    // glyphs and advance moved back onto its first byte.
+    void LayoutDecoded(std::string_view text, TLayout& out) const;
 
     TLogFont FLogFont;
     QRawFont FRawFont;
@@ -190,6 +196,9 @@ private:
     std::array<char32_t, 256> FChars{};
     std::array<uint32_t, 256> FGlyphs{};
     std::array<int32_t, 256> FMeasured{};
+    // Bytes of a printable character without a glyph in the face.
+    std::array<bool, 256> FMissing{};
+    bool FAnyMissing = false;
     struct TFacePrototype* FPrototype = nullptr;  // the thread's, never freed before the font
     mutable std::optional<QRawFont> FEmbeddable;
     // Fallback faces realised at this size so far, by font file.
