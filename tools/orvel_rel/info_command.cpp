@@ -1,7 +1,9 @@
-// orvel-rel info FILE: the header's version, title, page count and page size.
+// orvel-rel info FILE: the header's version, title (as UTF-8), page count
+// and page size.
 #include <ostream>
 
 #include "orvel_rel/cli_command.h"
+#include "platform/text/code_page.h"
 #include "report/file_printer.h"
 
 namespace {
@@ -15,7 +17,7 @@ int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     TOpenedReport opened = OpenReport(args[0]);
     const TFilePrinter& r = *opened.Report;
     out << "version: " << r.FileVersion << "\n"
-        << "title: " << r.Title << "\n"
+        << "title: " << Utf8Text(r.Title, TCodePage::SystemAnsi()) << "\n"
         << "pages: " << r.PageCount << "\n"
         << "page-size: " << FormatFloat(r.PageWidth) << " x " << FormatFloat(r.PageHeight) << "\n";
     return 0;

@@ -105,8 +105,10 @@ void TRealizedFont::FillByteTables(const uint32_t* glyphs, const double* units, 
         // Controls and undefined bytes draw nothing anyway; symbol text
         // keeps to its face.
         const char32_t c = FChars[b];
-        FMissing[b] = glyphs[b] == 0 && FCodePage->Number() != 0 && c >= 0x20 &&
-                      !(c >= 0x7F && c < 0xA0) && c != 0xFFFD;
+        const char16_t unit = c < 0x10000 ? char16_t(c) : u'\0';
+        FMissing[b] = (glyphs[b] == 0 && FCodePage->Number() != 0 && c >= 0x20 &&
+                       !(c >= 0x7F && c < 0xA0) && c != 0xFFFD) ||
+                      NeedsShaping(std::u16string_view(&unit, 1));
         FAnyMissing = FAnyMissing || FMissing[b];
     }
     // The pitch bit is named "fixed" but set for variable-pitch faces.

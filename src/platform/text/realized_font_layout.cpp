@@ -106,12 +106,11 @@ void TRealizedFont::LayoutDecoded(std::string_view text, TLayout& out) const
 
 void TRealizedFont::Layout(std::u16string_view text, TLayout& out) const
 {
-    out.GlyphFace.clear();
-    out.Faces.clear();
-    out.Glyphs.clear();
-    out.GlyphByte.clear();
-    out.ByteAdvances.assign(text.size(), 0);
-    out.Width = 0;
+    if (NeedsShaping(text)) {
+        ShapedLayout(text, out);
+        return;
+    }
+    out.Reset(text.size());
     out.Glyphs.reserve(text.size());
     out.GlyphByte.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
