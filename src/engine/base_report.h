@@ -128,8 +128,11 @@ public:
     {
         return {double(PixelsPerInchX), double(PixelsPerInchY), ScaleX, ScaleY, ZoomPercent};
     }
-    // Takes the resolution and zoom of a request for the pages drawn next.
+    // Takes the resolution, zoom and device offsets of a request for the
+    // pages drawn next.
     void ApplyRenderRequest(const TRenderRequest& request);
+    // The request the report draws by now, on a screen of that pixel ratio.
+    TRenderRequest RenderRequest(double devicePixelRatio = 1) const;
     int32_t UnitToPixelX(double v) const { return InchToPixelX(UnitToInchX(v)); }
     int32_t UnitToPixelY(double v) const { return InchToPixelY(UnitToInchY(v)); }
     void SetOriginX(double v);
@@ -177,6 +180,8 @@ public:
     void CheckNotPrinting() const;
     void AbortJob();
     bool PageSelected(int32_t n) const;
+    // The pages run from the last to the first: the selection asks for R.
+    bool ReverseOrder() const;
     void UpdateStatusText();
     void SetStatusControl(TStatusControl* control);
     void YieldToUI();

@@ -3,31 +3,11 @@
 #include <algorithm>
 
 #include "devices/pdf_device.h"
-#include "devices/render_device.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/message_hook.h"
-#include "platform/canvas/canvas.h"
-#include "platform/render/discard_sink.h"
-#include "report/offscreen_report.h"
+#include "report/page_session.h"
 
 namespace {
-
-// Replays pages first onto a surface that draws nothing, so that a page
-// that fails part-way never reaches the PDF half drawn.
-class TPageCheck {
-public:
-    explicit TPageCheck(int32_t dpi) : FCanvas(FSink)
-    {
-        FCanvas.Font.SetPixelsPerInch(dpi);
-        FDevice.SetTargetCanvas(&FCanvas);
-    }
-    void Replay(TOffscreenReport& report, int32_t page) { report.Replay(page, FDevice, FCanvas); }
-
-private:
-    TDiscardSink FSink;
-    TCanvas FCanvas;
-    TRPRenderDevice FDevice;
-};
 
 std::string PageMessage(int32_t page, const std::exception& e)
 {
@@ -38,10 +18,9 @@ std::string PageMessage(int32_t page, const std::exception& e)
 
 TPdfExportResult ExportPdf(const TPdfExportRequest& request)
 {
-    TOffscreenReport report;
-    report.OnDecodeImage = request.OnDecodeImage;
-    report.Open(request.FileName);
-    const int32_t count = report.GetPageCount();
+    TPageSession session(request.FileName, TRenderRequest{.PixelsPerInchX = request.Dpi, .PixelsPerInchY = request.Dpi},
+                         request.OnDecodeImage);
+    const int32_t count = session.PageCount();
     const int32_t first = std::max(request.FirstPage, 1);
     const int32_t last = request.LastPage <= 0 ? count : std::min(request.LastPage, count);
     if (first > last)
@@ -49,22 +28,22 @@ TPdfExportResult ExportPdf(const TPdfExportRequest& request)
                                      " are not in the report, which has " + std::to_string(count) + "."));
 
     TRPPdfDevice pdf(request.OutputFile, request.Dpi);
-    pdf.DocTitle = report.Title;
-    TPageCheck check(request.Dpi);
+    pdf.DocTitle = session.Report().Title;
     TPdfExportResult result;
-    report.BeginPages(request.Dpi);
     pdf.OpenDoc();
     try {
         for (int32_t page = first; page <= last; ++page) {
             bool drawn = false;
             try {
-                report.Locate(page);
-                pdf.SetPageSizeInches(report.PageWidth, report.PageHeight);
+                session.Locate(page);
+                pdf.SetPageSizeInches(session.PageWidth(), session.PageHeight());
+                // Replayed first onto nothing, so that a page that fails
+                // part-way never reaches the PDF half drawn.
                 if (request.KeepGoing)
-                    check.Replay(report, page);
+                    session.Skip(page);
                 pdf.NextSheet();
                 drawn = true;
-                report.Replay(page, pdf, *pdf.GetDrawCanvas());
+                session.Draw(page, pdf);
             } catch (const EAbort&) {
                 throw;
             } catch (const std::exception& e) {
@@ -80,14 +59,11 @@ TPdfExportResult ExportPdf(const TPdfExportRequest& request)
             if (request.Progress && !request.Progress(page - first + 1, last - first + 1)) {
                 result.Cancelled = true;
                 pdf.CancelDoc();
-                report.EndPages();
                 return result;
             }
         }
-        report.EndPages();
         pdf.CloseDoc();
     } catch (...) {
-        report.EndPages();
         if (pdf.InJob)
             pdf.CancelDoc();
         throw;
