@@ -8,6 +8,7 @@
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
 #include "platform/text/code_page.h"
+#include "platform/text/font_thread_scope.h"
 #include "platform/text/realized_font.h"
 
 namespace {
@@ -185,8 +186,9 @@ TEST(TextCharsets, CyrillicAndAnsiBytesDrawDifferentGlyphs)
 TEST(TextCharsets, DefaultCharsetFollowsTheSystemAnsiCodePage)
 {
     TCodePage::SetSystemAnsiOverride(1251);
+    // A scope of its own: the font is made afresh, not found realised.
+    const TFontThreadScope scope;
     TLogFont logFont;
-    logFont.Height = -17;  // a size no other test uses, so the font is made afresh
     const auto cyrillic = TRealizedFont::Create(logFont);
     TCodePage::SetSystemAnsiOverride(0);
     EXPECT_EQ(cyrillic->CharOf(0xC0), U'\u0410');

@@ -10,7 +10,7 @@
     F(cupsFindDestSupported) F(cupsFindDestDefault) F(cupsCheckDestSupported) F(cupsGetDestMediaDefault)    \
     F(cupsGetDestMediaCount) F(cupsGetDestMediaByIndex) F(cupsLocalizeDestMedia) F(cupsLocalizeDestValue)   \
     F(cupsGetPPD2) F(cupsCreateJob) F(cupsStartDocument) F(cupsWriteRequestData) F(cupsFinishDocument)      \
-    F(cupsCancelJob2) F(cupsLastErrorString) F(cupsAddOption) F(cupsFreeOptions)                            \
+    F(cupsCancelJob2) F(cupsLastError) F(cupsLastErrorString) F(cupsAddOption) F(cupsFreeOptions) F(cupsGetOption)                            \
     F(ippGetBoolean) F(ippGetCount) F(ippGetRange) F(ippGetResolution) F(ippGetString) F(ippGetValueTag)    \
     F(pwgMediaForPWG)                                                                                       \
     F(ppdOpenFile) F(ppdClose) F(ppdMarkDefaults) F(ppdFindOption) F(ppdFindChoice) F(ppdFindMarkedChoice)  \

@@ -8,6 +8,8 @@
 #include "platform/text/code_page.h"
 #include "platform/text/face_prototype.h"
 #include "platform/text/font_face.h"
+#include "platform/text/font_service.h"
+#include "platform/text/font_thread_scope.h"
 #include "platform/text/measured_width.h"
 
 namespace {
@@ -33,17 +35,22 @@ TLogFont LogFontOf(const TFont& font)
     return f;
 }
 
-TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
+std::shared_ptr<const TRealizedFont> TRealizedFont::Create(const TLogFont& logFont)
+{
+    return TFontThreadScope::Current().Realize(logFont);
+}
+
+TRealizedFont::TRealizedFont(const TLogFont& logFont, TFontThreadScope& scope)
+    : FLogFont(logFont)
 {
     if (FLogFont.Height == 0)
         FLogFont.Height = kDefaultHeight;
     const int32_t weight = FLogFont.Weight <= 0 ? 400 : std::min(FLogFont.Weight, 1000);
     const TFontFace& usual =
-        FindFontFace(FLogFont.FaceName, weight, FLogFont.Italic, FLogFont.Pitch);
+        scope.Service().Face(FLogFont.FaceName, weight, FLogFont.Italic, FLogFont.Pitch);
     // A face that cannot show the font's character set gives way, before
     // any glyph is taken from it, to one that can.
-    const uint8_t charset =
-        TCodePage::CharsetOf(TCodePage::ForCharset(FLogFont.Charset));
+    const uint8_t charset = TCodePage::CharsetOf(TCodePage::ForCharset(FLogFont.Charset));
     const TFontFace* covering = CharsetFaceFor(usual, FLogFont.FaceName, weight,
                                                FLogFont.Italic, FLogFont.Pitch, charset);
     const TFontFace& face = covering ? *covering : usual;
@@ -54,10 +61,9 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
     FSymbolFace = lower == "symbol";
     FSyntheticBold = weight >= 600 && !face.Bold;
     FSyntheticItalic = FLogFont.Italic && !face.Italic;
-    EnsureFontSystem();
     // The prototype is this thread's own: loading it takes no lock.
-    TFacePrototype& prototype = PrototypeOf(face);
-    FPrototype = &prototype;
+    FPrototype = scope.Prototype(face);
+    TFacePrototype& prototype = *FPrototype;
     FRawFont = prototype.Raw;
     FOwnFace.Units = prototype.Units;
     FOwnFace.Upem = prototype.Upem;
