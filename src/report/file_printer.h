@@ -18,6 +18,10 @@ class TBitmap;
 class TGraphic;
 class TStream;
 
+// How GotoPage finds a page: through the page index's shortcut, or by
+// following every link (for comparing the two).
+enum class TPageWalk { Indexed, LinksOnly };
+
 // The report object that reads a report file: it opens the file by its
 // stream mode, reads the header once per opened stream, moves between
 // pages through the page records' links, keeps the file's named values,
@@ -30,7 +34,7 @@ public:
     TFilePrinter();
     // Reads and draws as render output on renderDevice (not owned) from
     // its creation on; see TBaseReport.
-    explicit TFilePrinter(TRPBaseDevice* renderDevice);
+    explicit TFilePrinter(TRPBaseDevice* renderDevice, TPageWalk walk = TPageWalk::Indexed);
     ~TFilePrinter() override;
 
     // ---- virtual operations, in slot order ----
@@ -130,9 +134,6 @@ public:
     // Named values in order of first definition.
     std::vector<std::pair<std::string, std::unique_ptr<TRPStringObject>>> NamedValues;
     bool HeaderLoaded = false;
-    // Whether GotoPage may take the page index's shortcut; without it every
-    // walk follows the links (for comparing the two).
-    bool UsePageIndex = true;
 
 private:
     // count, when the stream holds that many bytes more; otherwise the
@@ -165,6 +166,7 @@ private:
         std::string Path; // empty: the printer
     };
 
+    const TPageWalk FWalk;
     std::unique_ptr<TStream> FOwnedStream;
     std::optional<TOpenFailure> FOpenFailure;
     TOutputFileDecision FOutputDecision;

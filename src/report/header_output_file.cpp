@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/io/output_file.h"
 #include "platform/text/code_page.h"
 
 namespace fs = std::filesystem;
@@ -77,16 +78,17 @@ THeaderOutputFile::THeaderOutputFile(const std::string& ansiName) : FName(AnsiTo
 std::string THeaderOutputFile::WriteProblem(const std::string& path)
 {
     std::error_code error;
-    const fs::path target(path);
+    // Judged as the writer will write it: a symbolic link by its target.
+    const fs::path target(TOutputFile::ResolveTarget(path));
     const fs::file_status status = fs::status(target, error);
     if (fs::exists(status)) {
-        if (!fs::is_regular_file(status))
-            return "it is not a regular file";
-        if (::access(path.c_str(), W_OK) != 0)
+        if (fs::is_directory(status))
+            return "it is a directory";
+        if (::access(target.c_str(), W_OK) != 0)
             return "the file cannot be written";
         return std::string();
     }
-    const fs::path folder = target.parent_path();
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     if (!fs::is_directory(folder, error))
         return "the folder \"" + folder.string() + "\" does not exist";
     if (::access(folder.c_str(), W_OK | X_OK) != 0)

@@ -22,8 +22,9 @@ public:
     const std::string& Refusal() const { return FRefusal; }
 
     // Why a file cannot be written at the path; empty when it can. Nothing
-    // is created: the folder must exist and be writable, and an existing
-    // entry must be a writable regular file.
+    // is created. A symbolic link is judged by its target; the folder must
+    // exist and be writable, and an existing entry must be writable and not
+    // a directory (a FIFO or a device is written in place).
     static std::string WriteProblem(const std::string& path);
 
 private:

@@ -39,10 +39,6 @@ public:
 
     // The process's library, opened on the first call.
     static const TCupsLibrary& Instance();
-    // Opens another file from the next call of Instance() on (the default
-    // one again when empty). For tests; no reference to the previous
-    // instance may be held across it.
-    static void UseFile(const std::string& file);
 
 // The deprecated PPD functions are the interface CUPS offers for queues
 // with a driver.
@@ -54,6 +50,13 @@ public:
 #pragma GCC diagnostic pop
 
 private:
+    // Opens file (the default one when empty) from the next call of
+    // Instance() on and returns the file it replaces. Only the scoped
+    // override of the tests calls it; no reference to the previous
+    // instance may be held across it.
+    friend class TScopedCupsLibrary;
+    static std::string ExchangeFile(const std::string& file);
+
     std::string FProblem;
 };
 

@@ -50,6 +50,20 @@ public:
     explicit EReadError(const std::string& message) : EStreamError(message) {}
 };
 
+// A file could not be written: the message names the file and the
+// reason; Reason is the reason alone ("No space left on device").
+class EWriteError : public EStreamError {
+public:
+    EWriteError(const std::string& fileName, std::string reason)
+        : EStreamError("cannot write \"" + fileName + "\": " + reason), FReason(std::move(reason))
+    {
+    }
+    const std::string& Reason() const { return FReason; }
+
+private:
+    std::string FReason;
+};
+
 // An object is not of the class an operation requires.
 class EInvalidCast : public std::runtime_error {
 public:
