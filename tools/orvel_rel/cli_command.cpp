@@ -184,26 +184,91 @@ std::string FormatFloat(double value)
     return std::string(buffer, r.ptr);
 }
 
+namespace {
+
+// One byte of a quoted text: escaped unless it is printable ASCII.
+void AppendQuotedByte(std::string& out, unsigned char c)
+{
+    switch (c) {
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '\n': out += "\\n"; break;
+    case '\t': out += "\\t"; break;
+    case '\r': out += "\\r"; break;
+    default:
+        if (c < 0x20 || c >= 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+}
+
+void AppendJsonChar(std::string& out, char32_t c)
+{
+    if (c == '"' || c == '\\') {
+        out += '\\';
+        out += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7F) {
+        out += static_cast<char>(c);
+    } else if (c >= 0x10000) {
+        const char32_t v = c - 0x10000;
+        AppendJsonChar(out, 0xD800 + (v >> 10));
+        AppendJsonChar(out, 0xDC00 + (v & 0x3FF));
+    } else {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned>(c));
+        out += hex;
+    }
+}
+
+// Characters of stored text through a code page, each with its first byte.
+template <typename F>
+void ForEachDecoded(std::string_view bytes, int codePage, F each)
+{
+    for (const TCodePage::TChar& c : TCodePage::Get(codePage).DecodeText(bytes))
+        each(c.Code, uint8_t(bytes[c.ByteIndex]));
+}
+
+} // namespace
+
 std::string QuoteText(std::string_view bytes)
 {
     std::string out = "\"";
-    for (unsigned char c : bytes) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (c < 0x20 || c >= 0x7F) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "\\x%02X", c);
-                out += hex;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
+    for (unsigned char c : bytes)
+        AppendQuotedByte(out, c);
+    return out + "\"";
+}
+
+std::string Utf8Text(std::string_view bytes, int codePage)
+{
+    std::string out;
+    ForEachDecoded(bytes, codePage, [&](char32_t c, uint8_t) { TCodePage::AppendUtf8(out, c); });
+    return out;
+}
+
+std::string QuoteText(std::string_view bytes, int codePage)
+{
+    std::string out = "\"";
+    // Undefined bytes and controls keep their escaped byte.
+    ForEachDecoded(bytes, codePage, [&](char32_t c, uint8_t byte) {
+        if (c < 0xA0 || c == 0xFFFD)
+            AppendQuotedByte(out, byte);
+        else
+            TCodePage::AppendUtf8(out, c);
+    });
+    return out + "\"";
+}
+
+std::string JsonText(std::string_view bytes, int codePage)
+{
+    std::string out = "\"";
+    // An undefined byte keeps its own value.
+    ForEachDecoded(bytes, codePage, [&](char32_t c, uint8_t byte) {
+        AppendJsonChar(out, c == 0xFFFD ? char32_t(byte) : c);
+    });
     return out + "\"";
 }
 

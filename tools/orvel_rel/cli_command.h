@@ -84,5 +84,11 @@ std::string FormatFloat(double value);
 std::string QuoteText(std::string_view bytes);
 // A JSON string literal of 8-bit text in the Windows Western code page.
 std::string JsonText(std::string_view bytes);
+// Stored text decoded through a code page, as drawing decodes it: as UTF-8,
+// a quoted form with escapes for controls and for bytes the code page
+// leaves undefined, and a JSON string literal.
+std::string Utf8Text(std::string_view bytes, int codePage);
+std::string QuoteText(std::string_view bytes, int codePage);
+std::string JsonText(std::string_view bytes, int codePage);
 // A file name as a JSON string literal: names are UTF-8 on this system.
 std::string JsonFileName(std::string_view name);

@@ -19,6 +19,7 @@
 #include "orvel_rel/header_fields.h"
 #include "platform/base/exceptions.h"
 #include "platform/io/stream.h"
+#include "platform/text/code_page.h"
 #include "report/command_table.h"
 #include "report/file_printer.h"
 
@@ -31,10 +32,20 @@ struct TDumpOptions {
     bool Raw = false; // texts as stored, macro codes included
 };
 
+// Texts are decoded with the code page of the font in force, as drawing
+// decodes them; the header's texts and those before any font with the
+// system's ANSI code page.
+struct TTextState {
+    int CodePage = TCodePage::SystemAnsi();
+};
+
 // Writes one operand in the text form (name=value) or as JSON.
 class TOperandWriter {
 public:
-    TOperandWriter(std::ostream& out, bool json) : FOut(out), FJson(json) {}
+    TOperandWriter(std::ostream& out, bool json, bool raw, int codePage)
+        : FOut(out), FJson(json), FRaw(raw), FCodePage(codePage)
+    {
+    }
 
     void Name(std::string_view name)
     {
@@ -61,7 +72,13 @@ public:
         else
             FOut << FormatFloat(v);
     }
-    void Text(const std::string& s) { FOut << (FJson ? JsonText(s) : QuoteText(s)); }
+    void Text(const std::string& s)
+    {
+        if (FRaw)
+            FOut << (FJson ? JsonText(s) : QuoteText(s));
+        else
+            FOut << (FJson ? JsonText(s, FCodePage) : QuoteText(s, FCodePage));
+    }
     void Floats(const std::vector<double>& values, bool pairs)
     {
         FOut << (pairs ? "[" : (FJson ? "[" : "("));
@@ -101,6 +118,8 @@ public:
 private:
     std::ostream& FOut;
     bool FJson;
+    bool FRaw;
+    int FCodePage;
     bool FFirst = true;
 };
 
@@ -118,7 +137,8 @@ std::vector<double> ReadFloats(TFilePrinter& r, int64_t count)
 
 // Reads one command's operands and writes them as it goes; returns false
 // after the end-of-page command.
-bool DumpCommandInto(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, bool firstCommand)
+bool DumpCommandInto(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, bool firstCommand,
+                     TTextState& text)
 {
     const bool json = o.Json;
     const uint8_t code = r.ReadByte();
@@ -130,7 +150,7 @@ bool DumpCommandInto(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, 
             << command->Name << "\",\"operands\":{";
     else
         out << "  " << command->Name;
-    TOperandWriter w(out, json);
+    TOperandWriter w(out, json, o.Raw, text.CodePage);
     int64_t previous = 0;
     std::string namedValueName;
     for (const TOperandSpec& op : command->Operands) {
@@ -140,7 +160,11 @@ bool DumpCommandInto(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, 
             continue;
         w.Name(op.Name);
         switch (op.Kind) {
-        case TOperandKind::Byte: w.Integer(previous = r.ReadByte()); break;
+        case TOperandKind::Byte:
+            w.Integer(previous = r.ReadByte());
+            if (op.Name == std::string_view("Charset"))
+                text.CodePage = TCodePage::ForCharset(uint8_t(previous));
+            break;
         case TOperandKind::Int16: w.Integer(previous = r.ReadInt16()); break;
         case TOperandKind::Int32: w.Integer(previous = r.ReadInt32()); break;
         case TOperandKind::Color: w.Color(r.ReadInt32()); break;
@@ -179,10 +203,11 @@ bool DumpCommandInto(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, 
 
 // Reads one command's operands and writes them, the whole command or
 // nothing; returns false after the end-of-page command.
-bool DumpCommand(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, bool firstCommand)
+bool DumpCommand(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, bool firstCommand,
+                 TTextState& text)
 {
     std::ostringstream command;
-    const bool more = DumpCommandInto(r, command, o, firstCommand);
+    const bool more = DumpCommandInto(r, command, o, firstCommand, text);
     out << command.str();
     return more;
 }
@@ -197,7 +222,9 @@ void DumpHeaderFields(TFilePrinter& r, std::ostream& out, bool raw)
     out << " Copies=" << h.Copies << " PaperSize=" << h.PaperSize << " PaperWidth=" << h.PaperWidth
         << " PaperLength=" << h.PaperLength;
     // As the reader hands it on: macro-expanded like every text.
-    out << " OutputFile=" << QuoteText(h.OutputFile) << "\n";
+    out << " OutputFile="
+        << (raw ? QuoteText(h.OutputFile) : QuoteText(h.OutputFile, TCodePage::SystemAnsi()))
+        << "\n";
 }
 
 TDumpOptions ParseOptions(const TCliArgs& args)
@@ -217,9 +244,12 @@ void DumpDocument(TFilePrinter& r, const TDumpOptions& o, std::ostream& doc, std
 {
     const int32_t count = r.PageCount;
     if (o.Json) {
-        doc << "{\"version\":" << r.FileVersion << ",\"title\":" << JsonText(r.Title) << ",\"pages\":[";
+        doc << "{\"version\":" << r.FileVersion << ",\"title\":"
+            << (o.Raw ? JsonText(r.Title) : JsonText(r.Title, TCodePage::SystemAnsi()))
+            << ",\"pages\":[";
     } else {
-        doc << "version: " << r.FileVersion << "\ntitle: " << r.Title << "\npages: " << count
+        doc << "version: " << r.FileVersion << "\ntitle: "
+            << (o.Raw ? r.Title : Utf8Text(r.Title, TCodePage::SystemAnsi())) << "\npages: " << count
             << "\npage-size: " << FormatFloat(r.PageWidth) << " x " << FormatFloat(r.PageHeight) << "\n";
         std::ostringstream header; // the whole line or nothing
         DumpHeaderFields(r, header, o.Raw);
@@ -227,6 +257,7 @@ void DumpDocument(TFilePrinter& r, const TDumpOptions& o, std::ostream& doc, std
     }
     r.StartNavigation();
     bool firstPage = true;
+    TTextState text;
     const int32_t last = o.Page > 0 ? o.Page : count;
     for (int32_t p = 1; p <= last; ++p) {
         r.GotoPage(static_cast<uint16_t>(p));
@@ -251,7 +282,7 @@ void DumpDocument(TFilePrinter& r, const TDumpOptions& o, std::ostream& doc, std
             pageOut << "page Number=" << r.CurrentPage << " Width=" << FormatFloat(r.PageWidth)
                     << " Height=" << FormatFloat(r.PageHeight) << "\n";
         bool firstCommand = true;
-        while (DumpCommand(r, pageOut, o, firstCommand))
+        while (DumpCommand(r, pageOut, o, firstCommand, text))
             firstCommand = false;
         if (o.Json)
             pageOut << "]}";

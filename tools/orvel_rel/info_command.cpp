@@ -1,5 +1,5 @@
-// orvel-rel info FILE...: the header's version, title, page count and page
-// size; with --json every header field, one JSON object a line.
+// orvel-rel info FILE...: the header's version, title (UTF-8), page count and
+// page size; with --json every header field, one JSON object a line.
 #include <mutex>
 #include <ostream>
 #include <sstream>
@@ -7,6 +7,7 @@
 #include "orvel_rel/batch.h"
 #include "orvel_rel/cli_command.h"
 #include "orvel_rel/header_fields.h"
+#include "platform/text/code_page.h"
 #include "report/file_printer.h"
 
 namespace {
@@ -15,7 +16,7 @@ std::string InfoText(TFilePrinter& r)
 {
     std::ostringstream out;
     out << "version: " << r.FileVersion << "\n"
-        << "title: " << r.Title << "\n"
+        << "title: " << Utf8Text(r.Title, TCodePage::SystemAnsi()) << "\n"
         << "pages: " << r.PageCount << "\n"
         << "page-size: " << FormatFloat(r.PageWidth) << " x " << FormatFloat(r.PageHeight) << "\n";
     return out.str();
@@ -51,7 +52,8 @@ std::string InfoJson(TFilePrinter& r, const std::string& input)
 {
     const THeaderFields h = ReadHeaderFields(r, false);
     std::ostringstream out;
-    out << "{\"file\":" << JsonFileName(input) << ",\"version\":" << r.FileVersion << ",\"title\":" << JsonText(r.Title)
+    out << "{\"file\":" << JsonFileName(input) << ",\"version\":" << r.FileVersion
+        << ",\"title\":" << JsonText(r.Title, TCodePage::SystemAnsi())
         << ",\"pages\":" << r.PageCount << ",\"page_width\":" << FormatFloat(r.PageWidth)
         << ",\"page_height\":" << FormatFloat(r.PageHeight) << ",\"paper\":{\"size\":" << h.PaperSize
         << ",\"width_mm\":" << FormatFloat(h.PaperWidth / 10.0) << ",\"length_mm\":"

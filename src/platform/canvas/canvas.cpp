@@ -419,12 +419,31 @@ void TCanvas::PlaceText(CanvasSink& sink, const TRealizedFont& font, int32_t x, 
     // measured); a unit is a byte, or a UTF-16 code unit of wide text.
     const size_t units = layout.ByteAdvances.size();
     const bool given = !dx.empty() && dx.size() >= units;
+    // Right-to-left text has its glyphs in visual order: a unit's advance
+    // goes to the first glyph of its cluster all the same.
+    std::span<const int32_t> firstUnits = layout.GlyphByte;
+    std::vector<int32_t> sortedUnits;
+    std::vector<size_t> glyphOf;
+    if (!std::is_sorted(firstUnits.begin(), firstUnits.end())) {
+        glyphOf.resize(firstUnits.size());
+        for (size_t g = 0; g < glyphOf.size(); ++g)
+            glyphOf[g] = g;
+        std::stable_sort(glyphOf.begin(), glyphOf.end(),
+                         [&](size_t a, size_t b) { return firstUnits[a] < firstUnits[b]; });
+        sortedUnits.assign(firstUnits.begin(), firstUnits.end());
+        std::sort(sortedUnits.begin(), sortedUnits.end());
+        firstUnits = sortedUnits;
+    }
     for (size_t i = 0; i < units; ++i) {
         const int64_t a = given ? dx[i] : layout.ByteAdvances[i];
-        auto g = std::upper_bound(layout.GlyphByte.begin(), layout.GlyphByte.end(), int32_t(i));
-        if (g == layout.GlyphByte.begin())
+        auto g = std::upper_bound(firstUnits.begin(), firstUnits.end(), int32_t(i));
+        if (g == firstUnits.begin())
             continue;
-        const size_t index = size_t(g - layout.GlyphByte.begin()) - 1;
+        // The first glyph of the cluster holding unit i.
+        g = std::lower_bound(firstUnits.begin(), g, *(g - 1));
+        size_t index = size_t(g - firstUnits.begin());
+        if (!glyphOf.empty())
+            index = glyphOf[index];
         run.Advances[index] = int32_t(std::clamp<int64_t>(run.Advances[index] + a, -(1 << 24),
                                                            1 << 24));
     }
