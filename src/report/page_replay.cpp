@@ -488,6 +488,7 @@ void TFilePrinter::PrintPage(uint16_t n)
     TPageReplay replay(*this);
     while (replay.Execute(ReadByte())) {
     }
+    ForgetPagePictures();
 
     // A new orientation takes effect between this page and the next.
     if (PendingOrientation != orDefault) {

@@ -1,6 +1,7 @@
 #include "report/pdf_export.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "devices/pdf_device.h"
 #include "devices/render_device.h"
@@ -13,17 +14,45 @@
 namespace {
 
 // Replays pages first onto a surface that draws nothing, so that a page
-// that fails part-way never reaches the PDF half drawn.
+// that fails part-way never reaches the PDF half drawn. The check runs on a
+// report of its own that goes through the same pages as the exported one:
+// a page replayed leaves state behind (named values, fonts, positions), and
+// the exported page must start from what the page before it left, not from
+// what its own check left.
 class TPageCheck {
 public:
-    explicit TPageCheck(int32_t dpi) : FCanvas(FSink)
+    TPageCheck(const TPdfExportRequest& request) : FCanvas(FSink)
     {
-        FCanvas.Font.SetPixelsPerInch(dpi);
+        FCanvas.Font.SetPixelsPerInch(request.Dpi);
         FDevice.SetTargetCanvas(&FCanvas);
+        FReport.OnDecodeImage = request.OnDecodeImage;
+        FReport.Open(request.FileName);
+        FReport.BeginPages(request.Dpi);
     }
-    void Replay(TOffscreenReport& report, int32_t page) { report.Replay(page, FDevice, FCanvas); }
+    ~TPageCheck() { FReport.EndPages(); }
+
+    // Raises what drawing the page would raise. A page that fails is still
+    // taken through the exported report as far as it goes, so that both
+    // reports leave it in the same state.
+    void Check(TOffscreenReport& exported, int32_t page)
+    {
+        try {
+            FReport.Locate(page);
+            FReport.Replay(page, FDevice, FCanvas);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception&) {
+            try {
+                exported.Replay(page, FDevice, FCanvas);
+            } catch (const std::exception&) {
+                // Expected: the same failure as the check's.
+            }
+            throw;
+        }
+    }
 
 private:
+    TOffscreenReport FReport;
     TDiscardSink FSink;
     TCanvas FCanvas;
     TRPRenderDevice FDevice;
@@ -50,7 +79,9 @@ TPdfExportResult ExportPdf(const TPdfExportRequest& request)
 
     TRPPdfDevice pdf(request.OutputFile, request.Dpi);
     pdf.DocTitle = report.Title;
-    TPageCheck check(request.Dpi);
+    std::optional<TPageCheck> check;
+    if (request.KeepGoing)
+        check.emplace(request);
     TPdfExportResult result;
     report.BeginPages(request.Dpi);
     pdf.OpenDoc();
@@ -60,8 +91,8 @@ TPdfExportResult ExportPdf(const TPdfExportRequest& request)
             try {
                 report.Locate(page);
                 pdf.SetPageSizeInches(report.PageWidth, report.PageHeight);
-                if (request.KeepGoing)
-                    check.Replay(report, page);
+                if (check)
+                    check->Check(report, page);
                 pdf.NextSheet();
                 drawn = true;
                 report.Replay(page, pdf, *pdf.GetDrawCanvas());

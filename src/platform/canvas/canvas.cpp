@@ -13,6 +13,7 @@
 #include "platform/render/sink_geometry.h"
 #include "platform/canvas/system_colors.h"
 #include "platform/render/vector_sink.h"
+#include "platform/render/source_rows.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ const QRegion& Everything()
 // background colour; a colour pattern is used as it is.
 QImage ColourPattern(const QImage& source, bool monochrome, uint32_t text, uint32_t back)
 {
-    QImage image = source.convertToFormat(QImage::Format_RGB32);
+    QImage image = ConvertedImage(source, QImage::Format_RGB32);
     if (!monochrome)
         return image;
     for (int y = 0; y < image.height(); ++y) {
