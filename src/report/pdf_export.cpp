@@ -1,6 +1,7 @@
 #include "report/pdf_export.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "devices/pdf_device.h"
@@ -63,6 +64,17 @@ std::string PageMessage(int32_t page, const std::exception& e)
     return "page " + std::to_string(page) + ": " + e.what();
 }
 
+// Remembers which page each record was first met at, and the first page
+// that lands on a record met before.
+void NoteRecord(TPdfExportResult& result, std::map<int32_t, int32_t>& records, int32_t record, int32_t page)
+{
+    const auto [it, added] = records.emplace(record, page);
+    if (!added && result.RepeatedRecordPage == 0) {
+        result.RepeatedRecordPage = page;
+        result.RepeatedRecordOf = it->second;
+    }
+}
+
 } // namespace
 
 TPdfExportResult ExportPdf(const TPdfExportRequest& request)
@@ -83,6 +95,7 @@ TPdfExportResult ExportPdf(const TPdfExportRequest& request)
     if (request.KeepGoing)
         check.emplace(request);
     TPdfExportResult result;
+    std::map<int32_t, int32_t> records; // page record position -> first page
     report.BeginPages(request.Dpi);
     pdf.OpenDoc();
     try {
@@ -90,6 +103,7 @@ TPdfExportResult ExportPdf(const TPdfExportRequest& request)
             bool drawn = false;
             try {
                 report.Locate(page);
+                NoteRecord(result, records, report.PagePos, page);
                 pdf.SetPageSizeInches(report.PageWidth, report.PageHeight);
                 if (check)
                     check->Check(report, page);

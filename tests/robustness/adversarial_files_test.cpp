@@ -84,6 +84,17 @@ const std::vector<TRun>& Runs()
         {"huge_rle_picture_200_draws_render", "bmp_rle_eob_ref200.REL", {"--page", "1", "-o", "OUT.png"}},
         {"huge_rle_picture_200_draws_pdf", "bmp_rle_eob_ref200.REL", {"OUT.pdf"}, "pdf", {0}, "", 20},
         {"huge_rle_picture_8_pages_pdf", "bmp_rle_eob_8pages.REL", {"OUT.pdf"}, "pdf", {0}, "", 20},
+        // Page sizes no document can have are refused by name, as render
+        // refuses them; under --keep-going they fail their page.
+        {"page_size_nan_pdf", "pagesize_nan.REL", {"OUT.pdf"}, "pdf", {1},
+         "page 1: the page width of nan inches is not a page size"},
+        {"page_size_nan_pdf_keep_going", "pagesize_nan.REL", {"OUT.pdf", "--keep-going"}, "pdf", {2},
+         "page 1 failed: the page width of nan inches"},
+        {"page_size_1000in_pdf", "wide_1000in.REL", {"OUT.pdf"}, "pdf", {1},
+         "the page width of 1000 inches is not a page size"},
+        // A header counting 32,767 pages over one page record: said once.
+        {"count_over_one_record_pdf", "count_32767_one_page.REL", {"OUT.pdf", "--pages", "1-50"}, "pdf", {0},
+         "warning: page 2 has the page record of page 1"},
     };
     return runs;
 }

@@ -70,6 +70,9 @@ int RunPdf(const std::vector<std::string>& args, std::ostream& out, std::ostream
     // before anything is written.
     OpenReport(request.FileName);
     const TPdfExportResult result = ExportPdf(request);
+    if (result.RepeatedRecordPage != 0)
+        err << "orvel-rel pdf: warning: page " << result.RepeatedRecordPage << " has the page record of page "
+            << result.RepeatedRecordOf << "; the file holds fewer pages than its header counts\n";
     out << "wrote " << result.Pages << (result.Pages == 1 ? " page" : " pages") << " to " << request.OutputFile
         << "\n";
     // Failed pages are blank in the PDF, in their places.
