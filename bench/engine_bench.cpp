@@ -52,7 +52,7 @@ struct TPreviewJob {
         Report.SetFontName("Arial");
         Report.SetFontHeight(10.0 / 72);
     }
-    ~TPreviewJob() { Report.Printing = 0; }
+    ~TPreviewJob() { Report.EndRenderJob(); }
 
     TCanvas Canvas{std::make_unique<TRecordingSink>()};
     TRPRenderDevice Device;

@@ -20,7 +20,7 @@
 #include "platform/io/memory_stream.h"
 #include "platform/render/discard_sink.h"
 #include "relwriter/rel_file.h"
-#include "report/file_printer.h"
+#include "report/page_session.h"
 
 namespace {
 
@@ -42,20 +42,10 @@ void RunFits(benchmark::State& state, TRPBaseDevice& device, int32_t ppi, double
              double fitWidth, bool fresh)
 {
     TMemoryStream stream(FittingPage(height, fitWidth));
-    TFilePrinter report;
-    report.RenderDevice = &device;
-    report.SetStreamMode(smUser);
-    report.Stream = &stream;
-    report.StartNavigation();
-    report.ApplyRenderRequest(TRenderRequest{.PixelsPerInchX = ppi, .PixelsPerInchY = ppi});
-    report.Printing = 1;
-    for (auto _ : state) {
-        report.PrintPage(1);
-        if (fresh)
-            report.ClearFontCache();
-    }
-    report.Printing = 0;
-    report.ClearFontCache();
+    TPageSession session(stream, TRenderRequest{.PixelsPerInchX = ppi, .PixelsPerInchY = ppi}, {},
+                         fresh ? TPageCarry::Fresh : TPageCarry::Carried);
+    for (auto _ : state)
+        session.Draw(1, device);
     // Commands per second.
     state.SetItemsProcessed(state.iterations() * kCommands);
 }

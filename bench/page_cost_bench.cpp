@@ -21,16 +21,16 @@
 #include <time.h>
 #include <vector>
 
-#include "devices/render_device.h"
 #include "platform/base/ui_services.h"
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
 #include "platform/image/image_limits.h"
 #include "platform/io/memory_stream.h"
 #include "report/file_printer.h"
+#include "report/page_session.h"
 #include "robustness/damaged_case.h"
 #include "support/scripted_ui.h"
-#include "viewer/file_printer_decode_image.h"
+#include "report/file_printer_decode_image.h"
 
 namespace fs = std::filesystem;
 
@@ -75,41 +75,26 @@ double DrawPage(const std::vector<uint8_t>& bytes, int n)
 {
     TMemoryStream stream(bytes);
     TBitmap page;
-    TRPRenderDevice device;
-    TPreviewReport report;
-    report.RenderDevice = &device;
-    report.OnDecodeImage = FilePrinterDecodeImage;
-    report.SetStreamMode(smUser);
-    report.Stream = &stream;
-    double ms = -1;
     try {
-        report.StartNavigation();
-        if (!report.HeaderLoaded || n > report.GetPageCount())
+        TPageSession session(stream, TRenderRequest{.PixelsPerInchX = kPixelsPerInch, .PixelsPerInchY = kPixelsPerInch},
+                             FilePrinterDecodeImage);
+        if (n > session.PageCount())
             return -1;
-        report.PixelsPerInchX = report.PixelsPerInchY = kPixelsPerInch;
-        report.Printing = 1;
-        report.Aborted = 0;
-        report.GotoPage(static_cast<uint16_t>(n));
-        const double w = std::round(report.PageWidth * kPixelsPerInch);
-        const double h = std::round(report.PageHeight * kPixelsPerInch);
+        session.Locate(n);
+        const double w = std::round(session.PageWidth() * kPixelsPerInch);
+        const double h = std::round(session.PageHeight() * kPixelsPerInch);
         if (!(w >= 1 && h >= 1) || !ImageSizeAllowed(int64_t(w), int64_t(h)))
             return -1;  // the viewer refuses such a page bitmap
         page.SetSize(int32_t(w), int32_t(h));
-        page.Canvas().Font.SetPixelsPerInch(kPixelsPerInch);
-        device.SetTargetCanvas(&page.Canvas());
         const double start = ThreadCpuMs();
         try {
-            report.PrintPage(static_cast<uint16_t>(n));
+            session.Draw(n, page.Canvas());
         } catch (const std::exception&) {
         }
-        ms = ThreadCpuMs() - start;
+        return ThreadCpuMs() - start;
     } catch (const std::exception&) {
+        return -1;
     }
-    report.Printing = 0;
-    report.ClearFontCache();
-    page.Canvas().Brush.Bitmap = nullptr;
-    report.Stream = nullptr;
-    return ms;
 }
 
 int PageCount(const std::vector<uint8_t>& bytes)

@@ -7,13 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "devices/render_device.h"
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
 #include "platform/io/memory_stream.h"
-#include "platform/render/discard_sink.h"
 #include "support/dense_report.h"
-#include "report/file_printer.h"
+#include "report/page_session.h"
 
 namespace {
 
@@ -25,28 +23,13 @@ void ReplayDensePage(benchmark::State& state, bool clearFonts, bool draw = true)
 {
     TMemoryStream stream(DenseReport(1));
     TBitmap page(816, 1056);
-    TRPRenderDevice device;
-    TFilePrinter report;
-    report.RenderDevice = &device;
-    report.SetStreamMode(smUser);
-    report.Stream = &stream;
-    report.StartNavigation();
-    report.PixelsPerInchX = report.PixelsPerInchY = 96;
-    report.Printing = 1;
-    page.Canvas().Font.SetPixelsPerInch(96);
-    device.SetTargetCanvas(&page.Canvas());
-    TDiscardSink nothing;
-    if (!draw)
-        page.Canvas().SetSink(&nothing);
-
+    TPageSession session(stream, TRenderRequest{}, {}, clearFonts ? TPageCarry::Fresh : TPageCarry::Carried);
     for (auto _ : state) {
-        report.PrintPage(1);
-        if (clearFonts)
-            report.ClearFontCache();
+        if (draw)
+            session.Draw(1, page.Canvas());
+        else
+            session.Skip(1, page.Canvas());
     }
-
-    report.Printing = 0;
-    report.ClearFontCache();
     state.counters["pages/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

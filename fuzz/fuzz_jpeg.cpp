@@ -7,7 +7,7 @@
 
 #include "platform/canvas/bitmap.h"
 #include "platform/io/memory_stream.h"
-#include "viewer/file_printer_decode_image.h"
+#include "report/file_printer_decode_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -12,13 +12,12 @@
 #include <memory>
 #include <vector>
 
-#include "devices/render_device.h"
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
 #include "platform/io/memory_stream.h"
 #include "platform/text/font_face.h"
-#include "report/file_printer.h"
-#include "viewer/file_printer_decode_image.h"
+#include "report/page_session.h"
+#include "report/file_printer_decode_image.h"
 
 namespace {
 
@@ -48,37 +47,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TMemoryStream stream(std::vector<uint8_t>(data, data + size));
-    // Declared in this order so that each outlives what refers to it.
+    // Declared in this order so that the page outlives the session.
     TBitmap page;
-    TRPRenderDevice device;
-    TFilePrinter report;
-    report.RenderDevice = &device;
-    report.SetStreamMode(smUser);
-    report.Stream = &stream;
-    report.OnDecodeImage = FilePrinterDecodeImage;
     try {
-        report.StartNavigation();
-        if (report.HeaderLoaded) {
-            report.PixelsPerInchX = kPixelsPerInch;
-            report.PixelsPerInchY = kPixelsPerInch;
-            report.Printing = 1;
-            const int pages = std::clamp(report.GetPageCount(), 0, kMaxPages);
-            for (int n = 1; n <= pages; ++n) {
-                report.GotoPage(static_cast<uint16_t>(n));
-                page.SetSize(PageSide(report.PageWidth), PageSide(report.PageHeight));
-                page.Canvas().Font.SetPixelsPerInch(kPixelsPerInch);
-                device.SetTargetCanvas(&page.Canvas());
-                report.PrintPage(static_cast<uint16_t>(n));
-            }
+        TPageSession session(stream, TRenderRequest{.PixelsPerInchX = kPixelsPerInch, .PixelsPerInchY = kPixelsPerInch},
+                             FilePrinterDecodeImage, TPageCarry::Carried);
+        const int pages = std::clamp(session.PageCount(), 0, kMaxPages);
+        for (int n = 1; n <= pages; ++n) {
+            session.Locate(n);
+            page.SetSize(PageSide(session.PageWidth()), PageSide(session.PageHeight()));
+            session.Draw(n, page.Canvas());
         }
     } catch (const std::exception&) {
         // Damaged input ends with an exception; that is the expected outcome.
     }
-    // As the render command does it: the page's brush may point at the
-    // report's pattern bitmap, and realised fonts go before the canvas.
-    report.Printing = 0;
-    report.ClearFontCache();
-    page.Canvas().Brush.Bitmap = nullptr;
-    report.Stream = nullptr;
     return 0;
 }

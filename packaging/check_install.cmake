@@ -10,9 +10,16 @@ endif()
 
 set(expected
   bin/orvel-rel
-  bin/Help/ORVELRELVIEWER.CHM
-  share/applications/orvel-rel-viewer.desktop
+  share/orvel-rel-viewer/Help/ORVELRELVIEWER.CHM
+  share/orvel-rel-viewer/samples/sample.rel
+  share/applications/io.github.orvel.RelViewer.desktop
+  share/metainfo/io.github.orvel.RelViewer.metainfo.xml
   share/mime/packages/orvel-rel-viewer.xml
+  share/thumbnailers/orvel-rel.thumbnailer
+  share/bash-completion/completions/orvel-rel
+  share/man/man1/orvel-rel.1.gz
+  share/man/man1/orvel-rel-viewer.1.gz
+  share/doc/orvel-rel-viewer/copyright
   share/icons/hicolor/scalable/apps/orvel-rel-viewer.svg)
 foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/orvel-rel-viewer.png)
@@ -43,7 +50,7 @@ endif()
 
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(DESKTOP_FILE_VALIDATE)
-  execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${PREFIX}/share/applications/orvel-rel-viewer.desktop
+  execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${PREFIX}/share/applications/io.github.orvel.RelViewer.desktop
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
     message(FATAL_ERROR "desktop entry: ${out}")
@@ -63,4 +70,18 @@ if(UPDATE_MIME_DATABASE)
     message(FATAL_ERROR "MIME globs: '${globs}'")
   endif()
 endif()
+
+# The desktop's own type lookup knows a report by its name and, without
+# the extension, by its first bytes.
+find_program(XDG_MIME xdg-mime REQUIRED)
+file(COPY_FILE ${BINARY_DIR}/samples/sample.rel ${PREFIX}/probe.REL)
+file(COPY_FILE ${BINARY_DIR}/samples/sample.rel ${PREFIX}/probe-without-extension)
+foreach(probe probe.REL probe-without-extension)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_DIRS=${PREFIX}/share:/usr/share
+                          ${XDG_MIME} query filetype ${PREFIX}/${probe}
+                  OUTPUT_VARIABLE type OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT type STREQUAL "application/x-orvel-rel")
+    message(FATAL_ERROR "xdg-mime query filetype ${probe}: '${type}'")
+  endif()
+endforeach()
 message(STATUS "install layout checked in ${PREFIX}")

@@ -9,10 +9,9 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "devices/render_device.h"
 #include "platform/canvas/canvas.h"
 #include "platform/render/vector_sink.h"
-#include "report/file_printer.h"
+#include "report/page_session.h"
 
 int main(int argc, char** argv)
 {
@@ -24,36 +23,23 @@ int main(int argc, char** argv)
     int guiArgc = 1;
     QGuiApplication app(guiArgc, argv);
     try {
-        TRPRenderDevice device;
-        TFilePrinter report;
-        report.RenderDevice = &device;
-        report.SetStreamMode(smFile);
-        report.FileName = argv[1];
-        report.StartNavigation();
-        if (!report.HeaderLoaded || report.PageCount <= 0)
-            throw std::runtime_error("cannot read pages from " + report.FileName);
-        report.PixelsPerInchX = report.PixelsPerInchY = 96;
-        report.Printing = 1;
-
         QPdfWriter pdf(QString::fromLocal8Bit(argv[2]));
-        pdf.setResolution(96);
-        report.GotoPage(1);
-        pdf.setPageSize(QPageSize(QSizeF(report.PageWidth, report.PageHeight), QPageSize::Inch));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&pdf);
+        QPainter painter;
         TVectorSink sink(painter);
         TCanvas canvas(sink);
-        canvas.Font.SetPixelsPerInch(96);
-        device.SetTargetCanvas(&canvas);
-        for (int32_t page = 1; page <= report.PageCount; ++page) {
+        // Declared after the canvas, which it draws on to the end.
+        TPageSession session(argv[1], TRenderRequest{}, {}, TPageCarry::Carried);
+        pdf.setResolution(96);
+        session.Locate(1);
+        pdf.setPageSize(QPageSize(QSizeF(session.PageWidth(), session.PageHeight()), QPageSize::Inch));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        painter.begin(&pdf);
+        for (int32_t page = 1; page <= session.PageCount(); ++page) {
             if (page > 1)
                 pdf.newPage();
-            report.PrintPage(static_cast<uint16_t>(page));
+            session.Draw(page, canvas);
         }
         painter.end();
-        report.Printing = 0;
-        report.ClearFontCache();
-        canvas.Brush.Bitmap = nullptr;
     } catch (const std::exception& e) {
         std::cerr << "rel-to-pdf: " << e.what() << "\n";
         return 1;

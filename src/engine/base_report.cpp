@@ -112,6 +112,18 @@ void TBaseReport::ApplyRenderRequest(const TRenderRequest& request)
     PixelsPerInchX = request.PixelsPerInchX;
     PixelsPerInchY = request.PixelsPerInchY;
     ZoomPercent = request.ZoomPercent;
+    DeviceOffsetX = request.DeviceOffsetX;
+    DeviceOffsetY = request.DeviceOffsetY;
+}
+
+TRenderRequest TBaseReport::RenderRequest(double devicePixelRatio) const
+{
+    return {.PixelsPerInchX = PixelsPerInchX,
+            .PixelsPerInchY = PixelsPerInchY,
+            .ZoomPercent = ZoomPercent,
+            .DeviceOffsetX = DeviceOffsetX,
+            .DeviceOffsetY = DeviceOffsetY,
+            .DevicePixelRatio = devicePixelRatio};
 }
 
 void TBaseReport::SetOriginX(double v)

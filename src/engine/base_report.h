@@ -128,8 +128,11 @@ public:
     {
         return {double(PixelsPerInchX), double(PixelsPerInchY), ScaleX, ScaleY, ZoomPercent};
     }
-    // Takes the resolution and zoom of a request for the pages drawn next.
+    // Takes the resolution, zoom and device offsets of a request for the
+    // pages drawn next.
     void ApplyRenderRequest(const TRenderRequest& request);
+    // The request the report draws by now, on a screen of that pixel ratio.
+    TRenderRequest RenderRequest(double devicePixelRatio = 1) const;
     int32_t UnitToPixelX(double v) const { return InchToPixelX(UnitToInchX(v)); }
     int32_t UnitToPixelY(double v) const { return InchToPixelY(UnitToInchY(v)); }
     void SetOriginX(double v);

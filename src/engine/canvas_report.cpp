@@ -90,6 +90,11 @@ TCanvasReport::TCanvasReport() = default;
 TCanvasReport::TCanvasReport(TRPBaseDevice* renderDevice) : TBaseReport(renderDevice) {}
 TCanvasReport::~TCanvasReport() = default;
 
+void TCanvasReport::DetachBrushPattern(TCanvas& canvas) const
+{
+    canvas.Brush.Bitmap = nullptr;
+}
+
 bool TCanvasReport::BeginOutput()
 {
     CheckPrinting();

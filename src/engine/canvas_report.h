@@ -86,6 +86,9 @@ public:
     // The pattern bitmap that the page commands put into the canvas
     // brush. The brush only points at it; the report owns it.
     std::unique_ptr<TBitmap> BrushPattern;
+    // Takes the pattern bitmap out of the brush of a canvas drawn on: the
+    // brush may point at the report's own, which goes with the report.
+    void DetachBrushPattern(TCanvas& canvas) const;
 
     // Largest piece of raw data handed to the device at once.
     static constexpr int64_t RawPieceSize = 4096;

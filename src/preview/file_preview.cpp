@@ -121,10 +121,12 @@ void TFilePreview::Start()
 
         ClearImage();
         FImage = FScrollBox->CreateImage();
-        DeviceOffsetX = 0;
-        DeviceOffsetY = 0;
-        PixelsPerInchX = FImage ? FImage->PixelsPerInchX() : UI().ScreenPixelsPerInch();
-        PixelsPerInchY = FImage ? FImage->PixelsPerInchY() : UI().ScreenPixelsPerInch();
+        // The screen's resolution at the zoom chosen, from the page's corner.
+        TRenderRequest screen = RenderRequest();
+        screen.PixelsPerInchX = FImage ? FImage->PixelsPerInchX() : UI().ScreenPixelsPerInch();
+        screen.PixelsPerInchY = FImage ? FImage->PixelsPerInchY() : UI().ScreenPixelsPerInch();
+        screen.DeviceOffsetX = screen.DeviceOffsetY = 0;
+        ApplyRenderRequest(screen);
         FPageBitmap->Canvas().Font.SetPixelsPerInch(PixelsPerInchY);
 
         LoadHeader();
@@ -169,9 +171,9 @@ void TFilePreview::ReleaseInput()
 void TFilePreview::ReleaseDrawing()
 {
     if (FPageBitmap != nullptr && FPageBitmap->HasCanvas())
-        FPageBitmap->Canvas().Brush.Bitmap = nullptr;
+        DetachBrushPattern(FPageBitmap->Canvas());
     if (FDeviceBitmap != nullptr && FDeviceBitmap->HasCanvas())
-        FDeviceBitmap->Canvas().Brush.Bitmap = nullptr;
+        DetachBrushPattern(FDeviceBitmap->Canvas());
     FPageBitmap.reset();
     FDeviceBitmap.reset();
     RenderDevice = nullptr;
@@ -275,36 +277,30 @@ void TFilePreview::ReplayAtDevicePixels(uint16_t n, double scale)
     const QImage& frame = FPageBitmap->Image();
     canvas.StretchDib(TRect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)}, frame,
                       TRect{0, 0, frame.width(), frame.height()}, SRCCOPY);
-    canvas.Font.SetPixelsPerInch(Round(PixelsPerInchY * scale));
-
-    // The engine's resolution and offsets at device pixels for the replay
-    // only; they are the logical ones again afterwards, also after an error.
+    // The page's content is replayed at device pixels: a second request,
+    // and the logical one again afterwards, also after an error.
+    const TRenderRequest logical = RenderRequest(scale);
+    const TRenderRequest pixels = logical.AtDevicePixels();
+    canvas.Font.SetPixelsPerInch(pixels.PixelsPerInchY);
     struct TLogicalAgain {
         TFilePreview& P;
-        int32_t PpiX, PpiY;
-        int32_t OffX, OffY;
+        const TRenderRequest& Request;
         ~TLogicalAgain()
         {
-            P.PixelsPerInchX = PpiX;
-            P.PixelsPerInchY = PpiY;
-            P.DeviceOffsetX = OffX;
-            P.DeviceOffsetY = OffY;
+            P.ApplyRenderRequest(Request);
             P.FRenderDevice->SetTargetCanvas(&P.FPageBitmap->Canvas());
         }
-    } again{*this, PixelsPerInchX, PixelsPerInchY, DeviceOffsetX, DeviceOffsetY};
-    PixelsPerInchX = Round(PixelsPerInchX * scale);
-    PixelsPerInchY = Round(PixelsPerInchY * scale);
-    DeviceOffsetX = Round(DeviceOffsetX * scale);
-    DeviceOffsetY = Round(DeviceOffsetY * scale);
+    } again{*this, logical};
+    ApplyRenderRequest(pixels);
     FRenderDevice->SetTargetCanvas(&canvas);
     try {
         TFilePrinter::PrintPage(n);
     } catch (...) {
-        canvas.Brush.Bitmap = nullptr;
+        DetachBrushPattern(canvas);
         throw;
     }
     if (FDeviceBitmap != nullptr && FDeviceBitmap->HasCanvas())
-        FDeviceBitmap->Canvas().Brush.Bitmap = nullptr;
+        DetachBrushPattern(FDeviceBitmap->Canvas());
     FDeviceBitmap = std::move(device);
 }
 

@@ -120,12 +120,15 @@ bool TFilePrinter::OpenInputStream()
         default:
             RaiseError("StreamMode is smUser but Stream is nil");
         }
-    } catch (const EStreamError&) {
+    } catch (const EStreamError& e) {
         FOwnedStream.reset();
-        UI().MessageBox(TransText("Error initializing input stream \"" + FileName + "\""),
-                        TransText("Error"), TMsgIcon::Error, TMsgButtons::Ok);
+        const auto* open = dynamic_cast<const EFOpenError*>(&e);
+        FOpenFailure = TOpenFailure{FileName, TransText("Error initializing input stream \"" + FileName + "\""),
+                                    open != nullptr ? open->Reason() : std::string()};
+        UI().MessageBox(FOpenFailure->Message, TransText("Error"), TMsgIcon::Error, TMsgButtons::Ok);
         return false;
     }
+    FOpenFailure.reset();
     Stream = FOwnedStream.get();
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "devices/page_orientation.h"
 #include "engine/canvas_report.h"
 #include "report/graphic_block.h"
+#include "report/open_failure.h"
 #include "report/page_index.h"
 #include "report/picture_cache.h"
 #include "report/rp_string_object.h"
@@ -76,7 +78,11 @@ public:
     std::string LookupNamedValue(const std::string& name);
 
     // ---- steps of reading ----
+    // False when the input cannot be opened: the reader's message has been
+    // shown, and OpenFailure says why.
     bool OpenInputStream();
+    // Why the last opening of the input failed; none once it opened.
+    const std::optional<TOpenFailure>& OpenFailure() const { return FOpenFailure; }
     void LoadHeader();
     void ReadPageRecord();
     // Sets the navigation start state: page 1 is reached through the
@@ -168,6 +174,7 @@ private:
     };
 
     std::unique_ptr<TStream> FOwnedStream;
+    std::optional<TOpenFailure> FOpenFailure;
     TOutputFileDecision FOutputDecision;
     bool FInPrintCommand = false;
     bool FOutputFileSet = false; // this object gave the printer an output file

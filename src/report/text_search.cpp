@@ -3,30 +3,21 @@
 #include <QString>
 #include <algorithm>
 
-#include "devices/render_device.h"
 #include "platform/base/exceptions.h"
 #include "platform/canvas/canvas.h"
 #include "platform/render/text_run_sink.h"
-#include "report/offscreen_report.h"
+#include "report/page_session.h"
 
 TTextSearch::TTextSearch(const std::string& fileName, TDecodeImageEvent decodeImage)
-    : FReport(std::make_unique<TOffscreenReport>()),
-      FSink(std::make_unique<TTextRunSink>()),
+    : FSink(std::make_unique<TTextRunSink>()),
       FCanvas(std::make_unique<TCanvas>(*FSink)),
-      FDevice(std::make_unique<TRPRenderDevice>())
+      FSession(std::make_unique<TPageSession>(
+          fileName, TRenderRequest{.PixelsPerInchX = Dpi, .PixelsPerInchY = Dpi}, std::move(decodeImage)))
 {
-    FReport->OnDecodeImage = std::move(decodeImage);
-    FReport->Open(fileName);
-    FPageCount = FReport->GetPageCount();
-    FCanvas->Font.SetPixelsPerInch(Dpi);
-    FDevice->SetTargetCanvas(FCanvas.get());
-    FReport->BeginPages(Dpi);
+    FPageCount = FSession->PageCount();
 }
 
-TTextSearch::~TTextSearch()
-{
-    FReport->EndPages();
-}
+TTextSearch::~TTextSearch() = default;
 
 std::vector<TTextHit> TTextSearch::PageMatches(const std::u16string& text, int32_t page)
 {
@@ -36,7 +27,7 @@ std::vector<TTextHit> TTextSearch::PageMatches(const std::u16string& text, int32
     FSink->Runs.clear();
     bool drawn = false;
     try {
-        FReport->Replay(page, *FDevice, *FCanvas);
+        FSession->Draw(page, *FCanvas);
         drawn = true;
     } catch (const EAbort&) {
         throw;

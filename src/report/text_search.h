@@ -10,8 +10,7 @@
 #include "report/text_hit.h"
 
 class TCanvas;
-class TOffscreenReport;
-class TRPRenderDevice;
+class TPageSession;
 class TTextRunSink;
 
 // Called after each page searched with the pages searched and the pages
@@ -44,10 +43,10 @@ public:
     std::vector<TTextHit> PageMatches(const std::u16string& text, int32_t page);
 
 private:
-    std::unique_ptr<TOffscreenReport> FReport;
+    // Declared in this order so that the canvas outlives the session.
     std::unique_ptr<TTextRunSink> FSink;
     std::unique_ptr<TCanvas> FCanvas;
-    std::unique_ptr<TRPRenderDevice> FDevice;
+    std::unique_ptr<TPageSession> FSession;
     int32_t FPageCount = 0;
     bool FCancelled = false;
     // The last page searched, so that the next match on it costs no replay.

@@ -22,8 +22,9 @@
 #include "viewer/application_help.h"
 #include "viewer/command_guard.h"
 #include "viewer/design_font.h"
-#include "viewer/file_printer_decode_image.h"
+#include "report/file_printer_decode_image.h"
 #include "viewer/find_bar.h"
+#include "viewer/help/help_file_location.h"
 #include "viewer/pdf_export_command.h"
 #include "viewer/qt_preview_scroll_box.h"
 #include "viewer/report_watcher.h"
@@ -250,9 +251,7 @@ void TfViewRel::CreateShortcuts()
 
 void TfViewRel::FormCreate(const QStringList& arguments)
 {
-    FHelp.HelpFile = QDir(QCoreApplication::applicationDirPath())
-                         .filePath(QStringLiteral("Help/ORVELRELVIEWER.CHM"))
-                         .toStdString();
+    FHelp.HelpFile = HelpFileLocation(QCoreApplication::applicationDirPath()).toStdString();
     FHelpContext = ViewerHelpContext;
     FilePreview.SetStreamMode(smFile);
     OpenDlg->setDirectory(QDir::currentPath());

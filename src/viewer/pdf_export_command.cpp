@@ -9,7 +9,7 @@
 #include "platform/base/ui_services.h"
 #include "preview/file_preview.h"
 #include "report/pdf_export.h"
-#include "viewer/file_printer_decode_image.h"
+#include "report/file_printer_decode_image.h"
 
 namespace {
 

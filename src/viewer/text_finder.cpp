@@ -8,7 +8,7 @@
 #include "platform/base/exceptions.h"
 #include "preview/file_preview.h"
 #include "report/text_search.h"
-#include "viewer/file_printer_decode_image.h"
+#include "report/file_printer_decode_image.h"
 #include "viewer/qt_preview_image.h"
 #include "viewer/qt_preview_scroll_box.h"
 

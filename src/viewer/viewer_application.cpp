@@ -26,6 +26,8 @@ TViewerApplication::TViewerApplication(int& argc, char** argv)
 {
     setApplicationName(QStringLiteral("orvel-rel-viewer"));
     setApplicationDisplayName(QStringLiteral("Orvel REL Viewer"));
+    // The desktop entry's name, so that a Wayland compositor finds the icon.
+    setDesktopFileName(QStringLiteral("io.github.orvel.RelViewer"));
     FHelp.HelpFile.clear();
     LoadTranslations();
     InstallUI(std::make_unique<TQtUIServices>());

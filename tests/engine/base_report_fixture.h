@@ -156,6 +156,7 @@ public:
         Printing = 1;
         Aborted = 0;
     }
+    void EndRenderJob() { Printing = 0; }
 
     TOutputKind Kind = okPrinter;
     int32_t FakeCharWidth = 0; // > 0: every byte measures this many pixels

@@ -4,12 +4,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 #include "devices/base_device.h"
 #include "orvel_rel/cli_ui.h"
 #include "platform/text/code_page.h"
 #include "report/file_printer.h"
+#include "report/file_printer_decode_image.h"
+#include "report/report_open_error.h"
 
 namespace {
 
@@ -56,20 +59,31 @@ TOpenedReport OpenReport(const std::string& fileName)
 
 void LoadReportHeader(TFilePrinter& report, const std::string& fileName, bool navigate)
 {
-    TCliUI& ui = CliUI();
-    const int shown = ui.Shown();
-    {
-        TCliUI::TOpening opening(ui, fileName);
-        if (navigate)
-            report.StartNavigation();
-        else
-            report.LoadHeader();
-    }
+    TCliUI::TOpening opening(CliUI());
+    if (navigate)
+        report.StartNavigation();
+    else
+        report.LoadHeader();
     if (report.HeaderLoaded)
         return;
-    if (ui.Shown() > shown)
+    if (const std::optional<TOpenFailure>& failure = report.OpenFailure()) {
+        opening.Explain(*failure);
         throw ECliReported();
+    }
     throw std::runtime_error("cannot read \"" + fileName + "\"");
+}
+
+TPageSession OpenSession(const std::string& fileName, const TRenderRequest& request, TPageCarry carry)
+{
+    TCliUI::TOpening opening(CliUI());
+    try {
+        return TPageSession(fileName, request, FilePrinterDecodeImage, carry);
+    } catch (const EReportOpenError& e) {
+        if (!e.Failure())
+            throw std::runtime_error("cannot read \"" + fileName + "\"");
+        opening.Explain(*e.Failure());
+        throw ECliReported();
+    }
 }
 
 std::string FormatFloat(double value)

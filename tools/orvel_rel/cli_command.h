@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "devices/base_device.h"
+#include "report/page_session.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,9 @@ TOpenedReport OpenReport(const std::string& fileName);
 // Loads the header of a report set up to read fileName, as OpenReport does.
 // navigate: through StartNavigation, which also readies the page walk.
 void LoadReportHeader(TFilePrinter& report, const std::string& fileName, bool navigate);
+// A page session on fileName, with the reader's picture decoding. A file
+// that cannot be opened is reported as OpenReport reports it.
+TPageSession OpenSession(const std::string& fileName, const TRenderRequest& request, TPageCarry carry);
 
 // Numbers and texts as orvel-rel prints them: floats in their shortest
 // exact single-precision form, texts quoted with escapes.

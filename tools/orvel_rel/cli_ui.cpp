@@ -3,8 +3,6 @@
 #include <iostream>
 #include <memory>
 
-#include "platform/base/exceptions.h"
-#include "platform/io/file_stream.h"
 
 TCliUI::TCliUI(std::ostream& err) : FErr(err) {}
 
@@ -13,16 +11,37 @@ TMsgResult TCliUI::MessageBox(const std::string& text, const std::string& captio
 {
     (void)caption;
     (void)icon;
-    std::string line = text;
-    if (!FOpening.empty())
-        line += OpenFailureReason(FOpening);
+    const auto show = [&](const std::string& line) {
+        if (FOpening)
+            FHeld.push_back(line);
+        else
+            Write(line);
+    };
     switch (buttons) {
-    case TMsgButtons::Ok: Write(line); return TMsgResult::Ok;
-    case TMsgButtons::OkCancel: Write(line + " (answered Cancel)"); return TMsgResult::Cancel;
+    case TMsgButtons::Ok: show(text); return TMsgResult::Ok;
+    case TMsgButtons::OkCancel: show(text + " (answered Cancel)"); return TMsgResult::Cancel;
     case TMsgButtons::YesNo: break;
     }
-    Write(line + " (answered No)");
+    show(text + " (answered No)");
     return TMsgResult::No;
+}
+
+TCliUI::TOpening::~TOpening()
+{
+    FUI.FOpening = false;
+    std::vector<std::string> held = std::move(FUI.FHeld);
+    FUI.FHeld.clear();
+    for (const std::string& line : held)
+        FUI.Write(line);
+}
+
+void TCliUI::TOpening::Explain(const TOpenFailure& failure)
+{
+    if (failure.Reason.empty())
+        return;
+    for (std::string& line : FUI.FHeld)
+        if (line == failure.Message)
+            line += ": " + failure.Reason;
 }
 
 void TCliUI::ShowError(const std::string& message)
@@ -36,7 +55,6 @@ void TCliUI::Write(const std::string& text)
     std::cout.flush();
     FErr << FPrefix << ": " << text << "\n";
     FErr.flush();
-    ++FShown;
 }
 
 TCliUI& CliUI()
@@ -48,14 +66,4 @@ TCliUI& CliUI()
         return raw;
     }();
     return *installed;
-}
-
-std::string OpenFailureReason(const std::string& fileName)
-{
-    try {
-        TFileStream probe(fileName);
-    } catch (const EFOpenError& e) {
-        return e.Reason().empty() ? std::string() : ": " + e.Reason();
-    }
-    return {};
 }

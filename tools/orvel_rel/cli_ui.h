@@ -2,14 +2,16 @@
 #include <iosfwd>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/base/ui_services.h"
+#include "report/open_failure.h"
 
 // The UI services of orvel-rel. There is no screen: each message box is
 // written to standard error as it is shown, after the command's prefix
 // ("orvel-rel info: ..."), and questions are answered No, which the line
-// says. While a file is being opened (TOpening), a message carries the
-// system's reason when the file cannot be opened.
+// says. While a file is being opened (TOpening), the reader's message
+// carries the system's reason when the file cannot be opened.
 class TCliUI : public TUIServices {
 public:
     explicit TCliUI(std::ostream& err);
@@ -24,15 +26,17 @@ public:
 
     // "orvel-rel COMMAND" once the command is known.
     void SetPrefix(std::string prefix) { FPrefix = std::move(prefix); }
-    // Messages written so far.
-    int Shown() const { return FShown; }
 
+    // While a report file is being opened, messages are held; when the
+    // reader could not open the file, Explain adds the system's reason to
+    // its message. The held messages are written when the opening ends.
     class TOpening {
     public:
-        TOpening(TCliUI& ui, const std::string& fileName) : FUI(ui) { FUI.FOpening = fileName; }
-        ~TOpening() { FUI.FOpening.clear(); }
+        explicit TOpening(TCliUI& ui) : FUI(ui) { FUI.FOpening = true; }
+        ~TOpening();
         TOpening(const TOpening&) = delete;
         TOpening& operator=(const TOpening&) = delete;
+        void Explain(const TOpenFailure& failure);
 
     private:
         TCliUI& FUI;
@@ -43,13 +47,9 @@ private:
 
     std::ostream& FErr;
     std::string FPrefix = "orvel-rel";
-    std::string FOpening;
-    int FShown = 0;
+    bool FOpening = false;
+    std::vector<std::string> FHeld;
 };
 
 // The services main installs, made and installed on first use.
 TCliUI& CliUI();
-
-// ": No such file or directory" when fileName cannot be opened for reading
-// as a report, empty when it can.
-std::string OpenFailureReason(const std::string& fileName);

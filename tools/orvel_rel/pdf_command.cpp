@@ -14,7 +14,7 @@
 #include "platform/text/font_face.h"
 #include "report/file_printer.h"
 #include "report/pdf_export.h"
-#include "viewer/file_printer_decode_image.h"
+#include "report/file_printer_decode_image.h"
 
 namespace {
 

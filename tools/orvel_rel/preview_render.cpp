@@ -9,7 +9,7 @@
 #include "platform/base/exceptions.h"
 #include "preview/file_preview.h"
 #include "preview/headless_scroll_box.h"
-#include "viewer/file_printer_decode_image.h"
+#include "report/file_printer_decode_image.h"
 
 namespace {
 
@@ -88,16 +88,17 @@ QImage RenderPreviewPage(const std::string& file, const TRenderRequest& request,
     }
     preview.SetZoomFactor(request.ZoomPercent);
 
-    TCliUI& ui = CliUI();
-    const int shown = ui.Shown();
-    try {
-        TCliUI::TOpening opening(ui, file);
-        preview.Start();
-    } catch (const EReportError&) {
-        // The reader's own message, already shown, says more than the preview's.
-        if (!preview.Started() && ui.Shown() > shown)
+    {
+        TCliUI::TOpening opening(CliUI());
+        try {
+            preview.Start();
+        } catch (const EReportError&) {
+            // The reader's own message says more than the preview's.
+            if (preview.Started() || !preview.OpenFailure())
+                throw;
+            opening.Explain(*preview.OpenFailure());
             throw ECliReported();
-        throw;
+        }
     }
     if (preview.PageCount <= 0)
         throw std::runtime_error("the file has no pages");

@@ -27,7 +27,7 @@
 #include "report/file_printer.h"
 #include "report/header_output_file.h"
 #include "report/print_command.h"
-#include "viewer/file_printer_decode_image.h"
+#include "report/file_printer_decode_image.h"
 
 namespace {
 

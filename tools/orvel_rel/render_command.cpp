@@ -14,21 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "devices/render_device.h"
-#include "engine/date_time_format.h"
 #include "engine/render_request.h"
 #include "orvel_rel/cli_command.h"
 #include "orvel_rel/page_failures.h"
 #include "orvel_rel/picture_file.h"
 #include "orvel_rel/preview_render.h"
 #include "orvel_rel/render_range.h"
-#include "platform/base/rounding.h"
 #include "platform/canvas/bitmap.h"
-#include "platform/canvas/canvas.h"
-#include "platform/image/image_limits.h"
 #include "platform/text/font_face.h"
-#include "report/file_printer.h"
-#include "viewer/file_printer_decode_image.h"
+#include "report/page_session.h"
 
 namespace {
 
@@ -80,64 +74,19 @@ TRenderRequest RequestOf(const TRenderOptions& o)
     return {static_cast<uint16_t>(o.Page), o.Dpi, o.Dpi, static_cast<double>(o.Zoom)};
 }
 
-// The page bitmap's side in pixels, refused beyond the image limits.
-int32_t PageSide(double inches, const TRenderOptions& o, const char* what)
-{
-    const int64_t side = Round(RequestOf(o).Geometry().ZoomedPixelsX(inches));
-    if (side <= 0 || side > kMaxImageSide)
-        throw std::runtime_error(std::string("the page ") + what + " of " + std::to_string(inches) +
-                                 " inches gives a bitmap side of " + std::to_string(side) +
-                                 " pixels, outside 1 to " + std::to_string(kMaxImageSide));
-    return static_cast<int32_t>(side);
-}
-
-// A report file read as the preview reads it: drawings meant for the
-// printer only are left out, those for the preview only are drawn, and
-// the device-name macros name the preview.
-class TRenderedReport : public TFilePrinter {
-public:
-    using TFilePrinter::TFilePrinter;
-    TOutputKind OutputKind() const override { return okPreview; }
-};
-
 // The page as a preview job draws it: render device, screen-like
 // resolution and zoom, a fresh white bitmap.
 QImage RenderPage(const TRenderOptions& o, std::ostream& err)
 {
     TBitmap page;
-    TRPRenderDevice device;
-    TRenderedReport report(&device);
-    report.OnDecodeImage = FilePrinterDecodeImage;
-    report.SetStreamMode(smFile);
-    report.FileName = o.File;
-    LoadReportHeader(report, o.File, true);
-    if (report.PageCount <= 0)
-        throw std::runtime_error("the file has no pages");
-    if (o.Page > report.PageCount)
+    TPageSession session = OpenSession(o.File, RequestOf(o), TPageCarry::Carried);
+    if (o.Page > session.PageCount())
         err << "orvel-rel render: page " << o.Page << " is beyond the last page; rendering page "
-            << report.PageCount << "\n";
-
-    report.StartDateTime = DateTimeNow();
-    const TRenderRequest request = RequestOf(o);
-    report.ApplyRenderRequest(request);
-    report.Printing = 1;
-    report.Aborted = 0;
-    report.GotoPage(request.Page);
-
-    const int32_t width = PageSide(report.PageWidth, o, "width");
-    const int32_t height = PageSide(report.PageHeight, o, "height");
-    if (!ImageSizeAllowed(width, height))
-        throw std::runtime_error("a page bitmap of " + std::to_string(width) + " x " +
-                                 std::to_string(height) + " pixels is beyond the image limits");
-    page.SetSize(width, height);
-    page.Canvas().Font.SetPixelsPerInch(request.PixelsPerInchY);
-    device.SetTargetCanvas(&page.Canvas());
-
-    report.PrintPage(request.Page);
-    report.Printing = 0;
-    report.ClearFontCache();
-    // The brush may point at the report's pattern bitmap, which goes with it.
-    page.Canvas().Brush.Bitmap = nullptr;
+            << session.PageCount() << "\n";
+    session.Locate(o.Page);
+    const TPagePixels size = session.PagePixels();
+    page.SetSize(size.Width, size.Height);
+    session.Draw(o.Page, page.Canvas());
     return page.Image().convertToFormat(QImage::Format_RGB32);
 }
 

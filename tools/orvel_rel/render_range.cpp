@@ -28,22 +28,16 @@
 #include <stdexcept>
 #include <thread>
 
-#include "devices/render_device.h"
 #include "engine/date_time_format.h"
 #include "orvel_rel/cli_command.h"
 #include "orvel_rel/page_range.h"
 #include "orvel_rel/picture_file.h"
 #include "orvel_rel/run_scheduler.h"
-#include "platform/base/rounding.h"
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
-#include "platform/image/image_limits.h"
-#include "platform/render/discard_sink.h"
 #include "platform/render/raster_sink.h"
 #include "platform/text/font_face.h"
 #include "platform/text/realized_font.h"
-#include "report/file_printer.h"
-#include "viewer/file_printer_decode_image.h"
 
 namespace {
 
@@ -79,15 +73,6 @@ std::string PictureName(const std::string& pattern, int32_t page)
     return name;
 }
 
-// A report file read as the preview reads it: drawings meant for the
-// printer only are left out, those for the preview only are drawn, and
-// the device-name macros name the preview.
-class TRangeReport : public TFilePrinter {
-public:
-    using TFilePrinter::TFilePrinter;
-    TOutputKind OutputKind() const override { return okPreview; }
-};
-
 // What every thread's job starts with.
 struct TJobSettings {
     std::string File;
@@ -111,93 +96,43 @@ double JobStartTime()
                           at.time().hour(), at.time().minute(), at.time().second());
 }
 
-// One thread's report object, device and page canvas.
+// One thread's page session and page canvas.
 class TRangeWorker {
 public:
-    // Opens the file and sets up the job as the preview's job starts.
-    explicit TRangeWorker(const TJobSettings& job);
-    ~TRangeWorker();
-    TRangeWorker(const TRangeWorker&) = delete;
-    TRangeWorker& operator=(const TRangeWorker&) = delete;
+    // Opens the file and starts the job as the preview's job starts.
+    explicit TRangeWorker(const TJobSettings& job)
+        : FSession(OpenSession(job.File,
+                               TRenderRequest{.PixelsPerInchX = job.Dpi, .PixelsPerInchY = job.Dpi,
+                                              .ZoomPercent = double(job.Zoom)},
+                               TPageCarry::Carried))
+    {
+        FSession.SetStartDateTime(job.StartDateTime);
+    }
 
-    int32_t PageCount() const { return FReport.PageCount; }
+    int32_t PageCount() const { return FSession.PageCount(); }
     // Replays page n onto a white page, or, without draw, onto nothing:
     // only for the state it leaves.
     void Replay(int32_t n, bool draw);
-    // After a page that failed: the job runs again for the pages after it.
-    void Recover()
-    {
-        FReport.Aborted = 0;
-        FReport.PageSkipped = 0;
-    }
     QImage Picture() const { return FPage.Image().convertToFormat(QImage::Format_RGB32); }
 
 private:
-    int32_t PageSide(double inches, const char* what) const;
-
-    const TJobSettings& FJob;
+    // Declared first, so that the page outlives the session that draws on it.
     TBitmap FPage;
-    TRPRenderDevice FDevice;
-    TRangeReport FReport;
-    TDiscardSink FDiscard;
-    TRasterSink* FRaster = nullptr;
+    TPageSession FSession;
 };
-
-TRangeWorker::TRangeWorker(const TJobSettings& job) : FJob(job), FReport(&FDevice)
-{
-    FReport.OnDecodeImage = FilePrinterDecodeImage;
-    FReport.SetStreamMode(smFile);
-    FReport.FileName = job.File;
-    LoadReportHeader(FReport, job.File, true);
-    FReport.StartDateTime = job.StartDateTime;
-    FReport.ApplyRenderRequest(TRenderRequest{
-        .PixelsPerInchX = job.Dpi, .PixelsPerInchY = job.Dpi, .ZoomPercent = double(job.Zoom)});
-    FReport.Printing = 1;
-    FReport.Aborted = 0;
-}
-
-TRangeWorker::~TRangeWorker()
-{
-    FReport.Printing = 0;
-    FReport.ClearFontCache();
-    // The brush may point at the report's pattern bitmap, which goes with it.
-    if (FPage.HasCanvas())
-        FPage.Canvas().Brush.Bitmap = nullptr;
-}
-
-int32_t TRangeWorker::PageSide(double inches, const char* what) const
-{
-    const int64_t side = Round(inches * FJob.Dpi * FJob.Zoom / 100.0);
-    if (side <= 0 || side > kMaxImageSide)
-        throw std::runtime_error(std::string("the page ") + what + " of " + std::to_string(inches) +
-                                 " inches gives a bitmap side of " + std::to_string(side) +
-                                 " pixels, outside 1 to " + std::to_string(kMaxImageSide));
-    return static_cast<int32_t>(side);
-}
 
 void TRangeWorker::Replay(int32_t n, bool draw)
 {
-    const auto page = static_cast<uint16_t>(n);
-    FReport.GotoPage(page);
-    const int32_t width = PageSide(FReport.PageWidth, "width");
-    const int32_t height = PageSide(FReport.PageHeight, "height");
-    if (!ImageSizeAllowed(width, height))
-        throw std::runtime_error("a page bitmap of " + std::to_string(width) + " x " +
-                                 std::to_string(height) + " pixels is beyond the image limits");
-    FPage.SetSize(width, height);
-    if (FRaster == nullptr) {
-        TCanvas& canvas = FPage.Canvas();
-        canvas.Font.SetPixelsPerInch(FJob.Dpi);
-        FDevice.SetTargetCanvas(&canvas);
-        FRaster = static_cast<TRasterSink*>(canvas.Sink());
-    }
+    FSession.Locate(n);
+    const TPagePixels size = FSession.PagePixels();
+    FPage.SetSize(size.Width, size.Height);
     if (draw) {
-        FRaster->Image().fill(0xFFFFFFFF);
-        FPage.Canvas().SetSink(FRaster);
+        // The page canvas draws through the bitmap's raster sink.
+        static_cast<TRasterSink*>(FPage.Canvas().Sink())->Image().fill(0xFFFFFFFF);
+        FSession.Draw(n, FPage.Canvas());
     } else {
-        FPage.Canvas().SetSink(&FDiscard);
+        FSession.Skip(n, FPage.Canvas());
     }
-    FReport.PrintPage(page);
 }
 
 // The error of the earliest page that failed, over every thread.
@@ -262,7 +197,6 @@ bool Step(const TRangeJob& job, TRangeWorker& worker, int32_t page, bool draw,
         // notes it; here it only leaves its state.
         if (draw)
             result.Failures.push_back({page, e.what()});
-        worker.Recover();
         return true;
     }
 }

@@ -5,7 +5,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/io/memory_stream.h"
 #include "support/jpeg_fixtures.h"
-#include "viewer/file_printer_decode_image.h"
+#include "report/file_printer_decode_image.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "viewer/file_printer_decode_image.h"
+#include "report/file_printer_decode_image.h"
 
 #include <type_traits>
 
