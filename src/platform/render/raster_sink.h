@@ -27,6 +27,7 @@ public:
     // leaving out what cannot reach the visible area (for comparisons).
     bool PlaceAllGlyphs = false;
     QImage& Image() { return *FImage; }
+    std::optional<QSize> SurfaceSize() const override { return FImage->size(); }
 
     void LineTo(const TDrawState& state, TPoint from, TPoint to) override;
     void Polyline(const TDrawState& state, std::span<const TPoint> points) override;
