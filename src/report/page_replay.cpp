@@ -486,7 +486,14 @@ void TFilePrinter::PrintPage(uint16_t n)
     UpdateStatusText();
 
     TPageReplay replay(*this);
-    while (replay.Execute(ReadByte())) {
+    int64_t command = 0;
+    try {
+        do
+            command = Input().Position();
+        while (replay.Execute(ReadByte()));
+    } catch (const EReadError& e) {
+        // Says where: the command whose operands run past the file's end.
+        throw EReadError(std::string(e.what()) + " in the command at byte " + std::to_string(command));
     }
     ForgetPagePictures();
 

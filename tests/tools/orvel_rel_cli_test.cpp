@@ -203,6 +203,8 @@ TEST_F(OrvelRelCli, ErrorsGoToStderrWithExitCode1)
          "  DrawTextLeft Y=1 Text=\"Page 1\" X=1\n"},
         {"dump " + unknownFile.Path() + " --json", "Unexpected code found in report file.", ""},
         {"dump " + cutFile.Path() + " --page 3", "page 3 does not exist", ""},
+        {"render " + cutFile.Path() + " --page 2 -o " + cutFile.Path() + ".png",
+         "page 2: Stream read error in the command at byte", ""},
         {"dump " + brokenFile.Path() + " --page 3", "page 3 cannot be reached", "OutputFile=\"\"\n"},
         {"dump", "usage", ""},
         {"frobnicate", "unknown command", ""},

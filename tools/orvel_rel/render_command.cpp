@@ -22,6 +22,7 @@
 #include "orvel_rel/render_range.h"
 #include "platform/canvas/bitmap.h"
 #include "platform/text/font_face.h"
+#include "platform/base/exceptions.h"
 #include "report/page_session.h"
 
 namespace {
@@ -83,10 +84,15 @@ QImage RenderPage(const TRenderOptions& o, std::ostream& err)
     if (o.Page > session.PageCount())
         err << "orvel-rel render: page " << o.Page << " is beyond the last page; rendering page "
             << session.PageCount() << "\n";
-    session.Locate(o.Page);
+    const int32_t shown = session.Locate(o.Page);
     const TPagePixels size = session.PagePixels();
     page.SetSize(size.Width, size.Height);
-    session.Draw(o.Page, page.Canvas());
+    try {
+        session.Draw(o.Page, page.Canvas());
+    } catch (const EReadError& e) {
+        // A file cut short is named with the page it breaks in.
+        throw EReadError("page " + std::to_string(shown) + ": " + e.what());
+    }
     return page.Image().convertToFormat(QImage::Format_RGB32);
 }
 
