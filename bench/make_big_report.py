@@ -8,8 +8,8 @@ Every page is a report page as a business report looks: a scanned logo
 33 KB in all; the page count is chosen to reach the size asked for (at
 most 32,767 pages, the format's limit). Pages are linked in order.
 """
+import argparse
 import struct
-import sys
 
 VERSION = 2018
 PAGE_W, PAGE_H = 8.5, 11.0
@@ -66,11 +66,24 @@ def page_commands(number, logo):
     return bytes(out)
 
 
+def arguments():
+    parser = argparse.ArgumentParser(
+        description="Writes a large report file for the window benchmark.")
+    parser.add_argument("out", metavar="OUT.REL", help="the report file to write")
+    parser.add_argument("megabytes", metavar="MEGABYTES", nargs="?", type=float, default=1024,
+                        help="the size to reach, in MiB (default 1024)")
+    args = parser.parse_args()
+    if args.out.startswith("-"):
+        parser.error(f"an output file name cannot start with '-': {args.out}")
+    if not args.megabytes > 0:
+        parser.error("MEGABYTES must be above 0")
+    return args
+
+
 def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    path = sys.argv[1]
-    megabytes = float(sys.argv[2]) if len(sys.argv) > 2 else 1024
+    args = arguments()
+    path = args.out
+    megabytes = args.megabytes
     logo = logo_bmp()
     record_size = 1 + 4 + 4 + 2 + 4 + 4
     page_size = record_size + len(page_commands(1, logo))

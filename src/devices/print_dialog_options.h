@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Dialog features offered; bit numbers within TRPPrintDialogOptions::DialogFlags.
 enum TRPPrintDialogFlag : uint8_t {
@@ -33,6 +34,9 @@ struct TRPPrintDialogOptions {
     uint8_t DialogFlags = 0; // set of TRPPrintDialogFlag, see PrintDialogFlag
     bool ToFile = false;
     TRPPrintRange Range = rgAll;
+    // Out: the chosen pages as a page-selection text (numbers, runs a-c,
+    // R for the reverse order); empty when Range and the pages say all.
+    std::string PageSelection;
 
     bool HasFlag(TRPPrintDialogFlag flag) const { return (DialogFlags & PrintDialogFlag(flag)) != 0; }
 };

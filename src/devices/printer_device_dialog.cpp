@@ -61,6 +61,20 @@ int32_t Page16(int32_t page)
     return std::clamp(page, 0, 0xFFFF);
 }
 
+// The dialog's pages as the engine's page-selection text: a set of pages
+// as it is, a reverse order as R after the pages it runs over.
+std::string SelectionText(const TPrintDialogRequest& request)
+{
+    std::string pages;
+    if (request.Pages == TPrintPages::Range)
+        pages = !request.PageSet.empty() ? request.PageSet
+                : request.Reverse ? std::to_string(request.FromPage) + "-" + std::to_string(request.ToPage)
+                                  : std::string();
+    if (!request.Reverse)
+        return pages;
+    return pages.empty() ? "R" : pages + ",R";
+}
+
 } // namespace
 
 TPrintDialogRequest TRPPrinterDevice::MakeDialogRequest(const TRPPrintDialogOptions& options)
@@ -127,6 +141,7 @@ void TRPPrinterDevice::TakeDialogAnswer(const TPrintDialogRequest& request, TRPP
                                                             : rgAll;
     options.FromPage = Page16(request.FromPage);
     options.ToPage = Page16(request.ToPage);
+    options.PageSelection = SelectionText(request);
     options.CopyCount = request.Copies > 1 ? request.Copies : (FSettings ? FSettings->dmCopies : 1);
     options.CollateCopies = request.Collate || (FSettings && FSettings->dmCollate == 1);
 }

@@ -180,6 +180,8 @@ public:
     void CheckNotPrinting() const;
     void AbortJob();
     bool PageSelected(int32_t n) const;
+    // The pages run from the last to the first: the selection asks for R.
+    bool ReverseOrder() const;
     void UpdateStatusText();
     void SetStatusControl(TStatusControl* control);
     void YieldToUI();

@@ -56,7 +56,7 @@ bool TokenSelects(const std::string& token, int32_t n)
         return n % 2 == 0;
     if (token == "O" || token == "ODD")
         return n % 2 != 0;
-    if (token == "A" || token == "ALL" || token == "R")
+    if (token == "A" || token == "ALL")
         return true;
     const std::size_t hyphen = token.find('-');
     if (hyphen == std::string::npos)
@@ -76,16 +76,29 @@ bool TBaseReport::PageSelected(int32_t n) const
 {
     if (PageSelection.empty())
         return FirstPage <= n && n <= LastPage;
+    // R only orders the pages: beside pages it selects none of its own,
+    // alone it stands for all of them.
+    bool pagesNamed = false;
     std::size_t start = 0;
     while (start <= PageSelection.size()) {
         std::size_t comma = PageSelection.find(',', start);
         if (comma == std::string::npos)
             comma = PageSelection.size();
-        if (TokenSelects(UpperTrimmed(PageSelection.substr(start, comma - start)), n))
-            return true;
+        const std::string token = UpperTrimmed(PageSelection.substr(start, comma - start));
+        if (token != "R") {
+            pagesNamed = true;
+            if (TokenSelects(token, n))
+                return true;
+        }
         start = comma + 1;
     }
-    return false;
+    return !pagesNamed;
+}
+
+bool TBaseReport::ReverseOrder() const
+{
+    return std::any_of(PageSelection.begin(), PageSelection.end(),
+                       [](unsigned char c) { return std::toupper(c) == 'R'; });
 }
 
 void TBaseReport::UpdateStatusText()
@@ -175,6 +188,7 @@ bool TBaseReport::ShowPrintDialog()
     options.ToFile = false;
     options.Range = rgAll;
     const bool confirmed = printer->RunPrintDialog(options);
+    PageSelection = options.PageSelection;
     // What the dialog hands back is taken over whether confirmed or not.
     CurrentDevice().PutCollate(options.CollateCopies);
     SetCopies(options.CopyCount);

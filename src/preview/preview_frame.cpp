@@ -1,5 +1,6 @@
 #include "preview/preview_frame.h"
 
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -163,12 +164,18 @@ void TPreviewFrame::DrawHorizontalTicks(TCanvas& canvas, double step, int32_t pe
         return;
     const int32_t T = F.RulerHeight, last = F.Width - F.Shadow - 1;
     double x = F.RulerWidth + step;
+    // A label that would touch the one before it is left out (small zooms).
+    int32_t labelsEnd = INT32_MIN;
     for (int32_t k = 1; Round(x) <= last; ++k, x += step) {
         const int32_t at = Round(x);
         Line(canvas, at, T, at, T - TickLength(k) + 1);
         if (k % perLabel == 0) {
             const std::string label = Label(k, perLabel);
-            canvas.TextOut(at - canvas.TextWidth(label) - 1, 0, label);
+            const int32_t left = at - canvas.TextWidth(label) - 1;
+            if (left > labelsEnd) {
+                canvas.TextOut(left, 0, label);
+                labelsEnd = at;
+            }
         }
     }
 }
@@ -179,12 +186,17 @@ void TPreviewFrame::DrawVerticalTicks(TCanvas& canvas, double step, int32_t perL
         return;
     const int32_t L = F.RulerWidth, last = F.Height - F.Shadow - 1;
     double y = F.RulerHeight + step;
+    int32_t labelsEnd = INT32_MIN;
     for (int32_t k = 1; Round(y) <= last; ++k, y += step) {
         const int32_t at = Round(y);
         Line(canvas, L, at, L - TickLength(k) + 1, at);
         if (k % perLabel == 0) {
             const std::string label = Label(k, perLabel);
-            canvas.TextOut(2, at - canvas.TextHeight(label) - 1, label);
+            const int32_t top = at - canvas.TextHeight(label) - 1;
+            if (top > labelsEnd) {
+                canvas.TextOut(2, top, label);
+                labelsEnd = at;
+            }
         }
     }
 }

@@ -14,16 +14,6 @@
 #include "report/file_printer.h"
 #include "report/header_output_file.h"
 
-namespace {
-
-bool AsksForReverseOrder(const std::string& selection)
-{
-    return std::any_of(selection.begin(), selection.end(),
-                       [](unsigned char c) { return std::toupper(c) == 'R'; });
-}
-
-} // namespace
-
 void TFilePrinter::Start()
 {
     PrintRange(0, 0, 0);
@@ -102,7 +92,7 @@ void TFilePrinter::RunPrintJob(int32_t first, int32_t last, int32_t copies)
         if (FCancelRequested)
             throw EAbort();
     };
-    if (AsksForReverseOrder(PageSelection)) {
+    if (ReverseOrder()) {
         for (int32_t p = to; p >= from; --p)
             printOne(p);
     } else {

@@ -50,7 +50,13 @@ void TPrintCommand::RunJobs(int32_t pageCount)
     }
     if (pageCount < FPrinter.LastPage)
         FPrinter.LastPage = pageCount;
-    for (int32_t p = FPrinter.FirstPage; p <= FPrinter.LastPage; ++p) {
+    // Only the pages chosen get jobs, in the order chosen.
+    const bool reverse = FPrinter.ReverseOrder();
+    const int32_t first = FPrinter.FirstPage, last = FPrinter.LastPage;
+    for (int32_t k = 0; k <= last - first; ++k) {
+        const int32_t p = reverse ? last - k : first + k;
+        if (!FPrinter.PageSelected(p))
+            continue;
         for (int32_t i = 0; i < copies; ++i) {
             FPrinter.PrintRange(p, p, 1);
             if (FPrinter.CancelRequested())

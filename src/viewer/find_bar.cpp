@@ -72,6 +72,11 @@ void TFindBar::ShowNotFound(bool notFound)
     FNotFound->setVisible(notFound);
 }
 
+bool TFindBar::NotFoundShown() const
+{
+    return !FNotFound->isHidden();
+}
+
 void TFindBar::FindNext()
 {
     if (OnFindNext && !FEdit->text().isEmpty())

@@ -19,6 +19,7 @@ public:
     QString Text() const;
     // Says that the last search found nothing, until the text changes.
     void ShowNotFound(bool notFound);
+    bool NotFoundShown() const;
     QLineEdit* Edit() const { return FEdit; }
 
     std::function<void(const QString&)> OnFindNext;

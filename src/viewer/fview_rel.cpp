@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "platform/base/exceptions.h"
 #include "viewer/application_help.h"
 #include "viewer/command_guard.h"
 #include "viewer/design_font.h"
@@ -66,7 +67,6 @@ TfViewRel::TfViewRel(TApplicationHelp& help, const QStringList& arguments, QWidg
 
     CreateStatusBar();
     CreateReportObjects();
-    CreateOpenDialog();
     CreateShortcuts();
     CreateDesktopHabits(pnlsbtn);
     FormCreate(arguments);
@@ -91,8 +91,9 @@ QToolButton* TfViewRel::SpeedButton(QWidget* panel, const char* name, int left,
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setIcon(glyph);
+    // The hint is a tooltip only: a status tip would hide the status
+    // panels while the pointer rests on the button.
     button->setToolTip(hint);
-    button->setStatusTip(hint);
     return button;
 }
 
@@ -120,7 +121,6 @@ void TfViewRel::CreateToolbar(QWidget* panel)
     edGotoPage->setObjectName(QStringLiteral("edGotoPage"));
     edGotoPage->setGeometry(244, 4, 44, 21);
     edGotoPage->setToolTip(QStringLiteral("Ir Para Página"));
-    edGotoPage->setStatusTip(QStringLiteral("Ir Para Página"));
     edGotoPage->installEventFilter(this);
     lbpagina->setBuddy(edGotoPage);
 
@@ -139,7 +139,6 @@ void TfViewRel::CreateToolbar(QWidget* panel)
     cboxZoom->addItems({QStringLiteral("200"), QStringLiteral("150"), QStringLiteral("100"),
                         QStringLiteral("75"), QStringLiteral("50"), QStringLiteral("25")});
     cboxZoom->setToolTip(QStringLiteral("Zoom"));
-    cboxZoom->setStatusTip(QStringLiteral("Zoom"));
 
     sbtnRuler = SpeedButton(panel, "sbtnRuler", 483, QStringLiteral("Exibir Régua"),
                             ToolbarGlyph(tgRuler));
@@ -191,6 +190,11 @@ void TfViewRel::CreateStatusBar()
         sbStatus->addWidget(panel);
         FStatusPanels[i] = panel;
     }
+    // What went wrong in the background (a reload) is said here, beside
+    // the panels, instead of in a box of its own.
+    FStatusMessage = new QLabel(sbStatus);
+    FStatusMessage->setObjectName(QStringLiteral("sbStatusMessage"));
+    sbStatus->addWidget(FStatusMessage, 1);
     setStatusBar(sbStatus);
 }
 
@@ -210,18 +214,20 @@ void TfViewRel::CreateReportObjects()
     FilePreview.OnPageChange = [this](TFilePreview*) { FilePreviewPageChange(); };
 }
 
-void TfViewRel::CreateOpenDialog()
+std::unique_ptr<QFileDialog> TfViewRel::MakeOpenDialog()
 {
-    OpenDlg = std::make_unique<QFileDialog>(this);
-    OpenDlg->setObjectName(QStringLiteral("OpenDlg"));
-    OpenDlg->setWindowTitle(QStringLiteral("Abrir"));
-    OpenDlg->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDlg->setFileMode(QFileDialog::ExistingFile);
-    OpenDlg->setDefaultSuffix(QStringLiteral("REL"));
+    auto dialog = std::make_unique<QFileDialog>(this);
+    dialog->setObjectName(QStringLiteral("OpenDlg"));
+    dialog->setWindowTitle(QStringLiteral("Abrir"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setDefaultSuffix(QStringLiteral("REL"));
     // Qt's own dialog matches the pattern without regard to case, as the
     // reports' names come in both.
-    OpenDlg->setOption(QFileDialog::DontUseNativeDialog);
-    OpenDlg->setNameFilter(OpenFilter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setNameFilter(OpenFilter);
+    dialog->setDirectory(FOpenFolder);
+    return dialog;
 }
 
 void TfViewRel::CreateShortcuts()
@@ -254,7 +260,7 @@ void TfViewRel::FormCreate(const QStringList& arguments)
     FHelp.HelpFile = HelpFileLocation(QCoreApplication::applicationDirPath()).toStdString();
     FHelpContext = ViewerHelpContext;
     FilePreview.SetStreamMode(smFile);
-    OpenDlg->setDirectory(QDir::currentPath());
+    FOpenFolder = QDir::currentPath();
     cboxZoom->setCurrentIndex(2);
     FZoomText = cboxZoom->currentText();
     if (arguments.size() >= 2) {
@@ -276,6 +282,11 @@ void TfViewRel::ShowAtStart()
 QString TfViewRel::StatusPanelText(int panel) const
 {
     return panel >= 0 && panel < 2 ? FStatusPanels[panel]->text() : QString();
+}
+
+QString TfViewRel::StatusMessage() const
+{
+    return FStatusMessage->text();
 }
 
 // ---- report ----
@@ -303,6 +314,8 @@ void TfViewRel::OpenReport(const QString& path)
     }
     FOpenPath = path;
     setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - ") + AppTitle);
+    FStatusMessage->clear();
+    FitStatusPanel();
     UpdateStatus();
     ReportOpened();
 }
@@ -319,7 +332,7 @@ void TfViewRel::StartPreview(const QString& path)
     try {
         FilePreview.Start();
         if (!FilePreview.Started())
-            throw std::runtime_error("The preview did not start.");
+            throw std::runtime_error("A visualização não começou.");
     } catch (...) {
         FilePreview.Finish();
         FilePreview.ClearImage();
@@ -353,7 +366,56 @@ void TfViewRel::UpdateStatus()
     edGotoPage->setText(QString::number(FilePreview.CurrentPage));
 }
 
+// The page panel is at least its design width and as wide as the widest
+// "Página n/m" of the open report, so that no count is cut off.
+void TfViewRel::FitStatusPanel()
+{
+    const QFontMetrics metrics(FStatusPanels[0]->font());
+    QChar widest = QLatin1Char('0');
+    for (char c = '1'; c <= '9'; ++c) {
+        if (metrics.horizontalAdvance(QLatin1Char(c)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(c);
+    }
+    const QString digits(QString::number(std::max(FilePreview.GetPageCount(), 1)).size(), widest);
+    const QString text = QStringLiteral("Página %1/%1").arg(digits);
+    const int frame = 2 * FStatusPanels[0]->frameWidth() + 8;
+    FStatusPanels[0]->setFixedWidth(std::max(100, metrics.horizontalAdvance(text) + frame));
+}
+
 void TfViewRel::FilePreviewPageChange()
 {
     UpdateStatus();
+}
+
+void TfViewRel::MovePage(const std::function<void()>& move)
+{
+    if (!FilePreview.Started()) {
+        move();
+        return;
+    }
+    const int32_t page = FilePreview.CurrentPage;
+    try {
+        move();
+    } catch (const EReadError&) {
+        // The file ends before the page does: there is no such page to
+        // stay on. A page that is there but damaged stays shown, so that
+        // the pages after it can be reached.
+        ShowPageAgain(page);
+        throw;
+    }
+}
+
+// The reader of a failed move is left between pages (its stream may have
+// failed as well): the page shown before is drawn again from a fresh
+// start of the file.
+void TfViewRel::ShowPageAgain(int32_t page)
+{
+    try {
+        FilePreview.PrintPage(uint16_t(page));
+        return;
+    } catch (...) {
+    }
+    ReopenAfterFailure(FOpenPath, uint16_t(page));
+    if (!FOpenPath.isEmpty())
+        UpdateStatus();
 }

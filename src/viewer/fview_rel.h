@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "preview/file_preview.h"
@@ -63,7 +64,12 @@ public:
 
     TFilePreview& Preview() { return FilePreview; }
     TFilePrinter& Printer() { return FilePrinter; }
-    QFileDialog& OpenDialog() { return *OpenDlg; }
+    // The folder the Open dialog starts in; the dialog itself lives only
+    // while it is shown, so that its folder watcher does not outlive it.
+    const QString& OpenFolder() const { return FOpenFolder; }
+    void SetOpenFolder(const QString& folder) { FOpenFolder = folder; }
+    // The text of the status bar's message area: a reload that failed.
+    QString StatusMessage() const;
 
     // ---- commands ----
     void sbtnOpenClick();
@@ -81,7 +87,7 @@ public:
     void sbtnRulerClick();
     void sbtnGridClick();
     void sbtnHelpClick();
-    // ---- desktop habits (fview_rel_desktop.cpp) ----
+    // ---- desktop habits ----
     void sbtnExportPdfClick();
     void sbtnPageWidthClick();
     void sbtnWholePageClick();
@@ -112,11 +118,17 @@ private:
     void CreateToolbar(QWidget* panel);
     void CreateStatusBar();
     void CreateReportObjects();
-    void CreateOpenDialog();
+    std::unique_ptr<QFileDialog> MakeOpenDialog();
     void CreateShortcuts();
     QToolButton* SpeedButton(QWidget* panel, const char* name, int left, const QString& hint,
                              const QIcon& glyph);
     void FilePreviewPageChange();
+    // Runs a move between pages; one that fails because the file ends
+    // before the page leaves the preview on the page it was on, drawable,
+    // and raises the move's error.
+    void MovePage(const std::function<void()>& move);
+    void ShowPageAgain(int32_t page);
+    void FitStatusPanel();
     void GotoPage();
     void WriteZoomText();
     void StartPreview(const QString& path);
@@ -132,6 +144,11 @@ private:
     bool WheelZoom(const QWheelEvent& event);
     void SetFitZoom(TFitZoom fit);
     void ApplyFitZoom();
+    // After a page change: the fit zoom of the page now shown, when it
+    // differs from the zoom it was drawn at.
+    void RefitAfterChange();
+    void CreateToolbarOverflow();
+    void ArrangeToolbar();
 
     TApplicationHelp& FHelp;
     uint32_t FHelpContext = 0;
@@ -163,7 +180,9 @@ private:
     QScrollArea* scrboxVisualizar = nullptr;
     // The preview's view of scrboxVisualizar.
     std::unique_ptr<TQtPreviewScrollBox> FScrollBox;
-    std::unique_ptr<QFileDialog> OpenDlg;
+    QString FOpenFolder;
+    QLabel* FStatusMessage = nullptr;
+    QToolButton* FOverflow = nullptr;
     QToolButton* sbtnExportPdf = nullptr;
     QToolButton* sbtnPageWidth = nullptr;
     QToolButton* sbtnWholePage = nullptr;
@@ -173,6 +192,9 @@ private:
     int FWheelDelta = 0;
     // The page a reload comes back to, and whether one is running.
     int32_t FReloadPage = 1;
+    // The last reload showed fewer pages than FReloadPage: the page it
+    // shows is no choice of the user's.
+    bool FReloadClamped = false;
     bool FReloading = false;
     std::unique_ptr<TTextFinder> FFinder;
     std::unique_ptr<TPdfExportCommand> FPdfExport;

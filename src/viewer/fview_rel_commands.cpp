@@ -26,24 +26,24 @@
 
 void TfViewRel::sbtnFirstPageClick()
 {
-    FilePreview.PrintPage(uint16_t(FilePreview.FirstPage));
+    MovePage([this] { FilePreview.PrintPage(uint16_t(FilePreview.FirstPage)); });
 }
 
 void TfViewRel::sbtnPrevPageClick()
 {
-    FilePreview.PrevPage();
+    MovePage([this] { FilePreview.PrevPage(); });
 }
 
 void TfViewRel::sbtnNextPageClick()
 {
-    FilePreview.NextPage();
+    MovePage([this] { FilePreview.NextPage(); });
 }
 
 void TfViewRel::sbtnLastPageClick()
 {
     // 99999 as a page number is 34463; the reader brings it down to the
     // last page.
-    FilePreview.PrintPage(uint16_t(FilePreview.LastPage));
+    MovePage([this] { FilePreview.PrintPage(uint16_t(FilePreview.LastPage)); });
 }
 
 bool TfViewRel::edGotoPageKeyPress(QKeyEvent& event)
@@ -84,7 +84,7 @@ void TfViewRel::GotoPage()
         n = FilePreview.FirstPage;
     else if (n > FilePreview.GetPageCount())
         n = FilePreview.GetPageCount();
-    FilePreview.PrintPage(uint16_t(std::clamp(n, 1, 65535)));
+    MovePage([this, n] { FilePreview.PrintPage(uint16_t(std::clamp(n, 1, 65535))); });
 }
 
 void TfViewRel::dragEnterEvent(QDragEnterEvent* event)
@@ -170,24 +170,28 @@ void TfViewRel::cboxZoomChange()
 void TfViewRel::sbtnRulerClick()
 {
     FilePreview.RulerType = sbtnRuler->isChecked() ? rtBothCm : rtNone;
-    FilePreview.RedrawPage();
+    MovePage([this] { FilePreview.RedrawPage(); });
 }
 
 void TfViewRel::sbtnGridClick()
 {
     FilePreview.GridHoriz = FilePreview.GridHoriz == 0 ? GridSpacing : 0;
     FilePreview.GridVert = FilePreview.GridVert == 0 ? GridSpacing : 0;
-    FilePreview.RedrawPage();
+    MovePage([this] { FilePreview.RedrawPage(); });
 }
 
 // ---- open, print, help ----
 
 void TfViewRel::sbtnOpenClick()
 {
-    if (OpenDlg->exec() != QDialog::Accepted)
-        return;
-    const QStringList chosen = OpenDlg->selectedFiles();
-    if (!chosen.isEmpty())
+    // Made for this one use: Qt's dialog watches every folder it has
+    // visited for as long as it exists.
+    std::unique_ptr<QFileDialog> dialog = MakeOpenDialog();
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    FOpenFolder = dialog->directory().absolutePath();
+    const QStringList chosen = dialog->selectedFiles();
+    dialog.reset();
+    if (accepted && !chosen.isEmpty())
         OpenReport(chosen.first());
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -94,6 +95,12 @@ void TQtPrintDialog::ReadBack(const QPrinter& printer, const QPrintDialog& dialo
                                                                : TPrintPages::All;
     request.FromPage = printer.fromPage();
     request.ToPage = printer.toPage();
+    // Pages typed as a set ("2,4") are more than their first and last.
+    const QList<QPageRanges::Range> runs = printer.pageRanges().toRangeList();
+    request.PageSet = range == QAbstractPrintDialog::PageRange && runs.size() > 1
+                          ? printer.pageRanges().toString().toStdString()
+                          : std::string();
+    request.Reverse = printer.pageOrder() == QPrinter::LastPageFirst;
     request.Copies = printer.copyCount();
     request.Collate = printer.collateCopies();
     // The printer's settings as the dialog leaves them: it has no count

@@ -51,6 +51,23 @@ TMsgResult Result(int button)
     }
 }
 
+// The window's titles are Portuguese: the engine's English captions are
+// given in the window's language, an empty one is the program's name.
+QString Caption(const std::string& caption)
+{
+    static const struct {
+        const char* English;
+        const char* Portuguese;
+    } captions[] = {{"Error", "Erro"}, {"Confirm", "Confirmar"}, {"Warning", "Aviso"}, {"Information", "Informação"}};
+    for (const auto& c : captions) {
+        if (caption == c.English)
+            return QString::fromUtf8(c.Portuguese);
+    }
+    if (caption.empty())
+        return QGuiApplication::applicationDisplayName();
+    return TQtUIServices::DisplayText(caption);
+}
+
 } // namespace
 
 QString TQtUIServices::DisplayText(const std::string& text)
@@ -69,7 +86,7 @@ QString TQtUIServices::DisplayText(const std::string& text)
 TMsgResult TQtUIServices::MessageBox(const std::string& text, const std::string& caption,
                                      TMsgIcon icon, TMsgButtons buttons)
 {
-    QMessageBox box(BoxIcon(icon), DisplayText(caption), DisplayText(text), BoxButtons(buttons),
+    QMessageBox box(BoxIcon(icon), Caption(caption), DisplayText(text), BoxButtons(buttons),
                     DialogParent());
     return Result(box.exec());
 }

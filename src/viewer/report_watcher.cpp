@@ -32,6 +32,9 @@ void TReportWatcher::Watch(const QString& path)
 
 void TReportWatcher::Changed()
 {
+    const QFileInfo info(FPath);
+    FSize = info.size();
+    FModified = info.lastModified();
     FSettle.start();
 }
 
@@ -39,6 +42,11 @@ void TReportWatcher::Settled()
 {
     if (FPath.isEmpty() || !QFileInfo::exists(FPath))
         return;
+    const QFileInfo info(FPath);
+    if (info.size() != FSize || info.lastModified() != FModified) {
+        Changed();
+        return;
+    }
     if (!FWatcher.files().contains(FPath))
         FWatcher.addPath(FPath);
     if (FOnChanged)

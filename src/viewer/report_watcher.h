@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QString>
 #include <QTimer>
@@ -10,7 +11,9 @@
 // file onto it) stays watched under its name.
 class TReportWatcher {
 public:
-    static constexpr int SettleMilliseconds = 300;
+    // Long enough for a program that writes a report in chunks to have
+    // written the next one.
+    static constexpr int SettleMilliseconds = 1000;
 
     explicit TReportWatcher(std::function<void()> onChanged);
 
@@ -26,4 +29,8 @@ private:
     QFileSystemWatcher FWatcher;
     QTimer FSettle;
     QString FPath;
+    // The file's size and time when it last changed; a file still growing
+    // without a notice seen waits once more.
+    qint64 FSize = -1;
+    QDateTime FModified;
 };

@@ -26,6 +26,7 @@ private:
     void LoadTranslations();
 
     TApplicationHelp FHelp;
+    std::unique_ptr<QTranslator> FSupplement;
     std::unique_ptr<QTranslator> FTranslator;
     bool FTranslationsLoaded = false;
 };

@@ -129,6 +129,9 @@ TEST(PageSelectionTest, SelectionTexts)
         {"o", "x.x.x.x.x."},
         {"all", "xxxxxxxxxx"},
         {"R", "xxxxxxxxxx"},
+        // Beside pages, R orders them and selects none itself.
+        {"2,4,R", ".x.x......"},
+        {"r, 3-4", "..xx......"},
         {"7, 9", "......x.x."},
         {"2-3,8-9", ".xx....xx."},
     };

@@ -242,3 +242,44 @@ TEST_F(PreviewTest, RulerLabelsOfARedrawMatchAFirstDraw)
 }
 
 } // namespace
+
+// At the smallest zooms the centimetre labels are closer than their width:
+// those that would run into the one before are left out, so the labels on
+// the band stay apart, and the first of them is still there.
+TEST_F(PreviewFrameTest, RulerLabelsThatWouldTouchAreLeftOut)
+{
+    for (const double zoom : {10.0, 15.0, 25.0}) {
+        THeadlessScrollBoxSettings settings;
+        settings.Color = Green;
+        Open(BlankPages(1), settings);
+        Preview->RulerType = rtBothCm;
+        Preview->SetZoomFactor(zoom);
+        Preview->Start();
+        // The rows between the band's edge and the longest ticks hold
+        // only label ink.
+        const int width = Preview->PageBitmap()->Width();
+        int longest = 0, run = 0, runs = 0;
+        for (int x = 20; x < width; ++x) {
+            bool ink = false;
+            for (int y = 1; y < 4; ++y)
+                ink = ink || Dark(x, y);
+            runs += ink && run == 0;
+            run = ink ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        EXPECT_GE(runs, 2) << zoom;
+        EXPECT_LT(longest, 16) << "labels run into each other at zoom " << zoom;
+        // Down the left band likewise: columns 0..3 are label ink only.
+        const int height = Preview->PageBitmap()->Height();
+        longest = run = 0;
+        for (int y = 20; y < height; ++y) {
+            bool ink = false;
+            for (int x = 2; x < 6; ++x)
+                ink = ink || Dark(x, y);
+            run = ink ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        EXPECT_LT(longest, 16) << "labels run into each other at zoom " << zoom;
+        Preview->Finish();
+    }
+}

@@ -93,8 +93,8 @@ TEST(HelpFile, ContentsListTheTopicsUnderTheOverview)
     for (const auto& e : top.Children)
         names.push_back(e.Name);
     EXPECT_EQ(names, (std::vector<std::string>{"Abrir um relatório", "Mover-se entre as páginas", "Zoom",
-                                               "Régua e grade", "Imprimir", "Atalhos de teclado e mouse",
-                                               "Mensagens de erro"}));
+                                               "Régua e grade", "Imprimir", "Exportar PDF", "Localizar texto",
+                                               "Atalhos de teclado e mouse", "Mensagens de erro"}));
     EXPECT_FALSE(help.Index().empty());
 }
 

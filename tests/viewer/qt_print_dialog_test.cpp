@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -144,4 +147,36 @@ TEST(QtPrintDialog, ShownInPlaceWithoutAFilePrinterAndConfirmedReadsBack)
         EXPECT_EQ(request.ToPage, 7);
         EXPECT_EQ(request.Copies, 3);
     }
+}
+
+// The dialog's own page field and reverse box, as a user fills them: a set
+// of pages stays a set and the order is carried back.
+TEST(QtPrintDialog, APageSetAndTheReverseOrderAreReadBack)
+{
+    if (!HaveWidgets())
+        GTEST_SKIP() << "no widget application in this process";
+    TPrintDialogRequest request = ARequest();
+    request.MaxPage = 9999;
+    bool filled = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* pages = dialog->findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"));
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+        auto* reverse = dialog->findChild<QCheckBox*>(QStringLiteral("reverse"));
+        if (pages && field && reverse) {
+            pages->setChecked(true);
+            field->setText(QStringLiteral("2,4"));
+            reverse->setChecked(true);
+            filled = true;
+        }
+        qobject_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_TRUE(TQtPrintDialog::Run(request));
+    ASSERT_TRUE(filled) << "the dialog has no page field or reverse box";
+    EXPECT_EQ(request.Pages, TPrintPages::Range);
+    EXPECT_EQ(request.PageSet, "2,4");
+    EXPECT_EQ(request.FromPage, 2);
+    EXPECT_EQ(request.ToPage, 4);
+    EXPECT_TRUE(request.Reverse);
 }

@@ -2,6 +2,10 @@
 // standard error box, translations and errors that escape an event handler.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+
 #include <QAbstractButton>
 #include <QFile>
 #include <QLibraryInfo>
@@ -57,7 +61,11 @@ TEST(QtUIServices, BoxesShowTheirTextAndAnswerWithTheButtonPressed)
     EXPECT_EQ(ui.MessageBox("Print to file?\rC:\\out.prn", "Confirm", TMsgIcon::Question,
                             TMsgButtons::YesNo),
               TMsgResult::No);
-    EXPECT_EQ(seen, QStringLiteral("Confirm|Print to file?\nC:\\out.prn"));
+    EXPECT_EQ(seen, QStringLiteral("Confirmar|Print to file?\nC:\\out.prn"));
+    // The engine's captions are the window's titles: in Portuguese.
+    answer(QMessageBox::Ok);
+    ui.MessageBox("No printers are defined, aborting print job.", "Error", TMsgIcon::Error, TMsgButtons::Ok);
+    EXPECT_EQ(seen, QStringLiteral("Erro|No printers are defined, aborting print job."));
 
     answer(QMessageBox::Ok);
     ui.ShowError("Arquivo de formato inválido.");
@@ -88,4 +96,16 @@ TEST(ViewerApplication, QtTextsArePortugueseWhenTheTranslationsAreInstalled)
     EXPECT_TRUE(app->TranslationsLoaded());
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
     EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Orvel REL Viewer"));
+}
+
+// The system's reasons join the engine's English messages: they are given
+// in English whatever the user's locale, which Qt took up at start-up
+// (here C.UTF-8 from the environment), while dates follow Portuguese.
+TEST(ViewerApplication, SystemReasonsAreEnglishAndDatesPortuguese)
+{
+    TestApplication();
+    EXPECT_STREQ(std::setlocale(LC_MESSAGES, nullptr), "C");
+    EXPECT_STREQ(std::strerror(ENOENT), "No such file or directory");
+    EXPECT_EQ(QLocale().name(), QStringLiteral("pt_BR"));
+    EXPECT_EQ(QLocale().monthName(1), QStringLiteral("janeiro"));
 }

@@ -254,16 +254,17 @@ TEST_F(WindowDesktopTest, AReportChangedOnDiskIsReloadedOnItsPage)
     ASSERT_TRUE(WaitUntil([&] { return Status() == QStringLiteral("Página 2/2"); }));
     EXPECT_TRUE(UI->Errors.empty());
 
-    // Caught while it is no report: the error, then the report again on
-    // its page once it is whole.
+    // Caught while it is no report: a word in the status bar, then the
+    // report again once it is whole, on the page last chosen (3: the two
+    // pages in between were no choice of the user's).
     {
         std::ofstream broken(report.Path(), std::ios::trunc);
         broken << "not yet";
     }
-    ASSERT_TRUE(WaitUntil([&] { return !UI->Errors.empty(); }));
-    EXPECT_EQ(UI->Errors.back(), "Arquivo de formato inválido.");
+    ASSERT_TRUE(WaitUntil([&] { return !Window->StatusMessage().isEmpty(); }));
+    EXPECT_TRUE(UI->Errors.empty());
     NumberedPages(3).Save(report.Path());
-    ASSERT_TRUE(WaitUntil([&] { return Status() == QStringLiteral("Página 2/3"); }));
+    ASSERT_TRUE(WaitUntil([&] { return Status() == QStringLiteral("Página 3/3"); }));
     EXPECT_EQ(Window->OpenPath(), QString::fromStdString(report.Path()));
 }
 
@@ -313,5 +314,121 @@ TEST_F(WindowDesktopTest, ALongSearchShowsItsProgressAndEscCancelsIt)
     EXPECT_TRUE(Window->Finder().Cancelled());
     EXPECT_EQ(Page(), 2);
     EXPECT_EQ(Window->Finder().Mark(), nullptr);
+    EXPECT_FALSE(Window->FindBar().NotFoundShown()) << "a cancelled search found nothing to say";
     EXPECT_TRUE(UI->Errors.empty());
+}
+
+// A report cut inside page 2: the failed move says why once, and the page
+// shown before stays on screen and can still be drawn, zoomed and ruled.
+TEST_F(WindowDesktopTest, AFailedPageMoveLeavesThePageShownDrawable)
+{
+    const std::vector<uint8_t> whole = NumberedPages(12).Build();
+    const size_t cut = NumberedPages(1).Build().size() + 12;
+    TTempFile report(std::vector<uint8_t>(whole.begin(), whole.begin() + qsizetype(cut)));
+    Open(report);
+    const QImage first = Picture();
+    Click("sbtnNextPage");
+    ASSERT_EQ(UI->Errors.size(), 1u);
+    EXPECT_EQ(Page(), 1);
+    EXPECT_EQ(Status(), QStringLiteral("Página 1/12"));
+    EXPECT_EQ(Picture(), first);
+    for (const char* command : {"sbtnFirstPage", "sbtnZoomIn", "sbtnRuler", "sbtnRuler", "sbtnZoomOut"})
+        Click(command);
+    GoTo(QStringLiteral("1"));
+    EXPECT_EQ(UI->Errors.size(), 1u) << UI->Errors.back();
+    EXPECT_EQ(Picture(), first);
+    // The same again from the go-to field and the page keys.
+    GoTo(QStringLiteral("2"));
+    Key(Qt::Key_End);
+    EXPECT_EQ(UI->Errors.size(), 3u);
+    Click("sbtnFirstPage");
+    EXPECT_EQ(UI->Errors.size(), 3u);
+    EXPECT_EQ(Picture(), first);
+}
+
+// Whole page on a landscape page, then a portrait one: the fit follows the
+// page shown, and turning the ruler on refits so nothing is cut off.
+TEST_F(WindowDesktopTest, AFitZoomRefitsOnPageChangesAndTheRuler)
+{
+    TRelFile file = NumberedPages(4);
+    file.Pages[2].Width = 11.0f;
+    file.Pages[2].Height = 8.5f;
+    TTempFile report(file);
+    Open(report);
+    GoTo(QStringLiteral("3"));
+    for (const char* fit : {"sbtnWholePage", "sbtnPageWidth"}) {
+        Click(fit);
+        const auto fitting = [&] {
+            const double want = std::string(fit) == "sbtnWholePage" ? Window->Preview().WholePageZoom()
+                                                                     : Window->Preview().PageWidthZoom();
+            return std::abs(ZoomFactor() - want) < 1e-6;
+        };
+        const double landscape = ZoomFactor();
+        Click("sbtnNextPage");
+        ASSERT_TRUE(WaitUntil(fitting)) << fit;
+        if (std::string(fit) == "sbtnWholePage")
+            EXPECT_LT(ZoomFactor(), landscape);
+        EXPECT_EQ(Zoom()->currentText(), QString::number(int64_t(ZoomFactor())));
+        const double plain = ZoomFactor();
+        Click("sbtnRuler");
+        ASSERT_TRUE(WaitUntil(fitting)) << fit;
+        EXPECT_LT(ZoomFactor(), plain) << "the ruler takes room from the page";
+        Click("sbtnRuler");
+        ASSERT_TRUE(WaitUntil(fitting)) << fit;
+        Click("sbtnPrevPage");
+        ASSERT_TRUE(WaitUntil(fitting)) << fit;
+    }
+    EXPECT_TRUE(UI->Errors.empty());
+}
+
+// A generator rewriting the open report in five chunks half a second apart:
+// no box at all, one reload once the file is whole, on the same page.
+TEST_F(WindowDesktopTest, AReportRewrittenInChunksIsReloadedOnceOnItsPage)
+{
+    TTempFile report(NumberedPages(6));
+    Open(report);
+    GoTo(QStringLiteral("4"));
+    TRelFile changed = NumberedPages(6);
+    changed.Pages[3].Commands.Command("DrawTextLeft", {{"Y", 3.0}, {"Text", "rewritten"}, {"X", 1.0}});
+    const std::vector<uint8_t> bytes = changed.Build();
+    const QImage before = Picture();
+    int& drawings = CountDrawings();
+    {
+        std::ofstream out(report.Path(), std::ios::binary | std::ios::trunc);
+        for (int chunk = 0; chunk < 5; ++chunk) {
+            const size_t from = bytes.size() * chunk / 5, to = bytes.size() * (chunk + 1) / 5;
+            out.write(reinterpret_cast<const char*>(bytes.data() + from), std::streamsize(to - from));
+            out.flush();
+            QTest::qWait(500);
+        }
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Picture() != before; }));
+    QTest::qWait(300);
+    EXPECT_TRUE(UI->Errors.empty()) << UI->Errors.front();
+    EXPECT_TRUE(UI->Messages.empty());
+    EXPECT_EQ(Status(), QStringLiteral("Página 4/6"));
+    EXPECT_LE(drawings, 3) << "one reload, not one per chunk";
+}
+
+// A reload that fails is said in the status bar; the page panels stay, and
+// the page comes back once the file is whole.
+TEST_F(WindowDesktopTest, AFailedReloadIsSaidInTheStatusBarAndThePageIsKept)
+{
+    TTempFile report(NumberedPages(5));
+    Open(report);
+    GoTo(QStringLiteral("5"));
+    // Three pages for a moment, then no report at all, then whole again.
+    NumberedPages(3).Save(report.Path());
+    ASSERT_TRUE(WaitUntil([&] { return Status() == QStringLiteral("Página 3/3"); }));
+    {
+        std::ofstream broken(report.Path(), std::ios::trunc);
+        broken << "not yet";
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !Window->StatusMessage().isEmpty(); }));
+    EXPECT_TRUE(UI->Errors.empty());
+    EXPECT_TRUE(UI->Messages.empty());
+    NumberedPages(5).Save(report.Path());
+    ASSERT_TRUE(WaitUntil([&] { return Status() == QStringLiteral("Página 5/5"); }));
+    EXPECT_TRUE(Window->StatusMessage().isEmpty());
+    EXPECT_EQ(Window->OpenPath(), QString::fromStdString(report.Path()));
 }

@@ -3,6 +3,9 @@
 // recorded help requests and reach into its controls by their names.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -10,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -36,6 +40,87 @@ bool WaitUntil(Condition condition, int milliseconds = 5000)
     return true;
 }
 
+// Every text a shown widget of the application carries: window titles,
+// labels, buttons, fields, menus and the cells of item views. The window
+// speaks Portuguese only, so none of them may hold the English words that
+// leaked into it before.
+class TShownTexts : public QObject {
+public:
+    TShownTexts() { QApplication::instance()->installEventFilter(this); }
+    ~TShownTexts() override { QApplication::instance()->removeEventFilter(this); }
+
+    // The texts seen that hold a word of the list, each with its widget.
+    QStringList English() const
+    {
+        static const QRegularExpression words(
+            QStringLiteral("\\b(Error|Cannot|Folder|unknown|Unknown|Cancel|Open|Save|File|Name|Size|Type|"
+                           "Date Modified|January|February|March|April|May|June|July|August|September|"
+                           "October|November|December|Look in|Back|Forward|Detail View|List View)\\b"));
+        QStringList found;
+        for (const QString& text : FTexts) {
+            if (words.match(text).hasMatch())
+                found << text;
+        }
+        return found;
+    }
+    // Reads the texts of the shown windows now, as a test would see them.
+    void ReadShownWindows()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible())
+                Read(top);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange) {
+            if (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr && widget->isWindow())
+                Read(widget);
+        }
+        return false;
+    }
+
+private:
+    void Read(QWidget* window)
+    {
+        Note(window, window->windowTitle());
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(window))
+                continue;
+            if (auto* label = qobject_cast<QLabel*>(w))
+                Note(w, label->text());
+            else if (auto* button = qobject_cast<QAbstractButton*>(w))
+                Note(w, button->text());
+            else if (auto* edit = qobject_cast<QLineEdit*>(w))
+                Note(w, edit->text() + QLatin1Char(' ') + edit->placeholderText());
+            else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+                for (int i = 0; i < combo->count(); ++i)
+                    Note(w, combo->itemText(i));
+            } else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model()) {
+                QAbstractItemModel* model = view->model();
+                const QModelIndex root = view->rootIndex();
+                for (int c = 0; c < model->columnCount(root); ++c)
+                    Note(w, model->headerData(c, Qt::Horizontal).toString());
+                for (int r = 0; r < std::min(model->rowCount(root), 50); ++r) {
+                    for (int c = 0; c < model->columnCount(root); ++c)
+                        Note(w, model->index(r, c, root).data().toString());
+                }
+            }
+            for (QAction* action : w->actions())
+                Note(w, action->text());
+        }
+    }
+    void Note(QWidget* widget, const QString& text)
+    {
+        if (!text.trimmed().isEmpty())
+            FTexts << widget->metaObject()->className() + QStringLiteral(": ") + text;
+    }
+
+    QStringList FTexts;
+};
+
 struct THelpCall {
     std::string File;
     int Command;
@@ -55,6 +140,8 @@ protected:
     }
     void TearDown() override
     {
+        Shown.ReadShownWindows();
+        EXPECT_TRUE(Shown.English().isEmpty()) << "English in the window: " << Shown.English().join(" / ").toStdString();
         Window.reset();
         SetHtmlHelpFunction(std::move(FPreviousHelp));
     }
@@ -125,6 +212,7 @@ protected:
     // The application first: it brings the Qt UI services, which the
     // scripted ones then replace.
     QApplication& App = TestApplication();
+    TShownTexts Shown;
     TScopedScriptedUI UI;
     TApplicationHelp Help;
     std::unique_ptr<TfViewRel> Window;

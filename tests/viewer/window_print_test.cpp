@@ -47,6 +47,19 @@ std::function<bool(TPrintDialogRequest&)> Choose(int32_t from, int32_t to, int32
     };
 }
 
+// The dialog left at a set of pages typed into its page field, in the
+// order chosen, one copy.
+std::function<bool(TPrintDialogRequest&)> ChooseSet(const std::string& set, int32_t from, int32_t to, bool reverse,
+                                                    int32_t copies = 1)
+{
+    return [=](TPrintDialogRequest& r) {
+        Choose(from, to, copies, false)(r);
+        r.PageSet = set;
+        r.Reverse = reverse;
+        return true;
+    };
+}
+
 class WindowPrint : public testing::Test {
 protected:
     void SetUp() override
@@ -106,6 +119,37 @@ TEST_F(WindowPrint, UncollatedCopiesAreOnePageJobsAndTheRangeIsResetAfterwards)
     ASSERT_EQ(UI->PrintDialogs.size(), 2u);
     EXPECT_EQ(UI->PrintDialogs[1].FromPage, 1);
     EXPECT_EQ(UI->PrintDialogs[1].MaxPage, 9999);
+}
+
+// Pages typed as "2,4" print pages 2 and 4, not the run 2 to 4; the
+// reverse box prints last page first; with uncollated copies each chosen
+// page is its own jobs, in the chosen order.
+TEST_F(WindowPrint, PageSetsAndTheReverseOrderOfTheDialogAreHonoured)
+{
+    const struct {
+        std::function<bool(TPrintDialogRequest&)> choice;
+        Jobs jobs;
+    } cases[] = {
+        {ChooseSet("2,4", 2, 4, false), {{"Page 2", "Page 4"}}},
+        {ChooseSet("", 1, 4, true), {{"Page 4", "Page 3", "Page 2", "Page 1"}}},
+        {[](TPrintDialogRequest& r) { r.Pages = TPrintPages::All; r.Reverse = true; return true; },
+         {{"Page 4", "Page 3", "Page 2", "Page 1"}}},
+        {ChooseSet("1,3-4", 1, 4, true), {{"Page 4", "Page 3", "Page 1"}}},
+        {ChooseSet("2,4", 2, 4, true, 2), {{"Page 4"}, {"Page 4"}, {"Page 2"}, {"Page 2"}}},
+    };
+    TfViewRel& w = Open(NumberedPages(4));
+    for (const auto& c : cases) {
+        Before = AllJobIds("office");
+        UI->OnPrintDialog = c.choice;
+        ClickPrint();
+        EXPECT_TRUE(UI->Errors.empty()) << UI->Errors.front();
+        EXPECT_EQ(JobPages(), c.jobs);
+        EXPECT_EQ(w.Printer().LastPage, 9999);
+    }
+    // The next dialog starts from every page in their order again.
+    UI->OnPrintDialog = [](TPrintDialogRequest&) { return false; };
+    ClickPrint();
+    EXPECT_TRUE(w.Printer().PageSelection.empty());
 }
 
 TEST_F(WindowPrint, CollatedCopiesAreWholeFileJobsWithTheHeadersCopies)

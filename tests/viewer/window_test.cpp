@@ -2,15 +2,19 @@
 #include <QAbstractItemView>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemWatcher>
 #include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QScreen>
 #include <QUrl>
+#include <set>
 #include <QTimer>
 
 #include "window_fixture.h"
+
+extern Q_CORE_EXPORT quintptr qtHookData[];
 
 namespace {
 
@@ -242,46 +246,103 @@ TEST_F(WindowTest, UnreadableFileGivesTheReadersMessageThenTheFormatError)
     EXPECT_EQ(Window->windowTitle(), Title);
 }
 
+// Every QObject alive in the process, through Qt's object hooks, so that
+// objects no widget owns (a file dialog's folder watcher) can be counted.
+class TLiveObjects {
+public:
+    TLiveObjects()
+    {
+        FPreviousAdd = qtHookData[AddQObject];
+        FPreviousRemove = qtHookData[RemoveQObject];
+        qtHookData[AddQObject] = reinterpret_cast<quintptr>(&Added);
+        qtHookData[RemoveQObject] = reinterpret_cast<quintptr>(&Removed);
+    }
+    ~TLiveObjects()
+    {
+        qtHookData[AddQObject] = FPreviousAdd;
+        qtHookData[RemoveQObject] = FPreviousRemove;
+        Objects().clear();
+    }
+    template <class T> int Count() const
+    {
+        int n = 0;
+        for (QObject* object : Objects())
+            n += qobject_cast<T*>(object) != nullptr;
+        return n;
+    }
+
+private:
+    // The hook table's slots for objects made and destroyed.
+    enum { AddQObject = 3, RemoveQObject = 4 };
+    static std::set<QObject*>& Objects()
+    {
+        static std::set<QObject*> objects;
+        return objects;
+    }
+    static void Added(QObject* object) { Objects().insert(object); }
+    static void Removed(QObject* object) { Objects().erase(object); }
+    quintptr FPreviousAdd, FPreviousRemove;
+};
+
+// The Open dialog lives only while it is shown: once it has closed, no
+// file-system watcher of it is left to wake the idle viewer.
 TEST_F(WindowTest, OpenDialogListsReportsInAnyCaseAndOpensTheChosenOne)
 {
     QTemporaryDir dir;
     TTempFile report = TwelvePages();
     for (const char* name : {"upper.REL", "lower.rel", "mixed.Rel", "other.txt", "relatorio"})
         QFile::copy(QString::fromStdString(report.Path()), dir.filePath(QString::fromLatin1(name)));
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    TLiveObjects live;
     Make();
-    QFileDialog& dialog = Window->OpenDialog();
-    EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("'Relatório Orvel (*.REL)")});
-    EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("REL"));
-    EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+    const auto watchers = [&] { return live.Count<QFileSystemWatcher>(); };
+    const int before = watchers();
+    Window->SetOpenFolder(dir.path());
 
     // The dialog is answered as soon as it shows: the listed names are
     // noted and the mixed-case one is chosen.
     QStringList listed;
-    dialog.setDirectory(dir.path());
-    QTimer::singleShot(0, &dialog, [&] {
-        auto* view = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
-        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    int whileShown = 0;
+    QTimer::singleShot(0, Window.get(), [&] {
+        auto* dialog = Window->findChild<QFileDialog*>(QStringLiteral("OpenDlg"));
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "no Open dialog";
+            return;
+        }
+        EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("'Relatório Orvel (*.REL)")});
+        EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("REL"));
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        // In details, with its types and dates, in Portuguese.
+        dialog->setViewMode(QFileDialog::Detail);
+        auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (view == nullptr || name == nullptr) {
             ADD_FAILURE() << "the dialog has no file list or name field";
-            dialog.reject();
+            dialog->reject();
             return;
         }
         // The folder is read in the background.
         WaitUntil([&] { return view->model()->rowCount(view->rootIndex()) >= 3; });
         QTest::qWait(100);
+        whileShown = watchers();
+        Shown.ReadShownWindows();
         for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
             listed << view->model()->index(r, 0, view->rootIndex()).data().toString();
         // The name typed into the dialog's name field, then Enter.
         name->setText(QStringLiteral("mixed.Rel"));
         QTest::keyClick(name, Qt::Key_Return);
-        if (dialog.isVisible()) {
+        if (dialog->isVisible()) {
             ADD_FAILURE() << "the dialog did not take the file";
-            dialog.reject();
+            dialog->reject();
         }
     });
     Click("sbtnOpen");
     listed.sort();
-    EXPECT_EQ(listed, QStringList({"lower.rel", "mixed.Rel", "upper.REL"}));
+    EXPECT_EQ(listed, QStringList({"lower.rel", "mixed.Rel", "sub", "upper.REL"}));
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("mixed.Rel - ") + Title);
     EXPECT_EQ(Status(), QStringLiteral("Página 1/12"));
+    EXPECT_GT(whileShown, before) << "the dialog watches its folder while shown";
+    EXPECT_EQ(watchers(), before);
+    EXPECT_EQ(Window->findChild<QFileDialog*>(), nullptr);
+    EXPECT_EQ(QDir(Window->OpenFolder()), QDir(dir.path()));
 }

@@ -37,6 +37,12 @@ struct TPrintDialogRequest {
     int32_t MinPage = 0, MaxPage = 0;
     int32_t FromPage = 0, ToPage = 0;
     TPrintPages Pages = TPrintPages::All;
+    // Out: pages chosen as a set that is no single run ("2,4", "1-3,7"),
+    // the runs ascending, written as the dialog's page field takes them;
+    // empty when the pages are the range FromPage ... ToPage.
+    std::string PageSet;
+    // Out: the pages come out last page first.
+    bool Reverse = false;
     bool ToFile = false;
     int32_t Copies = 1;
     bool Collate = false;

@@ -1,0 +1,98 @@
+// The window's desktop habits: the export, fit and find controls, the
+// keys that reach them, and the events of the page they watch.
+#include <QComboBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
+
+#include "viewer/command_guard.h"
+#include "viewer/find_bar.h"
+#include "viewer/fview_rel.h"
+#include "viewer/keep_no_user_settings.h"
+#include "viewer/pdf_export_command.h"
+#include "viewer/report_watcher.h"
+#include "viewer/text_finder.h"
+#include "viewer/toolbar_glyphs.h"
+
+namespace {
+
+// Resizing settles before a fit zoom is drawn again.
+constexpr int FitDelayMilliseconds = 60;
+
+} // namespace
+
+void TfViewRel::CreateDesktopHabits(QWidget* panel)
+{
+    KeepNoUserSettings();
+    sbtnExportPdf = SpeedButton(panel, "sbtnExportPdf", 52, QStringLiteral("Exportar PDF"),
+                                ToolbarGlyph(tgExportPdf));
+    sbtnPageWidth = SpeedButton(panel, "sbtnPageWidth", 600, QStringLiteral("Largura da página (Ctrl+2)"),
+                                ToolbarGlyph(tgPageWidth));
+    sbtnWholePage = SpeedButton(panel, "sbtnWholePage", 625, QStringLiteral("Página inteira (Ctrl+0)"),
+                                ToolbarGlyph(tgWholePage));
+    sbtnExportPdf->setToolTip(QStringLiteral("Exportar PDF"));
+    connect(sbtnExportPdf, &QToolButton::clicked, this, [this] { RunCommand([&] { sbtnExportPdfClick(); }); });
+    connect(sbtnPageWidth, &QToolButton::clicked, this, [this] { RunCommand([&] { sbtnPageWidthClick(); }); });
+    connect(sbtnWholePage, &QToolButton::clicked, this, [this] { RunCommand([&] { sbtnWholePageClick(); }); });
+    // Any other zoom leaves the fit: the zoom buttons, their keys, the combo.
+    for (QToolButton* zoom : {sbtnZoomIn, sbtnZoomOut})
+        connect(zoom, &QToolButton::clicked, this, [this] { FFitZoom = TFitZoom::None; });
+    connect(cboxZoom->lineEdit(), &QLineEdit::textEdited, this, [this] { FFitZoom = TFitZoom::None; });
+    connect(cboxZoom, &QComboBox::activated, this, [this] { FFitZoom = TFitZoom::None; });
+
+    FFitTimer = new QTimer(this);
+    FFitTimer->setSingleShot(true);
+    FFitTimer->setInterval(FitDelayMilliseconds);
+    connect(FFitTimer, &QTimer::timeout, this, [this] { RunCommand([&] { ApplyFitZoom(); }); });
+
+    FFindBar = new TFindBar(centralWidget());
+    centralWidget()->layout()->addWidget(FFindBar);
+    FFindBar->OnFindNext = [this](const QString&) { RunCommand([&] { FindNext(); }); };
+    CreateToolbarOverflow();
+    FFindBar->OnClose = [this] {
+        FFinder->Reset();
+        scrboxVisualizar->setFocus(Qt::OtherFocusReason);
+    };
+    FFinder = std::make_unique<TTextFinder>(FilePreview, this);
+    FPdfExport = std::make_unique<TPdfExportCommand>(FilePreview, this);
+    FWatcher = std::make_unique<TReportWatcher>([this] { RunCommand([&] { ReloadReport(); }); });
+
+    // The mark follows the page: placed again after a redraw of its page,
+    // taken away when another page is shown.
+    auto pageChange = FilePreview.OnPageChange;
+    FilePreview.OnPageChange = [this, pageChange](TFilePreview* sender) {
+        if (pageChange)
+            pageChange(sender);
+        QTimer::singleShot(0, this, [this] {
+            FFinder->PageShown();
+            RunCommand([&] { RefitAfterChange(); });
+        });
+    };
+
+    scrboxVisualizar->setFocusPolicy(Qt::StrongFocus);
+    scrboxVisualizar->installEventFilter(this);
+    scrboxVisualizar->viewport()->installEventFilter(this);
+    CreateDesktopShortcuts();
+}
+
+void TfViewRel::CreateDesktopShortcuts()
+{
+    const struct {
+        QKeySequence keys;
+        std::function<void()> run;
+    } keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_2), [this] { sbtnPageWidth->click(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_0), [this] { sbtnWholePage->click(); }},
+        {QKeySequence::Print, [this] { sbtnPrint->click(); }},
+        {QKeySequence::Find, [this] { OpenFindBar(); }},
+        {QKeySequence::FindNext, [this] { RunCommand([&] { FindNext(); }); }},
+    };
+    for (const auto& k : keys) {
+        auto* shortcut = new QShortcut(k.keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, k.run);
+    }
+}
