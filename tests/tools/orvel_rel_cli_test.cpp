@@ -1,6 +1,8 @@
 // The orvel-rel tool: info, dump and render on fixtures, and its errors.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QImage>
 #include <ctime>
 #include <sys/stat.h>
@@ -179,6 +181,20 @@ TEST_F(OrvelRelCli, JsonTextsAreEscapedAndWestern8BitBecomesUnicode)
     EXPECT_EQ(r.Out, "{\"version\":2018,\"title\":\"Caf\\u00E9 \\u20AC \\\"q\\\"\\u000A\",\"pages\":[]}\n");
 }
 
+// JSON has no NaN or infinity; a damaged page size is null.
+TEST_F(OrvelRelCli, JsonHasNoNonFiniteNumbers)
+{
+    TRelFile file = NumberedPages(1);
+    file.Pages[0].Width = std::numeric_limits<float>::quiet_NaN();
+    file.Pages[0].Height = std::numeric_limits<float>::infinity();
+    TTempFile rel(file);
+    TCliResult r = RunCli("dump " + rel.Path() + " --json");
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_NE(r.Out.find("\"width\":null,\"height\":null,"), std::string::npos) << r.Out;
+    EXPECT_EQ(r.Out.find("nan"), std::string::npos) << r.Out;
+    EXPECT_EQ(r.Out.find("inf"), std::string::npos) << r.Out;
+}
+
 TEST_F(OrvelRelCli, ErrorsGoToStderrWithExitCode1)
 {
     TRelFile badCode = NumberedPages(1);
@@ -204,6 +220,8 @@ TEST_F(OrvelRelCli, ErrorsGoToStderrWithExitCode1)
         // Streamed: the JSON read before the damage, left unclosed.
         {"dump " + unknownFile.Path() + " --json", "Unexpected code found in report file.", "\"X\":1}}"},
         {"dump " + cutFile.Path() + " --page 3", "page 3 does not exist", ""},
+        {"render " + cutFile.Path() + " --page 2 -o " + cutFile.Path() + ".png",
+         "page 2: Stream read error in the command at byte", ""},
         {"dump " + brokenFile.Path() + " --page 3", "page 3 cannot be reached", "OutputFile=\"\"\n"},
         {"dump", "usage", ""},
         {"frobnicate", "unknown command", ""},

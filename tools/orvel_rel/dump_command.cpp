@@ -39,6 +39,12 @@ struct TTextState {
     int CodePage = TCodePage::SystemAnsi();
 };
 
+// JSON has no NaN or infinity: such a value is null.
+std::string JsonFloat(double v)
+{
+    return std::isfinite(v) ? FormatFloat(v) : "null";
+}
+
 // Writes one operand in the text form (name=value) or as JSON.
 class TOperandWriter {
 public:
@@ -65,13 +71,7 @@ public:
         else
             FOut << hex;
     }
-    void Float(double v)
-    {
-        if (FJson && !std::isfinite(v))
-            FOut << "null";
-        else
-            FOut << FormatFloat(v);
-    }
+    void Float(double v) { FOut << (FJson ? JsonFloat(v) : FormatFloat(v)); }
     void Text(const std::string& s)
     {
         if (FRaw)
@@ -276,8 +276,8 @@ void DumpDocument(TFilePrinter& r, const TDumpOptions& o, std::ostream& doc, std
         std::ostream& pageOut = shown ? static_cast<std::ostream&>(doc) : discard;
         if (o.Json)
             pageOut << (firstPage ? "" : ",") << "{\"number\":" << r.CurrentPage
-                    << ",\"width\":" << FormatFloat(r.PageWidth) << ",\"height\":"
-                    << FormatFloat(r.PageHeight) << ",\"commands\":[";
+                    << ",\"width\":" << JsonFloat(r.PageWidth) << ",\"height\":"
+                    << JsonFloat(r.PageHeight) << ",\"commands\":[";
         else
             pageOut << "page Number=" << r.CurrentPage << " Width=" << FormatFloat(r.PageWidth)
                     << " Height=" << FormatFloat(r.PageHeight) << "\n";

@@ -24,6 +24,8 @@
 #include "orvel_rel/preview_render.h"
 #include "orvel_rel/render_range.h"
 #include "platform/canvas/bitmap.h"
+#include "platform/base/exceptions.h"
+#include "report/page_error.h"
 #include "report/page_session.h"
 
 namespace {
@@ -55,7 +57,12 @@ QImage RenderPage(const TRenderOptions& o, std::ostream& err)
     session.Locate(o.Page);
     const TPagePixels size = session.PagePixels();
     page.SetSize(size.Width, size.Height);
-    session.Draw(o.Page, page.Canvas());
+    try {
+        session.Draw(o.Page, page.Canvas());
+    } catch (const EPageError& e) {
+        // A damaged or cut file is named with the page it breaks in.
+        throw EReportError("page " + std::to_string(e.Page()) + ": " + e.what());
+    }
     return page.Image().convertToFormat(QImage::Format_RGB32);
 }
 

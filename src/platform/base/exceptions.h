@@ -83,6 +83,17 @@ public:
     explicit EFontError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// The pixels of a picture could not be allocated: the picture cannot be
+// drawn, which fails the page rather than leaving the picture out.
+class EOutOfPictureMemory : public EInvalidGraphic {
+public:
+    EOutOfPictureMemory(long long width, long long height)
+        : EInvalidGraphic("Not enough memory for a picture of " + std::to_string(width) + " x " +
+                          std::to_string(height) + " pixels")
+    {
+    }
+};
+
 // An abstract operation was called on a class that does not provide it.
 class EAbstractError : public std::runtime_error {
 public:

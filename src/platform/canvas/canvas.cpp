@@ -6,6 +6,7 @@
 
 #include "platform/canvas/graphic.h"
 #include "platform/canvas/pixel_graphic.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/invalid_operation.h"
 #include "platform/render/raster_sink.h"
 #include "platform/text/realized_font.h"
@@ -13,6 +14,7 @@
 #include "platform/render/sink_geometry.h"
 #include "platform/canvas/system_colors.h"
 #include "platform/render/vector_sink.h"
+#include "platform/render/source_rows.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ const QRegion& Everything()
 // background colour; a colour pattern is used as it is.
 QImage ColourPattern(const QImage& source, bool monochrome, uint32_t text, uint32_t back)
 {
-    QImage image = source.convertToFormat(QImage::Format_RGB32);
+    QImage image = ConvertedImage(source, QImage::Format_RGB32);
     if (!monochrome)
         return image;
     for (int y = 0; y < image.height(); ++y) {
@@ -41,6 +43,19 @@ QImage ColourPattern(const QImage& source, bool monochrome, uint32_t text, uint3
             line[x] = qGray(line[x]) < 128 ? text : back;
     }
     return image;
+}
+
+// The part of a pattern that can show on a surface of the given size (an
+// invalid size: all of it); a huge pattern is not converted whole.
+QImage VisiblePattern(const QImage& source, const QSize& surface)
+{
+    if (!surface.isValid() || (source.width() <= surface.width() && source.height() <= surface.height()))
+        return source;
+    const QImage part = source.copy(0, 0, std::min(source.width(), std::max(surface.width(), 1)),
+                                    std::min(source.height(), std::max(surface.height(), 1)));
+    if (part.isNull())
+        throw EOutOfPictureMemory(surface.width(), surface.height());
+    return part;
 }
 
 }  // namespace
@@ -93,17 +108,20 @@ TSinkBrush TCanvas::ResolveBrush()
     brush.Rgb = ColorToQRgb(Brush.Color);
     brush.Style = Brush.Style;
     const TPixelGraphic* bitmap = Brush.Bitmap;
-    if (bitmap && !bitmap->Empty()) {
+    // A surface that draws nothing needs no pattern pixels.
+    if (bitmap && !bitmap->Empty() && !(FSink && FSink->DrawsNothing())) {
         const QImage& source = bitmap->Image();
         const bool mono = bitmap->Monochrome() || source.depth() == 1;
         const uint32_t text = ColorToQRgb(TextColor()), back = BkRgb();
-        if (FPatternSource != bitmap || FPatternKey != source.cacheKey() ||
-            FPatternText != text || FPatternBack != back) {
-            FPatternCache = ColourPattern(source, mono, text, back);
+        const QSize surface = FSink ? FSink->SurfaceSize().value_or(QSize()) : QSize();
+        if (FPatternSource != bitmap || FPatternKey != source.cacheKey() || FPatternText != text ||
+            FPatternBack != back || FPatternSurface != surface) {
+            FPatternCache = ColourPattern(VisiblePattern(source, surface), mono, text, back);
             FPatternSource = bitmap;
             FPatternKey = source.cacheKey();
             FPatternText = text;
             FPatternBack = back;
+            FPatternSurface = surface;
         }
         brush.Pattern = &FPatternCache;
     }
