@@ -1,4 +1,6 @@
 #pragma once
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -9,7 +11,10 @@
 #include "preview/file_preview.h"
 #include "report/file_printer.h"
 
+class QAction;
 class QCloseEvent;
+class QContextMenuEvent;
+class QMenu;
 class QComboBox;
 class QTimer;
 class QWheelEvent;
@@ -55,6 +60,9 @@ public:
     // Shows the window at its design size centred on the desktop, then
     // maximized.
     void ShowAtStart();
+    // Goes to this page of the report opened at start (the last one when
+    // the report is shorter); nothing when no report is open.
+    void ShowStartPage(int32_t page);
 
     uint32_t HelpContext() const { return FHelpContext; }
     // The command-line argument opened at start; empty when there was none.
@@ -96,6 +104,15 @@ public:
     void FindNext();
     // Opens the report shown again from its file, on the same page.
     void ReloadReport();
+    // ---- menu commands ----
+    // Ctrl+W: the window shows no report afterwards.
+    void CloseReport();
+    // Ctrl+0: the page at its own size.
+    void ActualSize();
+    // F11: the window fills the screen, or stops doing so.
+    void ToggleFullScreen();
+    // The page's context menu, made anew each time it is asked for.
+    std::unique_ptr<QMenu> MakePageMenu();
 
     TFindBar& FindBar() { return *FFindBar; }
     TTextFinder& Finder() { return *FFinder; }
@@ -119,7 +136,6 @@ private:
     void CreateStatusBar();
     void CreateReportObjects();
     std::unique_ptr<QFileDialog> MakeOpenDialog();
-    void CreateShortcuts();
     QToolButton* SpeedButton(QWidget* panel, const char* name, int left, const QString& hint,
                              const QIcon& glyph);
     void FilePreviewPageChange();
@@ -133,11 +149,12 @@ private:
     void WriteZoomText();
     void StartPreview(const QString& path);
     void ReopenAfterFailure(const QString& previousPath, uint16_t previousPage);
+    // Caption, page panel and go-to field as they are with no report open.
+    void ShowNoReport();
     static QString DroppedFile(const QMimeData* data);
     // Which fit the zoom keeps while the window is resized.
     enum class TFitZoom { None, PageWidth, WholePage };
     void CreateDesktopHabits(QWidget* panel);
-    void CreateDesktopShortcuts();
     void ReportOpened();
     bool DesktopEvent(QObject* watched, QEvent* event);
     bool PageKey(const QKeyEvent& event);
@@ -149,6 +166,12 @@ private:
     void RefitAfterChange();
     void CreateToolbarOverflow();
     void ArrangeToolbar();
+    // One action per command: its text, hint, keys and icon, shared by
+    // the menu bar, the toolbar's buttons and the page's context menu.
+    QAction* MakeAction(const char* name, const QString& text, const QList<QKeySequence>& keys,
+                        const std::function<void()>& command, QToolButton* button = nullptr);
+    void CreateActions();
+    void NameControls();
 
     TApplicationHelp& FHelp;
     uint32_t FHelpContext = 0;
@@ -186,6 +209,10 @@ private:
     QToolButton* sbtnExportPdf = nullptr;
     QToolButton* sbtnPageWidth = nullptr;
     QToolButton* sbtnWholePage = nullptr;
+    QAction* actRuler = nullptr;
+    QAction* actFullScreen = nullptr;
+    // The commands in the order the page's context menu lists them.
+    QList<QAction*> FPageMenuActions;
     TFindBar* FFindBar = nullptr;
     QTimer* FFitTimer = nullptr;
     TFitZoom FFitZoom = TFitZoom::None;

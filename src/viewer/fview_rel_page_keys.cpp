@@ -32,13 +32,14 @@ bool TfViewRel::DesktopEvent(QObject* watched, QEvent* event)
     return false;
 }
 
-// Page Up and Down and the arrows scroll the page; at its top or bottom
+// Page Up and Down, Space and the arrows scroll the page; at its top or bottom
 // they step to the page before or after it, which shows from its bottom
 // or top. Home and End go to the first and the last page.
 bool TfViewRel::PageKey(const QKeyEvent& event)
 {
-    if (!FilePreview.Started() || (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    if (!FilePreview.Started())
         return false;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
     QScrollBar* vertical = scrboxVisualizar->verticalScrollBar();
     QScrollBar* horizontal = scrboxVisualizar->horizontalScrollBar();
     const auto step = [&](bool forward) {
@@ -48,6 +49,17 @@ bool TfViewRel::PageKey(const QKeyEvent& event)
         vertical->setValue(forward ? vertical->minimum() : vertical->maximum());
         return true;
     };
+    // Space and Shift+Space read on: a screen down or up, then on to the
+    // next or the previous page.
+    if (event.key() == Qt::Key_Space && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
+        const bool forward = modifiers == Qt::NoModifier;
+        if (forward ? vertical->value() >= vertical->maximum() : vertical->value() <= vertical->minimum())
+            return step(forward);
+        vertical->setValue(vertical->value() + (forward ? vertical->pageStep() : -vertical->pageStep()));
+        return true;
+    }
+    if (modifiers != Qt::NoModifier)
+        return false;
     switch (event.key()) {
     case Qt::Key_PageDown:
     case Qt::Key_Down:

@@ -128,7 +128,7 @@ TEST_F(WindowDesktopTest, FitZoomsFollowTheWindowUntilAnotherZoomIsChosen)
     EXPECT_NEAR(ZoomFactor(), Window->Preview().PageWidthZoom(), 1e-9);
     EXPECT_EQ(Zoom()->currentText(), QString::number(int64_t(ZoomFactor())));
 
-    QTest::keyClick(Window.get(), Qt::Key_0, Qt::ControlModifier);
+    QTest::keyClick(Window.get(), Qt::Key_1, Qt::ControlModifier);
     const double whole = ZoomFactor();
     EXPECT_NEAR(whole, Window->Preview().WholePageZoom(), 1e-9);
     EXPECT_LT(whole, wide);
@@ -272,7 +272,7 @@ TEST_F(WindowDesktopTest, CtrlPPrintsAndFileDialogsKeepNoSettings)
 {
     TTempFile report(NumberedPages(1));
     Open(report);
-    QSignalSpy printed(Button("sbtnPrint"), &QToolButton::clicked);
+    QSignalSpy printed(Button("sbtnPrint")->defaultAction(), &QAction::triggered);
     QTest::keyClick(Window.get(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(printed.count(), 1);
     // Qt's file dialogs would keep their folders and history in the user's

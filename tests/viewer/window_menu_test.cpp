@@ -1,0 +1,191 @@
+// The window's commands as actions: the menu bar, the toolbar's buttons
+// driven by the same actions, the desktop's keys, the page's context menu,
+// Space to read on, and what assistive tools are told of each control.
+#include <QAccessible>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <set>
+
+#include "window_fixture.h"
+
+namespace {
+
+class WindowMenuTest : public WindowTest {
+protected:
+    void Open(int pages)
+    {
+        Report = std::make_unique<TTempFile>(NumberedPages(pages));
+        MakeWith(*Report);
+        Window->resize(750, 448);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Window->Preview().Started());
+    }
+    QScrollArea* Area() { return Child<QScrollArea>("scrboxVisualizar"); }
+    QScrollBar* Vertical() { return Area()->verticalScrollBar(); }
+    // Every action the menus of the menu bar hold.
+    std::vector<QAction*> MenuActions()
+    {
+        std::vector<QAction*> actions;
+        for (QAction* menu : Window->menuBar()->actions())
+            for (QAction* action : menu->menu()->actions())
+                if (!action->isSeparator())
+                    actions.push_back(action);
+        return actions;
+    }
+    std::unique_ptr<TTempFile> Report;
+};
+
+} // namespace
+
+TEST_F(WindowMenuTest, EveryButtonRunsAnActionOfTheMenusAndNoKeyIsTakenTwice)
+{
+    Open(3);
+    QStringList titles;
+    for (QAction* menu : Window->menuBar()->actions())
+        titles << menu->text().remove(QLatin1Char('&'));
+    EXPECT_EQ(titles, (QStringList{"Arquivo", "Exibir", "Ir", "Ajuda"}));
+
+    const std::vector<QAction*> actions = MenuActions();
+    for (QToolButton* button : Child<QWidget>("pnlsbtn")->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+        if (button->objectName() == QStringLiteral("sbtnOverflow"))
+            continue;
+        QAction* action = button->defaultAction();
+        ASSERT_NE(action, nullptr) << button->objectName().toStdString();
+        EXPECT_NE(std::find(actions.begin(), actions.end(), action), actions.end())
+            << button->objectName().toStdString();
+        // The hint stays the button's, as the toolbar always showed it.
+        EXPECT_EQ(button->toolTip(), action->toolTip());
+        EXPECT_FALSE(button->toolTip().isEmpty());
+    }
+    std::set<QString> keys;
+    for (QAction* action : Window->findChildren<QAction*>()) {
+        for (const QKeySequence& key : action->shortcuts())
+            EXPECT_TRUE(keys.insert(key.toString(QKeySequence::PortableText)).second)
+                << "taken twice: " << key.toString().toStdString();
+    }
+    for (const char* key : {"Ctrl+W", "Ctrl+Q", "F11", "Ctrl+0", "Ctrl+1", "Ctrl+2", "F5", "F1", "Ctrl+E", "Ctrl+R"})
+        EXPECT_TRUE(keys.count(QString::fromLatin1(key))) << key;
+
+    // A button and its menu entry are one command: the entry moves the page.
+    Window->findChild<QAction*>(QStringLiteral("actNextPage"))->trigger();
+    EXPECT_EQ(Status(), QStringLiteral("Página 2/3"));
+    Click("sbtnNextPage");
+    EXPECT_EQ(Page(), 3);
+    EXPECT_TRUE(UI->Errors.empty());
+}
+
+TEST_F(WindowMenuTest, TheDesktopsKeysZoomFitRuleFillTheScreenCloseAndQuit)
+{
+    Open(3);
+    QWidget* window = Window.get();
+    QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_NEAR(ZoomFactor(), Window->Preview().PageWidthZoom(), 1e-9);
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_NEAR(ZoomFactor(), Window->Preview().WholePageZoom(), 1e-9);
+    QTest::keyClick(window, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(ZoomFactor(), 100);
+    EXPECT_EQ(Zoom()->currentText(), QStringLiteral("100"));
+    // 100 % leaves the fit: a resize keeps it.
+    Window->resize(900, 600);
+    QTest::qWait(150);
+    EXPECT_EQ(ZoomFactor(), 100);
+
+    QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(Button("sbtnRuler")->isChecked());
+    EXPECT_EQ(Window->Preview().RulerType, rtBothCm);
+    QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(Window->Preview().RulerType, rtNone);
+
+    QTest::keyClick(window, Qt::Key_F11);
+    EXPECT_TRUE(Window->isFullScreen());
+    QTest::keyClick(window, Qt::Key_F11);
+    EXPECT_FALSE(Window->isFullScreen());
+
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(Window->Preview().Started());
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("Orvel REL Viewer"));
+    EXPECT_TRUE(Status().isEmpty());
+    EXPECT_TRUE(GotoEdit()->text().isEmpty());
+    EXPECT_TRUE(Window->OpenPath().isEmpty());
+    // Page commands with nothing open do nothing, and say nothing.
+    Click("sbtnNextPage");
+    QTest::keyClick(window, Qt::Key_F5);
+    EXPECT_FALSE(Window->Preview().Started());
+
+    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_TRUE(UI->Errors.empty());
+}
+
+TEST_F(WindowMenuTest, SpaceReadsOnToTheNextPageAndShiftSpaceBack)
+{
+    Open(3);
+    ASSERT_GT(Vertical()->maximum(), 0) << "the page must need scrolling";
+    int presses = 0;
+    while (Page() == 1 && presses++ < 50)
+        QTest::keyClick(Area(), Qt::Key_Space);
+    EXPECT_EQ(Page(), 2);
+    EXPECT_GT(presses, 1) << "Space scrolls the page before it leaves it";
+    EXPECT_EQ(Vertical()->value(), 0);
+    QTest::keyClick(Area(), Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(Page(), 1);
+    EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
+    QTest::keyClick(Area(), Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(Page(), 1);
+    EXPECT_LT(Vertical()->value(), Vertical()->maximum());
+    EXPECT_TRUE(UI->Errors.empty());
+}
+
+TEST_F(WindowMenuTest, ThePagesContextMenuZoomsAndFits)
+{
+    Open(2);
+    std::unique_ptr<QMenu> menu = Window->MakePageMenu();
+    QStringList entries;
+    for (QAction* action : menu->actions())
+        entries << action->text().remove(QLatin1Char('&'));
+    for (const char* entry : {"Aproximar", "Distanciar", "Tamanho real (100 %)", "Largura da página", "Página inteira"})
+        EXPECT_TRUE(entries.contains(QString::fromUtf8(entry))) << entry;
+    for (QAction* action : menu->actions()) {
+        if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Aproximar"))
+            action->trigger();
+    }
+    EXPECT_EQ(ZoomFactor(), 110);
+}
+
+// What a screen reader says of each control: Qt's accessibility interface
+// of the widget, as assistive tools read it.
+TEST_F(WindowMenuTest, EveryToolbarAndFindControlHasAnAccessibleNameAndDescription)
+{
+    Open(2);
+    QTest::keyClick(Window.get(), Qt::Key_F, Qt::ControlModifier);
+    std::vector<QWidget*> controls;
+    for (QWidget* parent : {Child<QWidget>("pnlsbtn"), Child<QWidget>("FindBar")})
+        for (QWidget* control : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!qobject_cast<QLabel*>(control))
+                controls.push_back(control);
+    ASSERT_GE(controls.size(), 19u);
+    for (QWidget* control : controls) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(face, nullptr) << control->objectName().toStdString();
+        EXPECT_FALSE(face->text(QAccessible::Name).trimmed().isEmpty()) << control->objectName().toStdString();
+        EXPECT_FALSE(face->text(QAccessible::Description).trimmed().isEmpty())
+            << control->objectName().toStdString();
+    }
+    QAccessibleInterface* width = QAccessible::queryAccessibleInterface(Button("sbtnPageWidth"));
+    EXPECT_EQ(width->text(QAccessible::Name), QStringLiteral("Largura da página"));
+    EXPECT_EQ(width->text(QAccessible::Description), QStringLiteral("Largura da página (Ctrl+2)"));
+}
+
+// -p N on the command line: the page asked for, or the last one of a
+// shorter report.
+TEST_F(WindowMenuTest, TheStartPageIsShownOrTheLastOne)
+{
+    Open(12);
+    Window->ShowStartPage(5);
+    EXPECT_EQ(Status(), QStringLiteral("Página 5/12"));
+    Window->ShowStartPage(400);
+    EXPECT_EQ(Status(), QStringLiteral("Página 12/12"));
+    EXPECT_TRUE(UI->Errors.empty());
+}
