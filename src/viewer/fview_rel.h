@@ -109,6 +109,8 @@ public:
     void CloseReport();
     // Ctrl+0: the page at its own size.
     void ActualSize();
+    // Ctrl+D, Alt+Enter: the header of the report shown, in words.
+    void ShowProperties();
     // F11: the window fills the screen, or stops doing so.
     void ToggleFullScreen();
     // The page's context menu, made anew each time it is asked for.

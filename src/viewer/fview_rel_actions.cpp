@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "viewer/command_guard.h"
+#include "viewer/document_properties.h"
 #include "viewer/find_bar.h"
 #include "viewer/fview_rel.h"
 #include "viewer/report_watcher.h"
@@ -60,6 +61,10 @@ void TfViewRel::CreateActions()
                                [this] { sbtnExportPdfClick(); }, sbtnExportPdf));
     file->addAction(MakeAction("actPrint", QStringLiteral("&Imprimir..."), key(QKeySequence::Print),
                                [this] { sbtnPrintClick(); }, sbtnPrint));
+    QAction* properties = MakeAction("actProperties", QStringLiteral("Pr&opriedades do documento..."),
+                                     keys({Qt::CTRL | Qt::Key_D, Qt::ALT | Qt::Key_Return, Qt::ALT | Qt::Key_Enter}),
+                                     [this] { ShowProperties(); });
+    file->addAction(properties);
     file->addSeparator();
     file->addAction(MakeAction("actCloseReport", QStringLiteral("&Fechar"), keys({Qt::CTRL | Qt::Key_W}),
                                [this] { CloseReport(); }));
@@ -122,7 +127,7 @@ void TfViewRel::CreateActions()
                                [this] { sbtnHelpClick(); }, sbtnHelp));
 
     NameControls();
-    FPageMenuActions = {zoomIn, zoomOut, actual, width, whole};
+    FPageMenuActions = {zoomIn, zoomOut, actual, width, whole, properties};
     scrboxVisualizar->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(scrboxVisualizar->viewport(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         std::unique_ptr<QMenu> menu = MakePageMenu();
@@ -183,4 +188,12 @@ void TfViewRel::ToggleFullScreen()
 {
     setWindowState(windowState() ^ Qt::WindowFullScreen);
     actFullScreen->setChecked(isFullScreen());
+}
+
+void TfViewRel::ShowProperties()
+{
+    if (!FilePreview.Started())
+        return;
+    TDocumentProperties dialog(FilePreview, FOpenPath, this);
+    dialog.exec();
 }

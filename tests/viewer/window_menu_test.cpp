@@ -6,8 +6,10 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <set>
 
+#include "viewer/document_properties.h"
 #include "window_fixture.h"
 
 namespace {
@@ -187,5 +189,61 @@ TEST_F(WindowMenuTest, TheStartPageIsShownOrTheLastOne)
     EXPECT_EQ(Status(), QStringLiteral("Página 5/12"));
     Window->ShowStartPage(400);
     EXPECT_EQ(Status(), QStringLiteral("Página 12/12"));
+    EXPECT_TRUE(UI->Errors.empty());
+}
+
+// Ctrl+D shows the header of the report shown in words: tray, duplex,
+// copies and the rest; a header of before 2000 says what it lacks.
+TEST_F(WindowMenuTest, ThePropertiesShowTheHeaderInWords)
+{
+    TRelFile file = NumberedPages(4);
+    file.Header.Title = "Balancete de mar\xE7o";
+    file.Header.Orientation = 1;
+    file.Header.PaperSource = 4;
+    file.Header.Collate = 1;
+    file.Header.Duplex = 2;
+    file.Header.Copies = 3;
+    file.Header.PaperSize = 9;
+    file.Header.OutputFile = "saida.prn";
+    Report = std::make_unique<TTempFile>(file);
+    MakeWith(*Report);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Window->Preview().Started());
+
+    QStringList shown;
+    // Read once the dialog runs its own loop.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr)
+            return;
+        poll.stop();
+        shown << dialog->windowTitle();
+        for (int row = 0; auto* value = dialog->findChild<QLabel*>(QStringLiteral("lbProperty%1").arg(row)); ++row) {
+            shown << value->text();
+        }
+        dialog->close();
+    });
+    poll.start();
+    QTest::keyClick(Window.get(), Qt::Key_D, Qt::ControlModifier);
+    poll.stop();
+    ASSERT_FALSE(shown.isEmpty()) << "no dialog";
+    EXPECT_EQ(shown.value(0), QStringLiteral("Propriedades do documento"));
+    const QString text = shown.join(QLatin1Char('\n'));
+    for (const char* expected : {"Balancete de março", "2018", "\n4\n", "Paisagem", "A4 (210 × 297 mm)",
+                                 "Manual (4)", "virando pela borda menor (horizontal)", "\n3\n", "Sim", "saida.prn"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in\n" << text.toStdString();
+
+    TRelFile old = NumberedPages(1, 1101);
+    old.Header.Code = 'Q';
+    TTempFile oldReport(old);
+    Window->OpenReport(QString::fromStdString(oldReport.Path()));
+    QStringList lines;
+    for (const auto& [caption, value] : TDocumentProperties::Lines(Window->Preview(), Window->OpenPath()))
+        lines << caption + QLatin1Char(' ') + value;
+    EXPECT_TRUE(lines.contains(QStringLiteral("Bandeja: Não gravada (formato anterior a 2000)"))) << lines.join("\n").toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Arquivo de saída: Nenhum: vai para a impressora")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Versão do formato: 1101")));
     EXPECT_TRUE(UI->Errors.empty());
 }
