@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -27,18 +26,6 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-// Fonts come from Qt's font database, which needs a GUI application.
-void EnsureGuiApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_font_metrics";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-        static QGuiApplication app(argc, argv);
-    }
-}
-
 TFont BenchFont(const std::string& name)
 {
     TFont font;
@@ -50,7 +37,6 @@ TFont BenchFont(const std::string& name)
 
 void MeasureCached(benchmark::State& state, const std::string& face)
 {
-    EnsureGuiApplication();
     const TFont font = BenchFont(face);
     const std::string text(100, 'x');
     GFontManager.MeasureWidth(font, text); // measure the face once

@@ -13,7 +13,6 @@
 #include "devices/printer/print_document.h"
 #include "devices/shared_device.h"
 #include "platform/canvas/canvas.h"
-#include "platform/text/font_face.h"
 #include "support/scripted_ui.h"
 #include "relwriter/rel_file.h"
 #include "report/file_printer.h"
@@ -95,7 +94,6 @@ private:
 
 void PrintJob(benchmark::State& state, int32_t firstPage)
 {
-    EnsureFontSystem();
     InstallUI(std::make_unique<TScriptedUI>());
     std::unique_ptr<TRPBaseDevice> saved = std::move(GSharedDevice);
     GSharedDevice = std::make_unique<TPdfDevice>();

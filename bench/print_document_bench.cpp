@@ -6,7 +6,6 @@
 
 #include "devices/printer/print_document.h"
 #include "platform/canvas/canvas.h"
-#include "platform/text/font_face.h"
 
 namespace {
 
@@ -31,7 +30,6 @@ TPageGeometry A4Page()
 // report costs the printer device per page before CUPS sees it.
 void BM_PrintDocumentPages(benchmark::State& state)
 {
-    EnsureFontSystem();
     const std::string path = QDir::tempPath().toStdString() + "/orvel-bench-print.pdf";
     const TPageGeometry page = A4Page();
     for (auto _ : state) {

@@ -10,14 +10,14 @@
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
 #include "platform/metafile/metafile.h"
-#include "platform/text/font_face.h"
+#include "fuzz_gui.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     (void)argc;
     (void)argv;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    EnsureFontSystem();
+    MakeFuzzGuiApplication();
     return 0;
 }
 

@@ -15,7 +15,7 @@
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
 #include "platform/io/memory_stream.h"
-#include "platform/text/font_face.h"
+#include "fuzz_gui.h"
 #include "report/page_session.h"
 #include "report/file_printer_decode_image.h"
 
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     (void)argc;
     (void)argv;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    EnsureFontSystem();
+    MakeFuzzGuiApplication();
     return 0;
 }
 

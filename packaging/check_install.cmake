@@ -1,6 +1,6 @@
 # Runs `cmake --install` into PREFIX and checks that every file lands in its
 # freedesktop place and that the desktop entry and MIME type are valid.
-# -DBINARY_DIR=<build dir> -DPREFIX=<scratch prefix> -DVIEWER=<1 when the viewer is built>
+# -DBINARY_DIR=<build dir> -DPREFIX=<scratch prefix>
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -10,6 +10,7 @@ endif()
 
 set(expected
   bin/orvel-rel
+  bin/orvel-rel-viewer
   share/orvel-rel-viewer/Help/ORVELRELVIEWER.CHM
   share/orvel-rel-viewer/samples/sample.rel
   share/applications/io.github.orvel.RelViewer.desktop
@@ -24,9 +25,6 @@ set(expected
 foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/orvel-rel-viewer.png)
 endforeach()
-if(VIEWER)
-  list(APPEND expected bin/orvel-rel-viewer)
-endif()
 foreach(f ${expected})
   if(NOT EXISTS ${PREFIX}/${f})
     message(FATAL_ERROR "not installed: ${f}")

@@ -1,15 +1,15 @@
-// The main of the benchmarks that draw text: fonts need a GUI application
-// (offscreen without a display), one per process, and it must be gone
-// before the exit handlers run, so it lives here around the benchmarks.
+// The main of the benchmarks: fonts need a GUI application (offscreen
+// without a display), one per process, and it must be gone before the exit
+// handlers run, so it lives here around the benchmarks.
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include "platform/text/font_face.h"
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    PrepareFontSystem(/*offscreen=*/true);
     int guiArgc = 1;
     QGuiApplication app(guiArgc, argv);
     benchmark::Initialize(&argc, argv);

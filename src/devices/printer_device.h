@@ -107,6 +107,13 @@ public:
     // The last buffer SendRaw handed to the printer, with its 16-bit count.
     const std::vector<uint8_t>& LastRawBuffer() const { return FLastRawBuffer; }
 
+    // Jobs handed to the scheduler since the device was made; a print
+    // command counts its own by the difference.
+    int32_t JobsSubmitted() const { return FJobsSubmitted; }
+    // Starts a run of documents (a print command, or a job of its own) in
+    // which a queue that leaves out pass-through bytes is warned of once.
+    void BeginWarningRun() { FRawDropWarned = false; }
+
     // Both raise EReportError: with a document open, and without one.
     void RequireNoDoc();
     void RequireDocOpen();
@@ -159,4 +166,6 @@ private:
     bool FPageOpen = false;
     bool FKeepSettings = false;
     bool FNoPrintersCache = false;
+    int32_t FJobsSubmitted = 0;
+    bool FRawDropWarned = false;
 };

@@ -190,7 +190,20 @@ void TRPPrinterDevice::SubmitDocument(TPrintDocument& document)
     // (the window closed) stops the submission.
     TJobSubmission submission(SelDeviceName(), *FCapabilities, *FSettings, JobName(DocTitle),
                               [this] { return JobAbortProc() && InJob && !JobCancelled; });
-    submission.Submit(document);
+    try {
+        submission.Submit(document);
+    } catch (...) {
+        FJobsSubmitted += submission.JobsCreated();
+        throw;
+    }
+    FJobsSubmitted += submission.JobsCreated();
+    if (submission.DroppedRaw() && !FRawDropWarned) {
+        FRawDropWarned = true;
+        UI().MessageBox(TransText("The printer " + SelDeviceName() +
+                                  " does not take the report's data for the printer itself; it is left out "
+                                  "and the pages are printed without it."),
+                        TransText("Warning"), TMsgIcon::Warning, TMsgButtons::Ok);
+    }
 }
 
 void TRPPrinterDevice::CancelDoc()

@@ -179,6 +179,12 @@ public:
     void CheckPrinting() const;
     void CheckNotPrinting() const;
     void AbortJob();
+    // The steps every job shares: it runs with nothing aborted; a page
+    // drawn on its own starts with the job running again after a page that
+    // aborted it; ending frees the fonts and line lists the job made.
+    void BeginJob();
+    void RestartPage();
+    void EndJob();
     bool PageSelected(int32_t n) const;
     // The pages run from the last to the first: the selection asks for R.
     bool ReverseOrder() const;

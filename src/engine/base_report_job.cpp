@@ -33,6 +33,25 @@ void TBaseReport::AbortJob()
     PageSkipped = 1;
 }
 
+void TBaseReport::BeginJob()
+{
+    Printing = 1;
+    Aborted = 0;
+}
+
+void TBaseReport::RestartPage()
+{
+    Aborted = 0;
+    PageSkipped = 0;
+}
+
+void TBaseReport::EndJob()
+{
+    Printing = 0;
+    ClearFontCache();
+    FreeLineLists();
+}
+
 namespace {
 
 std::string UpperTrimmed(const std::string& token)

@@ -133,12 +133,11 @@ void TFilePreview::Start()
         if (!HeaderLoaded)
             RaiseError("Report file \"" + FileName + "\" could not be opened.");
         StartNavigation();
-        Printing = 1;
-        Aborted = 0;
+        BeginJob();
         ResetReplayState();
         PrintPage(1);
     } catch (...) {
-        Printing = 0;
+        EndJob();
         ReleaseInput();
         ReleaseDrawing();
         throw;
@@ -154,7 +153,7 @@ void TFilePreview::Finish()
 {
     if (!Printing)
         return;
-    Printing = 0;
+    EndJob();
     ReleaseInput();
     ReleaseDrawing();
 }
@@ -222,8 +221,7 @@ void TFilePreview::PrintPage(uint16_t n)
     } guard{*this};
     // A damaged command aborts the page it is on; the pages around it stay
     // reachable, so each page starts with the job running again.
-    Aborted = 0;
-    PageSkipped = 0;
+    RestartPage();
     DrawPage(n);
 }
 

@@ -1,11 +1,13 @@
 #include "report/command_table.h"
 
-#include <algorithm>
+#include "report/page_replay.h"
+
 #include <array>
 
 namespace {
 
 using K = TOperandKind;
+using P = TPageReplay;
 
 constexpr TOperandSpec kFourPoints[] = {
     {"X1", K::Float}, {"Y1", K::Float}, {"X2", K::Float}, {"Y2", K::Float},
@@ -74,73 +76,75 @@ constexpr TOperandSpec kLineMetrics[] = {
 constexpr TOperandSpec kOrientation[] = {{"Orientation", K::Byte}};
 
 constexpr TCommandSpec kCommands[] = {
-    {ccArc, "Arc", kFourPoints},
-    {ccBrushCopy, "BrushCopy", kBrushCopy},
-    {ccChord, "Chord", kFourPoints},
-    {ccCopyRect, "CopyRect", kCopyRect},
-    {ccDraw, "Draw", kDraw},
-    {ccDrawFocusRect, "DrawFocusRect", kRect},
-    {ccEllipse, "Ellipse", kTwoPoints},
-    {ccFillRect, "FillRect", kRect},
-    {ccFloodFill, "FloodFill", kFloodFill},
-    {ccFrameRect, "FrameRect", kRect},
-    {ccLineTo, "LineTo", kPoint},
-    {ccMoveTo, "MoveTo", kPoint},
-    {ccPie, "Pie", kFourPoints},
-    {ccPolygon, "Polygon", kPoly},
-    {ccPolyline, "Polyline", kPoly},
-    {ccDrawBitmapScaled, "DrawBitmapScaled", kBitmapScaled},
-    {ccDrawBitmapRect, "DrawBitmapRect", kBitmapRect},
-    {ccRectangle, "Rectangle", kTwoPoints},
-    {ccShadeRect, "ShadeRect", kTwoPoints},
-    {ccRoundRect, "RoundRect", kThreePoints},
-    {ccStretchDraw, "StretchDraw", kStretchDraw},
-    {ccTextRect, "TextRect", kTextRect},
-    {ccDrawTextCentered, "DrawTextCentered", kTextAt},
-    {ccDrawTextLeft, "DrawTextLeft", kTextAt},
-    {ccDrawTextRight, "DrawTextRight", kTextAt},
-    {ccTextBackMode, "TextBackMode", kMode},
-    {ccTextBackColor, "TextBackColor", kColor},
-    {ccUnused28, "Unused28", kUnusedFloat},
-    {ccUnused29, "Unused29", kUnusedFloat},
-    {ccSendDeviceText, "SendDeviceText", kText},
-    {ccDeviceData, "DeviceData", kDeviceData},
-    {ccDrawTextJustified, "DrawTextJustified", kTextJustified},
-    {ccDrawTextJustified2, "DrawTextJustified2", kTextJustified},
-    {ccTransparentImages, "TransparentImages", kFlag},
-    {ccFrameMode, "FrameMode", kMode},
-    {ccDrawImageRect, "DrawImageRect", kImageRect},
-    {ccNamedValue, "NamedValue", kNamedValue},
-    {ccBrush, "Brush", kBrush},
-    {ccBrushColor, "BrushColor", kColor},
-    {ccBrushStyle, "BrushStyle", kStyle},
-    {ccBrushPattern, "BrushPattern", kBrushPattern},
-    {ccFont, "Font", kFont},
-    {ccFontName, "FontName", kName},
-    {ccFontColor, "FontColor", kColor},
-    {ccFontPitch, "FontPitch", kPitch},
-    {ccFontHeight, "FontHeight", kFontHeight},
-    {ccBold, "Bold", kOn},
-    {ccUnderline, "Underline", kOn},
-    {ccItalic, "Italic", kOn},
-    {ccStrikeOut, "StrikeOut", kOn},
-    {ccSuperscript, "Superscript", kOn},
-    {ccSubscript, "Subscript", kOn},
-    {ccRotation, "Rotation", kDegrees},
-    {ccVerticalAnchor, "VerticalAnchor", kAnchor},
-    {ccFontCharset, "FontCharset", kCharset},
-    {ccPen, "Pen", kPen},
-    {ccPenColor, "PenColor", kColor},
-    {ccPenMode, "PenMode", kMode},
-    {ccPenStyle, "PenStyle", kStyle},
-    {ccPenWidth, "PenWidth", kWidth},
-    {ccEndPage, "EndPage", {}},
-    {ccLineMetrics, "LineMetrics", kLineMetrics},
-    {ccPreviewOnly, "PreviewOnly", {}},
-    {ccPrinterOnly, "PrinterOnly", {}},
-    {ccAllOutputs, "AllOutputs", {}},
-    {ccPageOrientation, "PageOrientation", kOrientation},
-    {ccPaperSource, "PaperSource", kName},
+    {ccArc, "Arc", kFourPoints, &P::Arc},
+    {ccBrushCopy, "BrushCopy", kBrushCopy, &P::BrushCopy},
+    {ccChord, "Chord", kFourPoints, &P::Chord},
+    // The source canvas was a reference that meant something only while
+    // the file was written: nothing can be copied from it.
+    {ccCopyRect, "CopyRect", kCopyRect, &P::Ignore},
+    {ccDraw, "Draw", kDraw, &P::Draw},
+    {ccDrawFocusRect, "DrawFocusRect", kRect, &P::DrawFocusRect},
+    {ccEllipse, "Ellipse", kTwoPoints, &P::Ellipse},
+    {ccFillRect, "FillRect", kRect, &P::FillRect},
+    {ccFloodFill, "FloodFill", kFloodFill, &P::FloodFill},
+    {ccFrameRect, "FrameRect", kRect, &P::FrameRect},
+    {ccLineTo, "LineTo", kPoint, &P::LineTo},
+    {ccMoveTo, "MoveTo", kPoint, &P::MoveTo},
+    {ccPie, "Pie", kFourPoints, &P::Pie},
+    {ccPolygon, "Polygon", kPoly, &P::Polygon},
+    {ccPolyline, "Polyline", kPoly, &P::Polyline},
+    {ccDrawBitmapScaled, "DrawBitmapScaled", kBitmapScaled, &P::DrawBitmapScaled},
+    {ccDrawBitmapRect, "DrawBitmapRect", kBitmapRect, &P::DrawBitmapRect},
+    {ccRectangle, "Rectangle", kTwoPoints, &P::Rectangle},
+    {ccShadeRect, "ShadeRect", kTwoPoints, &P::ShadeRect},
+    {ccRoundRect, "RoundRect", kThreePoints, &P::RoundRect},
+    {ccStretchDraw, "StretchDraw", kStretchDraw, &P::StretchDraw},
+    {ccTextRect, "TextRect", kTextRect, &P::TextRect},
+    {ccDrawTextCentered, "DrawTextCentered", kTextAt, &P::DrawTextCentered},
+    {ccDrawTextLeft, "DrawTextLeft", kTextAt, &P::DrawTextLeft},
+    {ccDrawTextRight, "DrawTextRight", kTextAt, &P::DrawTextRight},
+    {ccTextBackMode, "TextBackMode", kMode, &P::TextBackMode},
+    {ccTextBackColor, "TextBackColor", kColor, &P::TextBackColor},
+    {ccUnused28, "Unused28", kUnusedFloat, &P::Ignore},
+    {ccUnused29, "Unused29", kUnusedFloat, &P::Ignore},
+    {ccSendDeviceText, "SendDeviceText", kText, &P::SendDeviceText},
+    {ccDeviceData, "DeviceData", kDeviceData, &P::DeviceData},
+    {ccDrawTextJustified, "DrawTextJustified", kTextJustified, &P::DrawTextJustified},
+    {ccDrawTextJustified2, "DrawTextJustified2", kTextJustified, &P::DrawTextJustified},
+    {ccTransparentImages, "TransparentImages", kFlag, &P::TransparentImages},
+    {ccFrameMode, "FrameMode", kMode, &P::FrameMode},
+    {ccDrawImageRect, "DrawImageRect", kImageRect, &P::DrawImageRect},
+    {ccNamedValue, "NamedValue", kNamedValue, &P::NamedValue},
+    {ccBrush, "Brush", kBrush, &P::Brush},
+    {ccBrushColor, "BrushColor", kColor, &P::BrushColor},
+    {ccBrushStyle, "BrushStyle", kStyle, &P::BrushStyle},
+    {ccBrushPattern, "BrushPattern", kBrushPattern, &P::BrushPattern},
+    {ccFont, "Font", kFont, &P::Font},
+    {ccFontName, "FontName", kName, &P::FontName},
+    {ccFontColor, "FontColor", kColor, &P::FontColor},
+    {ccFontPitch, "FontPitch", kPitch, &P::FontPitch},
+    {ccFontHeight, "FontHeight", kFontHeight, &P::FontHeight},
+    {ccBold, "Bold", kOn, &P::Bold},
+    {ccUnderline, "Underline", kOn, &P::Underline},
+    {ccItalic, "Italic", kOn, &P::Italic},
+    {ccStrikeOut, "StrikeOut", kOn, &P::StrikeOut},
+    {ccSuperscript, "Superscript", kOn, &P::Superscript},
+    {ccSubscript, "Subscript", kOn, &P::Subscript},
+    {ccRotation, "Rotation", kDegrees, &P::Rotation},
+    {ccVerticalAnchor, "VerticalAnchor", kAnchor, &P::VerticalAnchor},
+    {ccFontCharset, "FontCharset", kCharset, &P::FontCharset},
+    {ccPen, "Pen", kPen, &P::Pen},
+    {ccPenColor, "PenColor", kColor, &P::PenColor},
+    {ccPenMode, "PenMode", kMode, &P::PenMode},
+    {ccPenStyle, "PenStyle", kStyle, &P::PenStyle},
+    {ccPenWidth, "PenWidth", kWidth, &P::PenWidth},
+    {ccEndPage, "EndPage", {}, &P::EndPage},
+    {ccLineMetrics, "LineMetrics", kLineMetrics, &P::LineMetrics},
+    {ccPreviewOnly, "PreviewOnly", {}, &P::PreviewOnly},
+    {ccPrinterOnly, "PrinterOnly", {}, &P::PrinterOnly},
+    {ccAllOutputs, "AllOutputs", {}, &P::AllOutputs},
+    {ccPageOrientation, "PageOrientation", kOrientation, &P::PageOrientation},
+    {ccPaperSource, "PaperSource", kName, &P::PaperSource},
 };
 
 constexpr bool SortedByCode()
@@ -152,6 +156,46 @@ constexpr bool SortedByCode()
 }
 static_assert(SortedByCode(), "the command table must be sorted by code");
 
+// The kind an operand of this kind takes its count or presence from, in
+// the operand just before it.
+constexpr bool FollowsItsCount(std::span<const TOperandSpec> operands, std::size_t i)
+{
+    const K kind = operands[i].Kind;
+    const K needed = kind == K::Points ? K::Int16 : kind == K::Data ? K::Int32 : K::Byte;
+    return i > 0 && operands[i - 1].Kind == needed && operands[i - 1].MinVersion == 0;
+}
+
+// What the replay relies on before it reads a command: every row fits the
+// replay's operand slots, and its points, data and patterns follow the
+// operand that counts or announces them. (That every row has a handler is
+// shown by the test that replays each command of the table.)
+constexpr bool RowsReplayable()
+{
+    for (const TCommandSpec& c : kCommands) {
+        if (c.Operands.size() > TPageReplay::MaxOperands)
+            return false;
+        for (std::size_t i = 0; i < c.Operands.size(); ++i) {
+            const K kind = c.Operands[i].Kind;
+            if ((kind == K::Points || kind == K::Data || kind == K::Pattern) &&
+                !FollowsItsCount(c.Operands, i))
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(RowsReplayable(), "a command table row the replay cannot carry out");
+
+// Row of each code (-1: none), so that the replay finds a command in one step.
+constexpr std::array<int16_t, 256> RowsByCode()
+{
+    std::array<int16_t, 256> rows{};
+    rows.fill(-1);
+    for (std::size_t i = 0; i < std::size(kCommands); ++i)
+        rows[kCommands[i].Code] = static_cast<int16_t>(i);
+    return rows;
+}
+constexpr std::array<int16_t, 256> kRowsByCode = RowsByCode();
+
 } // namespace
 
 std::span<const TCommandSpec> CommandTable()
@@ -161,9 +205,8 @@ std::span<const TCommandSpec> CommandTable()
 
 const TCommandSpec* FindCommand(uint8_t code)
 {
-    auto it = std::lower_bound(std::begin(kCommands), std::end(kCommands), code,
-                               [](const TCommandSpec& c, uint8_t v) { return c.Code < v; });
-    return it != std::end(kCommands) && it->Code == code ? &*it : nullptr;
+    const int16_t row = kRowsByCode[code];
+    return row < 0 ? nullptr : &kCommands[row];
 }
 
 const TCommandSpec* FindCommand(std::string_view name)

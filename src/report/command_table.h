@@ -4,9 +4,12 @@
 #include <string_view>
 
 // The command set of a report file page, written down once: every code
-// with its name and its operands in file order. The writer, the assembler
-// and the dump tool read and write commands from this table, and the
-// replay can be checked against it.
+// with its name, its operands in file order and the replay's handler. The
+// writer, the assembler and the dump tool read and write commands from
+// this table; the replay reads each command's operands as its row lists
+// them and then runs the row's handler.
+
+class TPageReplay;
 
 // How one operand is stored in the file.
 enum class TOperandKind : uint8_t {
@@ -32,10 +35,14 @@ struct TOperandSpec {
     int32_t MinVersion = 0;
 };
 
+// Carries out a command whose operands the replay has read.
+using TReplayHandler = void (TPageReplay::*)();
+
 struct TCommandSpec {
     uint8_t Code;
     std::string_view Name;
     std::span<const TOperandSpec> Operands;
+    TReplayHandler Replay;
 };
 
 // The codes of the commands, named as in the table.

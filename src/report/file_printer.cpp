@@ -59,7 +59,8 @@ private:
 
 TFilePrinter::TFilePrinter() : TFilePrinter(nullptr) {}
 
-TFilePrinter::TFilePrinter(TRPBaseDevice* renderDevice) : TCanvasReport(renderDevice)
+TFilePrinter::TFilePrinter(TRPBaseDevice* renderDevice, TPageWalk walk)
+    : TCanvasReport(renderDevice), FWalk(walk)
 {
     StreamMode = smMemory;
     FileName.clear();
@@ -302,7 +303,7 @@ void TFilePrinter::GotoPage(uint16_t n)
     }
     TPageIndex& index = PageIndex();
     int64_t stepsLeft = MaxLinkSteps();
-    if (!UsePageIndex)
+    if (FWalk == TPageWalk::LinksOnly)
         index.Clear();
     // Pages already passed: the walk would meet the records the index
     // holds, so go at once to the last of them on the way.

@@ -19,6 +19,10 @@ class TBitmap;
 class TGraphic;
 class TStream;
 
+// How GotoPage finds a page: through the page index's shortcut, or by
+// following every link (for comparing the two).
+enum class TPageWalk { Indexed, LinksOnly };
+
 // The report object that reads a report file: it opens the file by its
 // stream mode, reads the header once per opened stream, moves between
 // pages through the page records' links, keeps the file's named values,
@@ -31,7 +35,7 @@ public:
     TFilePrinter();
     // Reads and draws as render output on renderDevice (not owned) from
     // its creation on; see TBaseReport.
-    explicit TFilePrinter(TRPBaseDevice* renderDevice);
+    explicit TFilePrinter(TRPBaseDevice* renderDevice, TPageWalk walk = TPageWalk::Indexed);
     ~TFilePrinter() override;
 
     // ---- virtual operations, in slot order ----
@@ -131,11 +135,14 @@ public:
     // Named values in order of first definition.
     std::vector<std::pair<std::string, std::unique_ptr<TRPStringObject>>> NamedValues;
     bool HeaderLoaded = false;
+<<<<<<< HEAD
     // The header's printer settings and output file, as last read.
     THeaderSettings HeaderSettings;
     // Whether GotoPage may take the page index's shortcut; without it every
     // walk follows the links (for comparing the two).
     bool UsePageIndex = true;
+=======
+>>>>>>> main
 
 private:
     // count, when the stream holds that many bytes more; otherwise the
@@ -168,6 +175,7 @@ private:
         std::string Path; // empty: the printer
     };
 
+    const TPageWalk FWalk;
     std::unique_ptr<TStream> FOwnedStream;
     std::optional<TOpenFailure> FOpenFailure;
     TOutputFileDecision FOutputDecision;

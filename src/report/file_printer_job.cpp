@@ -47,6 +47,8 @@ void TFilePrinter::PrintRange(int32_t first, int32_t last, int32_t copies)
         // about an output file carries over.
         ReleaseOutputFile();
         FOutputDecision = {};
+        if (TRPPrinterDevice* printer = SharedPrinterDevice())
+            printer->BeginWarningRun();
     }
 
     TBusyCursor busy;
@@ -71,8 +73,7 @@ void TFilePrinter::RunPrintJob(int32_t first, int32_t last, int32_t copies)
 
     TRPBaseDevice& device = CurrentDevice();
     device.DocTitle = Title;
-    Printing = 1;
-    Aborted = 0;
+    BeginJob();
     device.OpenDoc();
     ResetReplayState();
 
@@ -80,9 +81,16 @@ void TFilePrinter::RunPrintJob(int32_t first, int32_t last, int32_t copies)
     // would otherwise wrap round to the last page).
     const int32_t from = std::max(first, 1);
     const int32_t to = last >= 1 && last < PageCount ? last : PageCount;
+    TPageOrientation sheetOrientation = Orientation;
     const auto printOne = [&](int32_t p) {
         PageSkipped = !(PageSelected(p) && !Aborted);
         device.StartSheet(!PageSkipped);
+        // A turn asked for during the last page reaches the sheet only now:
+        // its unprintable strips are read again, as the sheet now lies.
+        if (Orientation != sheetOrientation) {
+            sheetOrientation = Orientation;
+            QueryDeviceMetrics();
+        }
         YieldToUI();
         if (FCancelRequested)
             throw EAbort();
@@ -121,11 +129,9 @@ void TFilePrinter::EndPrintJob(bool failing)
         } catch (...) {
         }
     }
-    ClearFontCache();
-    FreeLineLists();
+    EndJob();
     if (StreamMode != smUser)
         FreeStream();
-    Printing = 0;
     if (!FInPrintCommand) {
         try {
             ReleaseOutputFile();
@@ -157,6 +163,8 @@ void TFilePrinter::BeginPrintCommand()
     FOutputDecision = {};
     FCancelRequested = false;
     FInPrintCommand = true;
+    if (TRPPrinterDevice* printer = SharedPrinterDevice())
+        printer->BeginWarningRun();
 }
 
 void TFilePrinter::EndPrintCommand()

@@ -31,66 +31,15 @@ constexpr uint8_t DefaultCharset = 1;
 
 bool TPageReplay::Execute(uint8_t code)
 {
-    switch (code) {
-    case ccArc: case ccChord: case ccEllipse: case ccPie: case ccRectangle: case ccShadeRect:
-    case ccRoundRect: case ccLineTo: case ccMoveTo: case ccDrawFocusRect: case ccFillRect:
-    case ccFrameRect: case ccFloodFill:
-        Shape(code);
-        break;
-    case ccCopyRect: CopyRect(); break;
-    case ccBrushCopy: case ccDraw: case ccDrawBitmapScaled: case ccDrawBitmapRect:
-    case ccStretchDraw:
-        GraphicCommand(code);
-        break;
-    case ccPolygon: case ccPolyline: Poly(code); break;
-    case ccTextRect: case ccDrawTextCentered: case ccDrawTextLeft: case ccDrawTextRight:
-    case ccSendDeviceText: case ccDrawTextJustified: case ccDrawTextJustified2:
-        TextCommand(code);
-        break;
-    case ccTextBackMode: R.SetTextBackMode(R.ReadByte()); break;
-    case ccTextBackColor: R.SetTextBackColor(R.ReadInt32()); break;
-    case ccUnused28: case ccUnused29: R.ReadFloat(); break;
-    case ccDeviceData: DeviceData(); break;
-    case ccTransparentImages: R.TransparentImages = R.ReadByte(); break;
-    case ccFrameMode: R.SetFrameMode(static_cast<TFrameMode>(R.ReadByte())); break;
-    case ccDrawImageRect: ImageRect(); break;
-    case ccNamedValue: {
-        const std::string name = R.ReadText();
-        R.SetNamedValue(name, R.ReadValueText());
-        break;
-    }
-    case ccBrush: Brush(); break;
-    case ccBrushColor: BrushColor(); break;
-    case ccBrushStyle: R.GetCanvas().Brush.Style = static_cast<TBrushStyle>(R.ReadByte()); break;
-    case ccBrushPattern: BrushPatternCommand(); break;
-    case ccFont: WholeFont(); break;
-    case ccFontHeight: FontHeight(); break;
-    case ccFontName: case ccFontColor: case ccFontPitch: case ccBold: case ccUnderline:
-    case ccItalic: case ccStrikeOut: case ccSuperscript: case ccSubscript: case ccRotation:
-    case ccVerticalAnchor: case ccFontCharset:
-        FontCommand(code);
-        break;
-    case ccPen: case ccPenColor: case ccPenMode: case ccPenStyle: case ccPenWidth:
-        PenCommand(code);
-        break;
-    case ccEndPage: return false;
-    case ccLineMetrics: {
-        const auto v = ReadFloats(3);
-        R.LineAscent = v[0];
-        R.LineDescent = v[1];
-        R.LineSpacing = v[2];
-        break;
-    }
-    case ccPreviewOnly: R.SetPreviewOnly(); break;
-    case ccPrinterOnly: R.SetPrinterOnly(); break;
-    case ccAllOutputs: R.SetAllOutputs(); break;
-    case ccPageOrientation:
-        R.PendingOrientation = static_cast<TPageOrientation>(R.ReadByte());
-        break;
-    case ccPaperSource: R.ChoosePaperSource(R.ReadText()); break;
-    default: Unexpected();
-    }
-    return true;
+    const TCommandSpec* command = FindCommand(code);
+    if (command == nullptr)
+        Unexpected();
+    ReadOperands(*command);
+    (this->*command->Replay)();
+    // Pictures go as soon as their command is done.
+    for (std::size_t i = 0; i < command->Operands.size(); ++i)
+        FOperands[i].Graphic.reset();
+    return !FEnded;
 }
 
 void TPageReplay::Unexpected()
@@ -101,13 +50,49 @@ void TPageReplay::Unexpected()
 
 // ---------------------------------------------------------------- operands
 
-std::array<double, 8> TPageReplay::ReadFloats(int count)
+void TPageReplay::ReadOperands(const TCommandSpec& command)
 {
     // One after another: the operands' order in the file is fixed.
-    std::array<double, 8> v{};
-    for (int i = 0; i < count; ++i)
-        v[i] = R.ReadFloat();
-    return v;
+    for (std::size_t i = 0; i < command.Operands.size(); ++i)
+        ReadOperand(command, static_cast<int>(i));
+}
+
+void TPageReplay::ReadOperand(const TCommandSpec& command, int index)
+{
+    const TOperandSpec& spec = command.Operands[index];
+    TOperand& o = FOperands[index];
+    o.Present = OperandPresent(spec, R.FileVersion);
+    if (!o.Present) {
+        o.Int = 0;
+        o.Float = 0;
+        return;
+    }
+    // Points, data and patterns depend on the operand before them (the
+    // table guarantees there is one of the right kind).
+    const TOperand* previous = index > 0 ? &FOperands[index - 1] : nullptr;
+    switch (spec.Kind) {
+    case TOperandKind::Byte: o.Int = R.ReadByte(); break;
+    case TOperandKind::Int16: o.Int = R.ReadInt16(); break;
+    case TOperandKind::Int32:
+    case TOperandKind::Color: o.Int = R.ReadInt32(); break;
+    case TOperandKind::Float: o.Float = R.ReadFloat(); break;
+    case TOperandKind::Text: o.Text = R.ReadText(); break;
+    case TOperandKind::ValueText: o.Text = R.ReadValueText(); break;
+    case TOperandKind::Graphic:
+        // The reader refuses kinds other than bitmap, metafile and icon.
+        o.Graphic = R.ReadGraphic();
+        if (!o.Graphic)
+            R.RaiseError("Unknown graphic kind in report file.");
+        break;
+    case TOperandKind::Rect: o.Rect = R.ReadRect(); break;
+    case TOperandKind::Points: o.Points = ReadPoints(previous->Int); break;
+    case TOperandKind::Data: LocateData(o, previous->Int); break;
+    case TOperandKind::Pattern:
+        // Left in the stream: the handler reads it into the report's own
+        // pattern bitmap, which the brush may already show.
+        o.Present = previous->Int != 0;
+        break;
+    }
 }
 
 std::vector<TPoint> TPageReplay::ReadPoints(int32_t lastIndex)
@@ -129,223 +114,149 @@ std::vector<TPoint> TPageReplay::ReadPoints(int32_t lastIndex)
     return points;
 }
 
-std::unique_ptr<TGraphic> TPageReplay::ReadGraphic()
+void TPageReplay::LocateData(TOperand& data, int32_t size)
 {
-    // The reader refuses kinds other than bitmap, metafile and icon.
-    std::unique_ptr<TGraphic> graphic = R.ReadGraphic();
-    if (!graphic)
-        R.RaiseError("Unknown graphic kind in report file.");
-    return graphic;
+    if (size < 0)
+        R.RaiseError("Invalid data size " + std::to_string(size) + " in report file.");
+    TStream& in = *R.Stream;
+    // The data is stepped over here and read by the handler only if it is
+    // used; a size beyond the file ends the page before anything is sent.
+    if (size > in.Remaining()) {
+        in.Seek(in.Size());
+        throw EReadError();
+    }
+    data.Int = size;
+    data.Offset = in.Position();
+    in.Seek(data.Offset + size);
 }
 
-TBitmap& TPageReplay::AsBitmap(TGraphic& graphic)
+std::vector<uint8_t> TPageReplay::DataBytes(const TOperand& data)
 {
-    auto* bitmap = dynamic_cast<TBitmap*>(&graphic);
+    TStream& in = *R.Stream;
+    const int64_t after = in.Position();
+    in.Seek(data.Offset);
+    std::vector<uint8_t> bytes = R.ReadBytes(data.Int);
+    in.Seek(after);
+    return bytes;
+}
+
+TBitmap& TPageReplay::Bitmap(int i) const
+{
+    auto* bitmap = dynamic_cast<TBitmap*>(FOperands[i].Graphic.get());
     if (bitmap == nullptr)
         throw EInvalidCast();
     return *bitmap;
 }
 
-int32_t TPageReplay::ReadSize()
+void TPageReplay::Ignore()
 {
-    const int32_t size = R.ReadInt32();
-    if (size < 0)
-        R.RaiseError("Invalid data size " + std::to_string(size) + " in report file.");
-    return size;
 }
 
 // ---------------------------------------------------------------- shapes
 
-void TPageReplay::Shape(uint8_t code)
-{
-    switch (code) {
-    case ccArc: case ccChord: case ccPie: {
-        const auto v = ReadFloats(8);
-        if (code == ccArc)
-            R.Arc(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-        else if (code == ccChord)
-            R.Chord(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-        else
-            R.Pie(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-        break;
-    }
-    case ccEllipse: case ccRectangle: case ccShadeRect: {
-        const auto v = ReadFloats(4);
-        if (code == ccEllipse)
-            R.Ellipse(v[0], v[1], v[2], v[3]);
-        else if (code == ccRectangle)
-            R.Rectangle(v[0], v[1], v[2], v[3]);
-        else
-            R.ShadeRect(v[0], v[1], v[2], v[3]);
-        break;
-    }
-    case ccRoundRect: {
-        const auto v = ReadFloats(6);
-        R.RoundRect(v[0], v[1], v[2], v[3], v[4], v[5]);
-        break;
-    }
-    case ccLineTo: case ccMoveTo: {
-        const auto v = ReadFloats(2);
-        if (code == ccLineTo)
-            R.LineTo(v[0], v[1]);
-        else
-            R.MoveTo(v[0], v[1]);
-        break;
-    }
-    case ccDrawFocusRect: R.DrawFocusRect(R.ReadRect()); break;
-    case ccFillRect: R.FillRect(R.ReadRect()); break;
-    case ccFrameRect: R.FrameRect(R.ReadRect()); break;
-    case ccFloodFill: {
-        const auto v = ReadFloats(2);
-        const TColor color = R.ReadInt32();
-        const int32_t fillStyle = R.ReadInt32();
-        R.FloodFill(v[0], v[1], color, fillStyle);
-        break;
-    }
-    }
-}
-
-void TPageReplay::CopyRect()
-{
-    // The source canvas was a reference that meant something only while
-    // the file was written; nothing can be copied from it.
-    R.ReadRect();
-    R.ReadInt32();
-    R.ReadRect();
-}
-
-void TPageReplay::Poly(uint8_t code)
-{
-    const int32_t lastIndex = R.ReadInt16();
-    const std::vector<TPoint> points = ReadPoints(lastIndex);
-    if (code == ccPolygon)
-        R.Polygon(points, lastIndex);
-    else
-        R.Polyline(points, lastIndex);
-}
+void TPageReplay::Arc() { R.Arc(F(0), F(1), F(2), F(3), F(4), F(5), F(6), F(7)); }
+void TPageReplay::Chord() { R.Chord(F(0), F(1), F(2), F(3), F(4), F(5), F(6), F(7)); }
+void TPageReplay::Pie() { R.Pie(F(0), F(1), F(2), F(3), F(4), F(5), F(6), F(7)); }
+void TPageReplay::Ellipse() { R.Ellipse(F(0), F(1), F(2), F(3)); }
+void TPageReplay::Rectangle() { R.Rectangle(F(0), F(1), F(2), F(3)); }
+void TPageReplay::ShadeRect() { R.ShadeRect(F(0), F(1), F(2), F(3)); }
+void TPageReplay::RoundRect() { R.RoundRect(F(0), F(1), F(2), F(3), F(4), F(5)); }
+void TPageReplay::LineTo() { R.LineTo(F(0), F(1)); }
+void TPageReplay::MoveTo() { R.MoveTo(F(0), F(1)); }
+void TPageReplay::DrawFocusRect() { R.DrawFocusRect(Rect(0)); }
+void TPageReplay::FillRect() { R.FillRect(Rect(0)); }
+void TPageReplay::FrameRect() { R.FrameRect(Rect(0)); }
+void TPageReplay::FloodFill() { R.FloodFill(F(0), F(1), I(2), I(3)); }
+void TPageReplay::Polygon() { R.Polygon(FOperands[1].Points, I(0)); }
+void TPageReplay::Polyline() { R.Polyline(FOperands[1].Points, I(0)); }
 
 // ---------------------------------------------------------------- images
 
-void TPageReplay::GraphicCommand(uint8_t code)
-{
-    const std::unique_ptr<TGraphic> graphic = ReadGraphic();
-    switch (code) {
-    case ccBrushCopy: {
-        const TRect dest = R.ReadRect();
-        const TRect source = R.ReadRect();
-        const TColor color = R.ReadInt32();
-        R.BrushCopy(dest, AsBitmap(*graphic), source, color);
-        break;
-    }
-    case ccDraw: {
-        const auto v = ReadFloats(2);
-        R.Draw(v[0], v[1], *graphic);
-        break;
-    }
-    case ccDrawBitmapScaled: {
-        const auto v = ReadFloats(4);
-        R.DrawBitmapScaled(v[0], v[1], v[2], v[3], AsBitmap(*graphic));
-        break;
-    }
-    case ccDrawBitmapRect: {
-        const auto v = ReadFloats(4);
-        R.DrawBitmapRect(v[0], v[1], v[2], v[3], AsBitmap(*graphic));
-        break;
-    }
-    case ccStretchDraw: R.StretchDraw(R.ReadRect(), *graphic); break;
-    }
-}
+void TPageReplay::BrushCopy() { R.BrushCopy(Rect(1), Bitmap(0), Rect(2), I(3)); }
+void TPageReplay::Draw() { R.Draw(F(1), F(2), Graphic(0)); }
+void TPageReplay::DrawBitmapScaled() { R.DrawBitmapScaled(F(1), F(2), F(3), F(4), Bitmap(0)); }
+void TPageReplay::DrawBitmapRect() { R.DrawBitmapRect(F(1), F(2), F(3), F(4), Bitmap(0)); }
+void TPageReplay::StretchDraw() { R.StretchDraw(Rect(1), Graphic(0)); }
+void TPageReplay::TransparentImages() { R.TransparentImages = I(0); }
 
-void TPageReplay::ImageRect()
+void TPageReplay::DrawImageRect()
 {
-    const int32_t size = ReadSize();
-    TMemoryStream image(R.ReadBytes(size));
-    const std::string imageType = R.ReadText();
-    const auto v = ReadFloats(4);
+    TMemoryStream image(DataBytes(FOperands[1]));
     image.Seek(0);
-    R.DrawImageRect(v[0], v[1], v[2], v[3], image, imageType);
+    R.DrawImageRect(F(3), F(4), F(5), F(6), image, S(2));
 }
 
 void TPageReplay::DeviceData()
 {
-    const int32_t size = ReadSize();
+    const TOperand& data = FOperands[1];
+    if (data.Int == 0 || R.OutputSuppressed())
+        return;
     TStream& in = *R.Stream;
-    // The data is consumed in every case, so that the next command is read
-    // after it; a size beyond the file ends the page before anything is sent.
-    if (size > in.Remaining()) {
-        in.Seek(in.Size());
-        throw EReadError();
-    }
-    if (size == 0)
-        return;
-    if (R.OutputSuppressed()) {
-        in.Seek(in.Position() + size);
-        return;
-    }
-    R.SendDeviceData(in, size);
+    const int64_t after = in.Position();
+    in.Seek(data.Offset);
+    R.SendDeviceData(in, data.Int);
+    in.Seek(after);
 }
 
 // ---------------------------------------------------------------- text
 
-void TPageReplay::TextCommand(uint8_t code)
+void TPageReplay::TextRect() { R.TextRect(Rect(0), F(1), F(2), S(3)); }
+void TPageReplay::SendDeviceText() { R.SendDeviceText(S(0)); }
+void TPageReplay::TextBackMode() { R.SetTextBackMode(static_cast<uint8_t>(I(0))); }
+void TPageReplay::TextBackColor() { R.SetTextBackColor(I(0)); }
+void TPageReplay::NamedValue() { R.SetNamedValue(S(0), S(1)); }
+
+void TPageReplay::DrawTextCentered()
 {
-    if (code == ccTextRect) {
-        const TRect rect = R.ReadRect();
-        const auto v = ReadFloats(2);
-        R.TextRect(rect, v[0], v[1], R.ReadText());
-        return;
-    }
-    if (code == ccSendDeviceText) {
-        R.SendDeviceText(R.ReadText());
-        return;
-    }
-    const double y = R.ReadFloat();
-    const std::string text = R.ReadText();
-    const double x = R.ReadFloat();
-    if (code == ccDrawTextJustified || code == ccDrawTextJustified2) {
-        const double width = R.ReadFloat();
-        R.CursorY = y;
-        R.DrawTextJustified(text, x, width);
-        return;
-    }
-    R.CursorY = y;
-    if (code == ccDrawTextCentered)
-        R.DrawTextCentered(text, x);
-    else if (code == ccDrawTextLeft)
-        R.DrawTextLeft(text, x);
-    else
-        R.DrawTextRight(text, x);
+    R.CursorY = F(0);
+    R.DrawTextCentered(S(1), F(2));
+}
+
+void TPageReplay::DrawTextLeft()
+{
+    R.CursorY = F(0);
+    R.DrawTextLeft(S(1), F(2));
+}
+
+void TPageReplay::DrawTextRight()
+{
+    R.CursorY = F(0);
+    R.DrawTextRight(S(1), F(2));
+}
+
+void TPageReplay::DrawTextJustified()
+{
+    R.CursorY = F(0);
+    R.DrawTextJustified(S(1), F(2), F(3));
 }
 
 // ---------------------------------------------------------------- brush
 
 void TPageReplay::Brush()
 {
-    const TColor color = R.ReadInt32();
-    const uint8_t style = R.ReadByte();
-    const uint8_t hasBitmap = R.ReadByte();
     TBrush& brush = R.GetCanvas().Brush;
-    brush.Color = color;
-    brush.Style = static_cast<TBrushStyle>(style);
-    if (hasBitmap != 0)
+    brush.Color = I(0);
+    brush.Style = static_cast<TBrushStyle>(I(1));
+    if (FOperands[3].Present)
         LoadBrushPattern();
 }
 
 void TPageReplay::BrushColor()
 {
-    const TColor color = R.ReadInt32();
     TBrush& brush = R.GetCanvas().Brush;
     if (brush.Bitmap != nullptr) {
         if (brush.Bitmap == R.BrushPattern.get())
             R.BrushPattern.reset();
         brush.Bitmap = nullptr;
     }
-    brush.Color = color;
+    brush.Color = I(0);
 }
 
-void TPageReplay::BrushPatternCommand()
+void TPageReplay::BrushStyle() { R.GetCanvas().Brush.Style = static_cast<TBrushStyle>(I(0)); }
+
+void TPageReplay::BrushPattern()
 {
-    if (R.ReadByte() != 0)
+    if (FOperands[1].Present)
         LoadBrushPattern();
 }
 
@@ -364,35 +275,36 @@ void TPageReplay::LoadBrushPattern()
 
 // ---------------------------------------------------------------- fonts
 
-void TPageReplay::WholeFont()
+void TPageReplay::SyncFont()
+{
+    R.SyncFontFromCanvas(&R);
+}
+
+void TPageReplay::Font()
 {
     TFontSpec spec = R.CurrentFont;
-    spec.Name = R.ReadText().substr(0, MaxFontNameLength);
-    spec.Color = R.ReadInt32();
-    spec.Pitch = R.ReadByte();
-    spec.Charset = R.FileVersion >= 2018 ? R.ReadByte() : DefaultCharset;
-    const double height = R.ReadFloat();
-    spec.HeightInches = height;
-    spec.SizePoints = height * 72;
-    spec.Bold = R.ReadByte() != 0;
-    spec.Italic = R.ReadByte() != 0;
-    spec.Underline = R.ReadByte() != 0;
-    spec.StrikeOut = R.ReadByte() != 0;
-    spec.Rotation = R.FileVersion >= 2000 ? R.ReadInt16() : 0;
+    spec.Name = S(0).substr(0, MaxFontNameLength);
+    spec.Color = I(1);
+    spec.Pitch = static_cast<uint8_t>(I(2));
+    spec.Charset = FOperands[3].Present ? static_cast<uint8_t>(I(3)) : DefaultCharset;
+    spec.HeightInches = F(4);
+    spec.SizePoints = F(4) * 72;
+    spec.Bold = On(5);
+    spec.Italic = On(6);
+    spec.Underline = On(7);
+    spec.StrikeOut = On(8);
+    spec.Rotation = static_cast<int16_t>(I(9));
     R.ApplyFontSpec(spec);
-    R.SyncFontFromCanvas(&R);
+    SyncFont();
 }
 
 void TPageReplay::FontHeight()
 {
-    const double height = R.ReadFloat();
-    if (R.FileVersion >= 2000) {
-        const double fitWidth = R.ReadFloat();
-        FitFontHeight(height, fitWidth);
-    } else {
-        R.SetFontHeight(height);
-    }
-    R.SyncFontFromCanvas(&R);
+    if (FOperands[1].Present)
+        FitFontHeight(F(0), F(1));
+    else
+        R.SetFontHeight(F(0));
+    SyncFont();
 }
 
 double TPageReplay::SampleWidth()
@@ -403,96 +315,78 @@ double TPageReplay::SampleWidth()
 void TPageReplay::FitFontHeight(double height, double fitWidth)
 {
     R.SetFontHeight(height);
-    R.SyncFontFromCanvas(&R);
+    SyncFont();
     double current = SampleWidth();
     for (int step = 0; current > fitWidth; ++step) {
         const double p = R.Geometry().ZoomedPerInchY();
         R.SetFontHeight((R.GetFontHeight() * p - 1.1) / p);
-        R.SyncFontFromCanvas(&R);
+        SyncFont();
         const double previous = current;
         current = SampleWidth();
         if (current >= previous || step + 1 >= MaxFitSteps || --FitStepsLeft <= 0) {
             // Shrinking has stopped working: keep the height as given.
             R.SetFontHeight(height);
-            R.SyncFontFromCanvas(&R);
+            SyncFont();
             return;
         }
     }
 }
 
-void TPageReplay::FontCommand(uint8_t code)
-{
-    switch (code) {
-    case ccFontName: R.SetFontName(R.ReadText()); break;
-    case ccFontColor: R.SetFontColor(R.ReadInt32()); break;
-    case ccFontPitch: R.SetFontPitch(R.ReadByte()); break;
-    case ccBold: R.SetBold(R.ReadByte() != 0); break;
-    case ccUnderline: R.SetUnderline(R.ReadByte() != 0); break;
-    case ccItalic: R.SetItalic(R.ReadByte() != 0); break;
-    case ccStrikeOut: R.SetStrikeOut(R.ReadByte() != 0); break;
-    case ccSuperscript: R.SetSuperscript(R.ReadByte() != 0); return;
-    case ccSubscript: R.SetSubscript(R.ReadByte() != 0); return;
-    case ccRotation: R.SetRotation(R.ReadInt16()); return;
-    case ccVerticalAnchor: R.SetVerticalAnchor(static_cast<TVerticalAnchor>(R.ReadByte())); return;
-    case ccFontCharset: R.SetFontCharset(R.ReadByte()); break;
-    }
-    // The canvas font may have changed: bring the description along.
-    R.SyncFontFromCanvas(&R);
-}
+void TPageReplay::FontName() { R.SetFontName(S(0)); SyncFont(); }
+void TPageReplay::FontColor() { R.SetFontColor(I(0)); SyncFont(); }
+void TPageReplay::FontPitch() { R.SetFontPitch(static_cast<uint8_t>(I(0))); SyncFont(); }
+void TPageReplay::Bold() { R.SetBold(On(0)); SyncFont(); }
+void TPageReplay::Underline() { R.SetUnderline(On(0)); SyncFont(); }
+void TPageReplay::Italic() { R.SetItalic(On(0)); SyncFont(); }
+void TPageReplay::StrikeOut() { R.SetStrikeOut(On(0)); SyncFont(); }
+void TPageReplay::FontCharset() { R.SetFontCharset(static_cast<uint8_t>(I(0))); SyncFont(); }
+// These change only how text is placed, not the canvas font.
+void TPageReplay::Superscript() { R.SetSuperscript(On(0)); }
+void TPageReplay::Subscript() { R.SetSubscript(On(0)); }
+void TPageReplay::Rotation() { R.SetRotation(static_cast<int16_t>(I(0))); }
+void TPageReplay::VerticalAnchor() { R.SetVerticalAnchor(static_cast<TVerticalAnchor>(I(0))); }
 
 // ---------------------------------------------------------------- pen
 
-int32_t TPageReplay::PenWidth(double width) const
+int32_t TPageReplay::PenPixels(double width) const
 {
     // Inches to device pixels at the horizontal resolution, for both
     // directions; 0 stays 0.
     return Round(R.Geometry().ScaledPixelsX(width));
 }
 
-void TPageReplay::PenCommand(uint8_t code)
+void TPageReplay::Pen()
 {
-    switch (code) {
-    case ccPen: {
-        const TColor color = R.ReadInt32();
-        const uint8_t mode = R.ReadByte();
-        const uint8_t style = R.ReadByte();
-        const double width = R.ReadFloat();
-        TPen& pen = R.GetCanvas().Pen;
-        pen.Color = color;
-        pen.Mode = static_cast<TPenMode>(mode);
-        pen.Style = static_cast<TPenStyle>(style);
-        pen.Width = PenWidth(width);
-        break;
-    }
-    case ccPenColor: R.GetCanvas().Pen.Color = R.ReadInt32(); break;
-    case ccPenMode: R.GetCanvas().Pen.Mode = static_cast<TPenMode>(R.ReadByte()); break;
-    case ccPenStyle: R.GetCanvas().Pen.Style = static_cast<TPenStyle>(R.ReadByte()); break;
-    case ccPenWidth: {
-        const double width = R.ReadFloat();
-        R.GetCanvas().Pen.Width = PenWidth(width);
-        break;
-    }
-    }
+    TPen& pen = R.GetCanvas().Pen;
+    pen.Color = I(0);
+    pen.Mode = static_cast<TPenMode>(I(1));
+    pen.Style = static_cast<TPenStyle>(I(2));
+    pen.Width = PenPixels(F(3));
 }
 
-void TFilePrinter::PrintPage(uint16_t n)
+void TPageReplay::PenColor() { R.GetCanvas().Pen.Color = I(0); }
+void TPageReplay::PenMode() { R.GetCanvas().Pen.Mode = static_cast<TPenMode>(I(0)); }
+void TPageReplay::PenStyle() { R.GetCanvas().Pen.Style = static_cast<TPenStyle>(I(0)); }
+void TPageReplay::PenWidth() { R.GetCanvas().Pen.Width = PenPixels(F(0)); }
+
+// ---------------------------------------------------------------- page
+
+void TPageReplay::EndPage() { FEnded = true; }
+
+void TPageReplay::LineMetrics()
 {
-    const int32_t count = GetPageCount();
-    if (count <= 0)
-        return;
-    if (count < n)
-        n = static_cast<uint16_t>(count);
-    GotoPage(n);
-    UpdateStatusText();
+    R.LineAscent = F(0);
+    R.LineDescent = F(1);
+    R.LineSpacing = F(2);
+}
 
-    TPageReplay replay(*this);
-    while (replay.Execute(ReadByte())) {
-    }
+void TPageReplay::FrameMode() { R.SetFrameMode(static_cast<TFrameMode>(I(0))); }
+void TPageReplay::PreviewOnly() { R.SetPreviewOnly(); }
+void TPageReplay::PrinterOnly() { R.SetPrinterOnly(); }
+void TPageReplay::AllOutputs() { R.SetAllOutputs(); }
+void TPageReplay::PaperSource() { R.ChoosePaperSource(S(0)); }
 
-    // A new orientation takes effect between this page and the next.
-    if (PendingOrientation != orDefault) {
-        SetOrientation(PendingOrientation);
-        ApplyOrientation();
-        PendingOrientation = orDefault;
-    }
+void TPageReplay::PageOrientation()
+{
+    R.PendingOrientation = static_cast<TPageOrientation>(I(0));
 }

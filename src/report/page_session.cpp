@@ -1,11 +1,15 @@
 #include "report/page_session.h"
 
+#include <exception>
+#include <new>
+
 #include "engine/date_time_format.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/message_hook.h"
 #include "platform/base/rounding.h"
 #include "platform/image/image_limits.h"
 #include "platform/io/stream.h"
+#include "report/page_error.h"
 #include "report/report_open_error.h"
 
 TPageSession::TPageSession(const std::string& fileName, const TRenderRequest& request,
@@ -42,15 +46,12 @@ void TPageSession::Begin(TDecodeImageEvent decodeImage)
     FQuietCanvas.Font.SetPixelsPerInch(FRequest.PixelsPerInchY);
     FReport.StartDateTime = DateTimeNow();
     FReport.ApplyRenderRequest(FRequest);
-    FReport.Printing = 1;
-    FReport.Aborted = 0;
+    FReport.BeginJob();
 }
 
 TPageSession::~TPageSession()
 {
-    FReport.Printing = 0;
-    FReport.ClearFontCache();
-    FReport.FreeLineLists();
+    FReport.EndJob();
     if (FLastCanvas != nullptr)
         FReport.DetachBrushPattern(*FLastCanvas);
     // A stream the caller placed is only forgotten.
@@ -134,7 +135,15 @@ void TPageSession::Replay(int32_t n, TRPBaseDevice& device, TCanvas& canvas)
     } end{*this, canvas};
     // A page that met a damaged command aborted the job it was drawn in;
     // every page starts with the job running again.
-    FReport.Aborted = 0;
-    FReport.PageSkipped = 0;
-    FReport.PrintPage(static_cast<uint16_t>(n));
+    FReport.RestartPage();
+    try {
+        FReport.PrintPage(static_cast<uint16_t>(n));
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        const int64_t position = FReport.Stream != nullptr ? FReport.Stream->Position() : -1;
+        std::throw_with_nested(EPageError(e.what(), n, position));
+    }
 }

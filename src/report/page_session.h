@@ -67,6 +67,8 @@ public:
     // limits.
     TPagePixels PagePixels() const;
 
+    // A page that cannot be drawn raises EPageError, with the error it met
+    // nested inside; the next page can be drawn again.
     // Replays page n onto the canvas, through a render device.
     void Draw(int32_t n, TCanvas& canvas);
     // Replays page n onto a device that draws on its own canvas.

@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 #include "platform/base/exceptions.h"
+#include "preview/grid_look.h"
 #include "viewer/application_help.h"
 #include "viewer/command_guard.h"
 #include "viewer/design_font.h"
@@ -188,9 +189,7 @@ void TfViewRel::CreateReportObjects()
     FilePreview.SetStreamMode(smFile);
     FilePreview.SetScrollBox(FScrollBox.get());
     FilePreview.SetZoomFactor(100);
-    TPen grid = FilePreview.GetGridPen();
-    grid.Color = 0x808080;
-    FilePreview.SetGridPen(grid);
+    ShowGrid(FilePreview, false);
     FilePreview.SetShadowDepth(0);
     FilePreview.OnDecodeImage = FilePrinterDecodeImage;
     FilePreview.OnPageChange = [this](TFilePreview*) { FilePreviewPageChange(); };

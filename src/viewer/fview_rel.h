@@ -44,7 +44,6 @@ class TfViewRel : public QMainWindow {
 
 public:
     static constexpr uint32_t ViewerHelpContext = 140001;
-    static constexpr double GridSpacing = 0.3937; // one centimetre, in inches
 
     // arguments: the program's command line, the program name first.
     TfViewRel(TApplicationHelp& help, const QStringList& arguments, QWidget* parent = nullptr);

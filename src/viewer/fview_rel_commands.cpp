@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "preview/grid_look.h"
 #include "report/print_command.h"
 #include "viewer/application_help.h"
 #include "viewer/command_guard.h"
@@ -167,7 +168,7 @@ void TfViewRel::cboxZoomChange()
         return;
     FZoomText = text;
     const int32_t n = LeadingInteger(text.toStdString());
-    if (n >= 10 && n <= 200)
+    if (n >= TFilePreview::MinZoom && n <= TFilePreview::MaxZoom)
         FilePreview.SetZoomFactor(n);
     else
         WriteZoomText();
@@ -183,8 +184,7 @@ void TfViewRel::sbtnRulerClick()
 
 void TfViewRel::sbtnGridClick()
 {
-    FilePreview.GridHoriz = FilePreview.GridHoriz == 0 ? GridSpacing : 0;
-    FilePreview.GridVert = FilePreview.GridVert == 0 ? GridSpacing : 0;
+    ShowGrid(FilePreview, FilePreview.GridHoriz == 0);
     MovePage([this] { FilePreview.RedrawPage(); });
 }
 

@@ -5,7 +5,6 @@
 #include "viewer/fview_rel.h"
 #include "viewer/viewer_application.h"
 #include "viewer/viewer_options.h"
-#include "viewer/window_screenshot.h"
 
 int main(int argc, char** argv)
 {
@@ -30,9 +29,5 @@ int main(int argc, char** argv)
     if (options.StartPage > 0)
         window.ShowStartPage(options.StartPage);
     window.ShowAtStart();
-    // scripts/screenshot only: photograph the window with rulers and grid on.
-    const QString screenshot = qEnvironmentVariable("ORVEL_VIEWER_SCREENSHOT");
-    if (!screenshot.isEmpty())
-        ScheduleScreenshot(window, screenshot);
     return app.exec();
 }

@@ -16,7 +16,7 @@ THtmlHelpFunction& Installed()
 
 } // namespace
 
-THtmlHelpFunction SetHtmlHelpFunction(THtmlHelpFunction function)
+THtmlHelpFunction THtmlHelpHook::Exchange(THtmlHelpFunction function)
 {
     if (!function)
         function = HtmlHelp;

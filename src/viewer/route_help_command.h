@@ -23,9 +23,15 @@ constexpr uint32_t HELP_COMMAND = 0x102;
 using THtmlHelpFunction =
     std::function<bool(const std::string& helpFile, int command, uint32_t data)>;
 
-// Replaces the HTML help function (tests record the calls) and returns the
-// previous one; an empty function restores HtmlHelp.
-THtmlHelpFunction SetHtmlHelpFunction(THtmlHelpFunction function);
+// The HTML help function that RouteHelpCommand calls.
+class THtmlHelpHook {
+private:
+    // Puts function in place (an empty one: HtmlHelp) and returns the one
+    // it replaces. Only the scoped replacement of the tests, which record
+    // the calls, changes it, so that none outlives its test.
+    friend class TScopedHtmlHelp;
+    static THtmlHelpFunction Exchange(THtmlHelpFunction function);
+};
 
 // Carries out a classic help command with the HTML help viewer: a context
 // command (show, pop-up, finder) opens the file at the context, or at its

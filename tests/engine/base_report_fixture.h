@@ -1,9 +1,11 @@
 #pragma once
 // A concrete report and a configurable device for the engine-state tests.
+#include <QGuiApplication>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -11,16 +13,16 @@
 #include "devices/shared_device.h"
 #include "engine/base_report.h"
 #include "platform/canvas/canvas.h"
-#include "platform/text/font_face.h"
 #include "platform/render/recording_sink.h"
 #include "support/scripted_ui.h"
 #include "platform/base/ui_services.h"
 
-// Realising fonts needs the GUI application's font database; the platform
-// makes an off-screen one on first use.
+// Realising fonts needs the GUI application's font database, which the
+// test program's main makes; a test that draws text stops here without it.
 inline void EnsureGuiApplication()
 {
-    EnsureFontSystem();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        throw std::logic_error("the program's main makes no GUI application");
 }
 
 // A device with chosen resolution, margins and page size that draws on a

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/canvas/canvas.h"
+#include "platform/text/font_thread_scope.h"
 #include "platform/text/realized_font.h"
 #include "platform/render/recording_sink.h"
 #include "platform/canvas/system_colors.h"
@@ -23,17 +24,18 @@ TLogFont SizedFont(int32_t height)
 // after, and the cache lets go of it once enough other fonts came later.
 TEST(RealizedFontCache, KeepsRecentFontsAliveUpToItsBound)
 {
+    const TFontThreadScope scope;
     std::weak_ptr<const TRealizedFont> first = TRealizedFont::Create(SizedFont(-411));
     ASSERT_FALSE(first.expired());
     const TRealizedFont* address = first.lock().get();
     EXPECT_EQ(TRealizedFont::Create(SizedFont(-411)).get(), address);
 
     // Asking again makes it the most recent: it outlives the next fonts.
-    for (size_t i = 1; i < TRealizedFont::kRecentFonts; ++i)
+    for (size_t i = 1; i < TFontThreadScope::kRecentFonts; ++i)
         (void)TRealizedFont::Create(SizedFont(-411 - int32_t(i)));
     EXPECT_FALSE(first.expired());
     (void)TRealizedFont::Create(SizedFont(-411));
-    for (size_t i = 1; i < TRealizedFont::kRecentFonts; ++i)
+    for (size_t i = 1; i < TFontThreadScope::kRecentFonts; ++i)
         (void)TRealizedFont::Create(SizedFont(-511 - int32_t(i)));
     EXPECT_FALSE(first.expired());
 

@@ -8,7 +8,9 @@
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
 #include "platform/text/code_page.h"
+#include "platform/text/font_thread_scope.h"
 #include "platform/text/realized_font.h"
+#include "support/scoped_system_ansi.h"
 
 namespace {
 
@@ -184,11 +186,13 @@ TEST(TextCharsets, CyrillicAndAnsiBytesDrawDifferentGlyphs)
 
 TEST(TextCharsets, DefaultCharsetFollowsTheSystemAnsiCodePage)
 {
-    TCodePage::SetSystemAnsiOverride(1251);
+    // A scope of its own: the font is made afresh, not found realised.
+    const TFontThreadScope scope;
     TLogFont logFont;
-    logFont.Height = -17;  // a size no other test uses, so the font is made afresh
-    const auto cyrillic = TRealizedFont::Create(logFont);
-    TCodePage::SetSystemAnsiOverride(0);
+    const auto cyrillic = [&] {
+        TScopedSystemAnsi ansi(1251);
+        return TRealizedFont::Create(logFont);
+    }();
     EXPECT_EQ(cyrillic->CharOf(0xC0), U'\u0410');
     EXPECT_EQ(cyrillic->Charset(), RUSSIAN_CHARSET);
 }

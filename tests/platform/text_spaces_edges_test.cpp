@@ -62,9 +62,9 @@ QImage Drawn(const TStyle& style, TBkMode mode, uint32_t align, bool mono, int w
              Draw draw, TPoint* penAfter = nullptr, bool placeAll = false)
 {
     QImage image = Backdrop(width, height);
-    std::unique_ptr<TCanvas> canvas = MakeRasterCanvas(image);
+    auto canvas = std::make_unique<TCanvas>(std::make_unique<TRasterSink>(
+        image, placeAll ? TGlyphPlacement::All : TGlyphPlacement::Reachable));
     static_cast<TRasterSink*>(canvas->Sink())->Monochrome = mono;
-    static_cast<TRasterSink*>(canvas->Sink())->PlaceAllGlyphs = placeAll;
     canvas->SelectFont(FontOf(style));
     canvas->SetTextColor(static_cast<TColor>(0x602010));
     canvas->SetBkColor(static_cast<TColor>(0x3399CC));

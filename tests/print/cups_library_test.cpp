@@ -9,15 +9,7 @@
 #include "platform/base/exceptions.h"
 #include "print/print_fixture.h"
 #include "support/report_fixtures.h"
-
-namespace {
-
-// Puts the default library back on every way out of the test.
-struct TDefaultLibraryAfterwards {
-    ~TDefaultLibraryAfterwards() { TCupsLibrary::UseFile(""); }
-};
-
-} // namespace
+#include "support/scoped_cups_library.h"
 
 TEST(CupsLibrary, MissingFileOrFunctionGivesNoPrintersSaidOnceAndNoJob)
 {
@@ -26,7 +18,6 @@ TEST(CupsLibrary, MissingFileOrFunctionGivesNoPrintersSaidOnceAndNoJob)
     ASSERT_TRUE(caps.has_value());
     const TDevMode record = caps->DefaultSettings();
     const std::vector<int> before = AllJobIds("office");
-    TDefaultLibraryAfterwards restore;
 
     struct TCase {
         const char* File;
@@ -36,7 +27,7 @@ TEST(CupsLibrary, MissingFileOrFunctionGivesNoPrintersSaidOnceAndNoJob)
     for (const TCase& c : {TCase{"/nonexistent/libcups.so.2", "/nonexistent/libcups.so.2"},
                            TCase{"libm.so.6", "cupsGetDests2"}}) {
         SCOPED_TRACE(c.File);
-        TCupsLibrary::UseFile(c.File);
+        TScopedCupsLibrary library(c.File);
         TScopedScriptedUI ui;
         TRPPrinterDevice device;
         EXPECT_TRUE(device.NoPrinters());
@@ -61,7 +52,6 @@ TEST(CupsLibrary, MissingFileOrFunctionGivesNoPrintersSaidOnceAndNoJob)
     EXPECT_EQ(AllJobIds("office"), before);
 
     // The same scheduler, with the library back: its queues are there.
-    TCupsLibrary::UseFile("");
     TScopedScriptedUI ui;
     TRPPrinterDevice device;
     EXPECT_FALSE(device.NoPrinters());

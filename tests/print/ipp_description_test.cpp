@@ -79,7 +79,6 @@ TEST(IppDescription, AJobCarriesTheIppNames)
     EXPECT_EQ(attributes.at("media-source"), caps->Sources[1].Keyword);
     EXPECT_EQ(attributes.at("sides"), "two-sided-long-edge");
     EXPECT_EQ(attributes.at("copies"), "2");
-    if (caps->Collate)
-        EXPECT_EQ(attributes.at("multiple-document-handling"), "separate-documents-collated-copies");
+    EXPECT_EQ(attributes.at("multiple-document-handling"), "separate-documents-collated-copies");
     EXPECT_EQ(attributes.at("print-scaling"), "none");
 }

@@ -12,19 +12,6 @@
 
 namespace {
 
-std::vector<std::string> PageTextsOf(const std::string& path)
-{
-    std::vector<std::string> pages;
-    std::stringstream in(Shell("pdftotext -layout '" + path + "' - 2>/dev/null"));
-    std::string page;
-    while (std::getline(in, page, '\f')) {
-        const size_t b = page.find_first_not_of(" \n");
-        const size_t e = page.find_last_not_of(" \n");
-        pages.push_back(b == std::string::npos ? "" : page.substr(b, e - b + 1));
-    }
-    return pages;
-}
-
 class PrintCommandCli : public testing::Test {
 protected:
     void SetUp() override
@@ -52,7 +39,7 @@ TEST_F(PrintCommandCli, TheHeadersSourceDuplexAndCopiesReachTheSpooledJob)
     EXPECT_EQ(jobs[0].Attributes.at("InputSlot"), "Lower");
     EXPECT_EQ(jobs[0].Attributes.at("Duplex"), "DuplexTumble");
     EXPECT_EQ(jobs[0].Attributes.at("copies"), "2");
-    EXPECT_EQ(PageTextsOf(SpooledDocument(jobs[0].Id)), (std::vector<std::string>{"Page 1", "Page 2"}));
+    EXPECT_EQ(PdfPageTexts(SpooledDocument(jobs[0].Id)), (std::vector<std::string>{"Page 1", "Page 2"}));
 }
 
 TEST_F(PrintCommandCli, PagesAndCopiesMakeTheJobsOfThePrintCommand)
@@ -64,7 +51,7 @@ TEST_F(PrintCommandCli, PagesAndCopiesMakeTheJobsOfThePrintCommand)
     ASSERT_EQ(jobs.size(), 4u);
     const char* expected[] = {"Page 2", "Page 2", "Page 3", "Page 3"};
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(PageTextsOf(SpooledDocument(jobs[i].Id)), std::vector<std::string>{expected[i]}) << i;
+        EXPECT_EQ(PdfPageTexts(SpooledDocument(jobs[i].Id)), std::vector<std::string>{expected[i]}) << i;
         EXPECT_EQ(jobs[i].Attributes.at("copies"), "1") << i;
     }
 
@@ -74,7 +61,7 @@ TEST_F(PrintCommandCli, PagesAndCopiesMakeTheJobsOfThePrintCommand)
     jobs = NewJobs();
     ASSERT_EQ(jobs.size(), 2u);
     for (const TJob& job : jobs)
-        EXPECT_EQ(PageTextsOf(SpooledDocument(job.Id)), (std::vector<std::string>{"Page 2", "Page 3"}));
+        EXPECT_EQ(PdfPageTexts(SpooledDocument(job.Id)), (std::vector<std::string>{"Page 2", "Page 3"}));
 }
 
 TEST_F(PrintCommandCli, ToWritesTheFileAndWinsOverTheHeadersFileWhichNeedsYes)
@@ -90,7 +77,7 @@ TEST_F(PrintCommandCli, ToWritesTheFileAndWinsOverTheHeadersFileWhichNeedsYes)
 
     TCliResult r = RunCli("print " + rel.Path() + " --printer office --to " + to);
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
-    EXPECT_EQ(PageTextsOf(to), (std::vector<std::string>{"Page 1", "Page 2"}));
+    EXPECT_EQ(PdfPageTexts(to), (std::vector<std::string>{"Page 1", "Page 2"}));
     EXPECT_FALSE(std::filesystem::exists(named)) << "--to wins";
     EXPECT_EQ(AllJobIds("office"), Before) << "a file, not a job";
 
@@ -102,7 +89,7 @@ TEST_F(PrintCommandCli, ToWritesTheFileAndWinsOverTheHeadersFileWhichNeedsYes)
     r = RunCli("print " + rel.Path() + " --printer office --yes");
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_NE(r.Err.find("The report is to be printed into the file \"" + named + "\""), std::string::npos) << r.Err;
-    EXPECT_EQ(PageTextsOf(named), (std::vector<std::string>{"Page 1", "Page 2"}));
+    EXPECT_EQ(PdfPageTexts(named), (std::vector<std::string>{"Page 1", "Page 2"}));
 }
 
 TEST_F(PrintCommandCli, InATerminalAPageCounterRunsOnStandardError)

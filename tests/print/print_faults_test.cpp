@@ -13,6 +13,7 @@
 #include "platform/base/exceptions.h"
 #include "print/print_fixture.h"
 #include "report/file_printer.h"
+#include "report/print_command.h"
 #include "support/report_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -164,6 +165,36 @@ TEST_F(PrintFaults, AJobCancelledInTheSchedulerLeavesTheDeviceReadyForTheNext)
     EXPECT_TRUE(UI->Messages.empty());
 }
 
+TEST_F(PrintFaults, AQueueThatStopsTakingJobsPartWayNamesItselfAndTheJobsBefore)
+{
+    Prepare(NumberedPages(2));
+    const int32_t jobsBefore = Device->JobsSubmitted();
+    UI->OnProcessMessages = [&, done = false]() mutable {
+        if (!done && Device->JobsSubmitted() - jobsBefore == 1) {
+            done = true;
+            Shell("cupsreject " + Queue());
+        }
+    };
+    std::string error;
+    TPrintResult result;
+    {
+        TPrintCommand command(*Report);
+        Report->SetCopies(2);
+        try {
+            command.Run(2);
+        } catch (const EReportError& e) {
+            error = e.what();
+        }
+        result = command.Result();
+    }
+    Shell("cupsaccept " + Queue());
+    EXPECT_EQ(error.rfind("Printing on plain stopped after job 1 of 4: Cannot create the print job on plain: ", 0), 0u)
+        << error;
+    EXPECT_EQ(result.JobsSent, 1);
+    EXPECT_EQ(result.PagesFailed, 3);
+    ExpectIdle();
+}
+
 } // namespace
 
 // Run under a scheduler of its own, which the test stops.
@@ -189,10 +220,53 @@ TEST_F(SchedulerStops, InTheMiddleOfAJobTheJobEndsWithTheSchedulersReason)
 
     const std::string error = JobError();
 
-    EXPECT_EQ(error.rfind("Cannot create the print job on office: ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("Cannot create the print job on office: the print system is not answering (", 0), 0u)
+        << error;
     ExpectIdle();
     // The next job fails the same way instead of hanging.
     UI->OnProcessMessages = nullptr;
     EXPECT_EQ(JobError().rfind("Cannot create the print job on office: ", 0), 0u);
+    ExpectIdle();
+}
+
+// The same, for a print command of several jobs: the message says how far
+// the command got, and so does its result.
+class SchedulerStopsMidCommand : public SchedulerStops {
+};
+
+TEST_F(SchedulerStopsMidCommand, TheErrorSaysAfterWhichJobOfHowMany)
+{
+    const char* pid = std::getenv("PRIVATE_CUPS_PID");
+    if (pid == nullptr || std::getenv("ORVEL_SCHEDULER_MAY_STOP") == nullptr)
+        GTEST_SKIP() << "needs a scheduler of its own (ctest print.scheduler_stops_mid_command)";
+    Prepare(NumberedPages(3));
+    const int32_t jobsBefore = Device->JobsSubmitted();
+    UI->OnProcessMessages = [&, done = false]() mutable {
+        if (!done && Device->JobsSubmitted() - jobsBefore == 2) {
+            done = true;
+            ASSERT_EQ(::kill(static_cast<pid_t>(std::atol(pid)), SIGTERM), 0);
+            const std::string socket = std::getenv("CUPS_SERVER");
+            for (int i = 0; i < 100 && fs::exists(socket); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    };
+    std::string error;
+    TPrintResult result;
+    {
+        TPrintCommand command(*Report);
+        Report->SetCopies(2);
+        Report->SetCollate(false);
+        try {
+            command.Run(3);
+        } catch (const EReportError& e) {
+            error = e.what();
+        }
+        result = command.Result();
+    }
+    // Page 1 twice went out; page 2's first copy found no scheduler.
+    EXPECT_EQ(error.rfind("The print system stopped answering after job 2 of 6 on office: ", 0), 0u) << error;
+    EXPECT_EQ(result.JobsSent, 2);
+    EXPECT_EQ(result.PagesFailed, 4);
+    EXPECT_FALSE(result.Cancelled);
     ExpectIdle();
 }

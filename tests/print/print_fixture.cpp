@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 std::string SchedulerDir()
@@ -137,4 +139,122 @@ std::vector<std::string> TempFiles(const std::string& prefix)
             found.push_back(name);
     }
     return found;
+}
+
+std::vector<std::string> PdfPageTexts(const std::string& path)
+{
+    std::vector<std::string> pages;
+    std::stringstream in(Shell("pdftotext -layout '" + path + "' - 2>/dev/null"));
+    std::string page;
+    while (std::getline(in, page, '\f')) {
+        const size_t b = page.find_first_not_of(" \n");
+        const size_t e = page.find_last_not_of(" \n");
+        pages.push_back(b == std::string::npos ? "" : page.substr(b, e - b + 1));
+    }
+    return pages;
+}
+
+std::string TPrinterDocument::Attribute(const std::string& name) const
+{
+    const auto it = Attributes.find(name);
+    return it == Attributes.end() ? "" : it->second;
+}
+
+std::vector<TPrinterDocument> PrinterDocuments()
+{
+    std::vector<TPrinterDocument> documents;
+    const char* spool = std::getenv("PRIVATE_IPP_SPOOL");
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(spool ? spool : "", error)) {
+        const std::string name = entry.path().filename().string();
+        // The print command wrote NAME.env beside each document NAME.
+        if (name.size() < 5 || name.compare(name.size() - 4, 4, ".env") != 0)
+            continue;
+        TPrinterDocument document;
+        document.JobId = std::atoi(name.c_str());
+        document.Path = entry.path().string().substr(0, entry.path().string().size() - 4);
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            const size_t eq = line.find('=');
+            if (line.rfind("IPP_", 0) == 0 && eq != std::string::npos)
+                document.Attributes[line.substr(4, eq - 4)] = line.substr(eq + 1);
+        }
+        documents.push_back(std::move(document));
+    }
+    std::sort(documents.begin(), documents.end(),
+              [](const TPrinterDocument& a, const TPrinterDocument& b) { return a.JobId < b.JobId; });
+    return documents;
+}
+
+std::vector<std::string> SheetsPrinted(const std::vector<TPrinterDocument>& documents)
+{
+    std::vector<std::string> sheets;
+    for (const TPrinterDocument& document : documents) {
+        const std::vector<std::string> pages = PdfPageTexts(document.Path);
+        const std::string copiesText = document.Attribute("COPIES");
+        const int copies = copiesText.empty() ? 1 : std::atoi(copiesText.c_str());
+        if (document.Attribute("MULTIPLE_DOCUMENT_HANDLING") == "separate-documents-uncollated-copies") {
+            for (const std::string& page : pages)
+                sheets.insert(sheets.end(), static_cast<size_t>(copies), page);
+        } else {
+            for (int c = 0; c < copies; ++c)
+                sheets.insert(sheets.end(), pages.begin(), pages.end());
+        }
+    }
+    return sheets;
+}
+
+std::vector<int> PrinterJobStates()
+{
+    std::vector<int> states;
+    const char* uri = std::getenv("PRIVATE_IPP_URI");
+    if (uri == nullptr)
+        return states;
+    char scheme[32], user[64], host[256], resource[256];
+    int port = 0;
+    httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host, &port,
+                    resource, sizeof resource);
+    http_t* http = httpConnect2(host, port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+    if (http == nullptr)
+        return states;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+    ipp_t* response = cupsDoRequest(http, request, resource);
+    for (ipp_attribute_t* attr = ippFindAttribute(response, "job-state", IPP_TAG_ENUM); attr;
+         attr = ippFindNextAttribute(response, "job-state", IPP_TAG_ENUM))
+        states.push_back(ippGetInteger(attr, 0));
+    ippDelete(response);
+    httpClose(http);
+    return states;
+}
+
+TInkBox InkBox(const std::string& pdf, int page)
+{
+    const std::string n = std::to_string(page);
+    const std::string pgm = Shell("pdftoppm -r 72 -f " + n + " -l " + n + " -gray '" + pdf + "'");
+    // Binary PGM: "P5\n<width> <height>\n<max>\n" then one byte a pixel.
+    int width = 0, height = 0, max = 0, header = 0;
+    TInkBox box;
+    if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &header) != 3)
+        return box;
+    const size_t start = static_cast<size_t>(header) + 1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const size_t at = start + static_cast<size_t>(y) * width + x;
+            if (at >= pgm.size() || static_cast<unsigned char>(pgm[at]) >= 128)
+                continue;
+            box.Left = box.Left < 0 ? x : std::min(box.Left, x);
+            box.Top = box.Top < 0 ? y : box.Top;
+            box.Right = std::max(box.Right, x);
+            box.Bottom = y;
+        }
+    }
+    if (box.Left >= 0) {
+        box.FromRight = width - 1 - box.Right;
+        box.FromBottom = height - 1 - box.Bottom;
+    }
+    return box;
 }

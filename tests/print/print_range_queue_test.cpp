@@ -16,26 +16,6 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-// The text of each page of a PDF file, blanks at the ends removed.
-Texts PageTexts(const std::string& path)
-{
-    const std::string all = Shell("pdftotext -layout '" + path + "' - 2>/dev/null");
-    Texts pages;
-    std::stringstream in(all);
-    std::string page;
-    while (std::getline(in, page, '\f')) {
-        const size_t b = page.find_first_not_of(" \n");
-        const size_t e = page.find_last_not_of(" \n");
-        pages.push_back(b == std::string::npos ? "" : page.substr(b, e - b + 1));
-    }
-    return pages;
-}
-
-bool Landscape(const TPdfPage& page)
-{
-    return (page.Width > page.Height) != (page.Rotation % 180 != 0);
-}
-
 // A report object in file mode, as the viewer's, printing on the office
 // queue as the shared printer device.
 class PrintRangeOnQueue : public testing::Test {
@@ -105,7 +85,7 @@ TEST_F(PrintRangeOnQueue, TheRangeChoosesThePagesOfOneJobWithTheHeadersCopies)
         ASSERT_EQ(jobs.size(), 1u);
         EXPECT_EQ(jobs[0].Title, "Orvel Report");
         EXPECT_EQ(jobs[0].Attributes.at("copies"), c.jobCopies);
-        EXPECT_EQ(PageTexts(SpooledDocument(jobs[0].Id)), c.printed);
+        EXPECT_EQ(PdfPageTexts(SpooledDocument(jobs[0].Id)), c.printed);
     }
 }
 
@@ -127,7 +107,7 @@ TEST_F(PrintRangeOnQueue, ADamagedPageEndsTheJobWithThePagesBeforeItSubmitted)
     EXPECT_FALSE(Device->InJob);
     const std::vector<TJob> jobs = NewJobs();
     ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(PageTexts(SpooledDocument(jobs[0].Id)), (Texts{"Page 1", ""})) << "page 3 is not replayed";
+    EXPECT_EQ(PdfPageTexts(SpooledDocument(jobs[0].Id)), (Texts{"Page 1", ""})) << "page 3 is not replayed";
 }
 
 TEST_F(PrintRangeOnQueue, HeaderAndPageOrientationReachThePagesThatFollow)
@@ -230,7 +210,7 @@ TEST_F(PrintRangeOnQueue, AHeadersOutputFileIsAskedOnceNoPrintsOnTheQueueYesWrit
     Report->PrintRange(0, 0, 0);
     EXPECT_EQ(UI->Messages.size(), 2u);
     EXPECT_EQ(Submitted(), 0u) << "Yes: into the file only";
-    EXPECT_EQ(PageTexts(path), (Texts{"Page 1", "Page 2"}));
+    EXPECT_EQ(PdfPageTexts(path), (Texts{"Page 1", "Page 2"}));
     EXPECT_FALSE(Device->OutputFile()) << "the file lasts for that job";
 
     // The next job asks again; No prints on the queue, not into the file.
@@ -260,7 +240,7 @@ TEST_F(PrintRangeOnQueue, TheJobsOfOneUncollatedCommandFillOneFileInTheirOrder)
     }
     EXPECT_EQ(UI->Messages.size(), 1u) << "asked once for four jobs";
     EXPECT_EQ(Submitted(), 0u);
-    EXPECT_EQ(PageTexts(path), (Texts{"Page 2", "Page 2", "Page 3", "Page 3"}));
+    EXPECT_EQ(PdfPageTexts(path), (Texts{"Page 2", "Page 2", "Page 3", "Page 3"}));
     EXPECT_FALSE(Device->OutputFile());
     EXPECT_TRUE(TempFiles("orvel-print").empty());
 }

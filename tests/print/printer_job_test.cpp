@@ -41,12 +41,6 @@ void DrawSomething(TRPPrinterDevice& device)
     canvas.TextOut(100, 700, "Orvel");
 }
 
-bool Landscape(const TPdfPage& page)
-{
-    const bool turned = page.Rotation % 180 != 0;
-    return (page.Width > page.Height) != turned;
-}
-
 } // namespace
 
 TEST(PrinterJob, PagesToAnOutputFileMakeAValidPdfLeavingNoTemporaryFile)
@@ -292,30 +286,6 @@ TEST(PrinterJob, RawDataGoesAheadOfThePagesAsARawDocumentOfTheSameJob)
     std::filesystem::remove(path);
 }
 
-namespace {
-
-// The first dark pixel of page 1, rendered at 72 dpi (one pixel a point),
-// scanning rows from the top; (-1, -1) when there is none.
-std::pair<int, int> FirstInk(const std::string& pdf)
-{
-    const std::string pgm = Shell("pdftoppm -r 72 -f 1 -l 1 -gray '" + pdf + "'");
-    // Binary PGM: "P5\n<width> <height>\n<max>\n" then one byte a pixel.
-    int width = 0, height = 0, max = 0, header = 0;
-    if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &header) != 3)
-        return {-1, -1};
-    const size_t start = static_cast<size_t>(header) + 1;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const size_t at = start + static_cast<size_t>(y) * width + x;
-            if (at < pgm.size() && static_cast<unsigned char>(pgm[at]) < 128)
-                return {x, y};
-        }
-    }
-    return {-1, -1};
-}
-
-} // namespace
-
 TEST(PrinterJob, TheCanvasOriginIsTheCornerOfThePrintableArea)
 {
     REQUIRE_PRIVATE_SCHEDULER();
@@ -329,7 +299,9 @@ TEST(PrinterJob, TheCanvasOriginIsTheCornerOfThePrintableArea)
     canvas.FillRect(TRect{0, 0, 600, 600});
     device->CloseDoc();
     // A4's printable area starts 18 points from the left, 36 from the top.
-    EXPECT_EQ(FirstInk(path), (std::pair{18, 36}));
+    const TInkBox ink = InkBox(path, 1);
+    EXPECT_EQ(ink.Left, 18);
+    EXPECT_EQ(ink.Top, 36);
     std::filesystem::remove(path);
 }
 

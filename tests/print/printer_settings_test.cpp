@@ -58,7 +58,8 @@ TEST(PrinterSettings, OfficeRecordListsAndMetricsComeFromItsPpd)
     EXPECT_EQ(device->GetMarginsPx(), (TRect{300, 150, 300, 150}));
 }
 
-TEST(PrinterSettings, PlainHasNoDuplexCollationOrColour)
+// Its PPD has no Collate option, but the scheduler collates on every queue.
+TEST(PrinterSettings, PlainHasNoDuplexOrColourButCollates)
 {
     REQUIRE_PRIVATE_SCHEDULER();
     auto device = DeviceOn("plain");
@@ -66,13 +67,14 @@ TEST(PrinterSettings, PlainHasNoDuplexCollationOrColour)
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->dmPaperSize, 1);
     EXPECT_FALSE(device->CanDuplex());
-    EXPECT_FALSE(device->CanCollate());
+    EXPECT_TRUE(device->CanCollate());
     EXPECT_FALSE(device->HasPaper(256));
-    device->PutCollate(true);
     device->PutDuplex(dpVertical);
-    EXPECT_FALSE(device->GetCollate());
     EXPECT_EQ(device->GetDuplex(), dpSimplex);
     EXPECT_FALSE(device->SettingsDirty());
+    device->PutCollate(true);
+    EXPECT_TRUE(device->GetCollate());
+    EXPECT_TRUE(device->SettingsDirty());
     EXPECT_EQ(device->GetDpiX(), 300);
     EXPECT_EQ(device->ContextColorCount(), 2);
     TPoint smallest, largest;

@@ -8,6 +8,7 @@
 #include "platform/base/exceptions.h"
 #include "report/print_command.h"
 #include "report/print_job_fixture.h"
+#include "support/scoped_system_ansi.h"
 
 namespace {
 
@@ -208,13 +209,11 @@ protected:
     void SetUp() override
     {
         PrintJobTest::SetUp();
-        TCodePage::SetSystemAnsiOverride(1252);
         Folder = std::filesystem::temp_directory_path() / ("orvel-out-" + std::to_string(::getpid()));
         std::filesystem::create_directories(Folder);
     }
     void TearDown() override
     {
-        TCodePage::SetSystemAnsiOverride(0);
         std::filesystem::remove_all(Folder);
     }
 
@@ -228,6 +227,8 @@ protected:
         UI->OnProcessMessages = [this] { SeenOutputFile = Report->OutputFile; };
     }
 
+    // Header names are decoded as the Western code page whatever the locale.
+    TScopedSystemAnsi Ansi{1252};
     std::filesystem::path Folder;
     std::string SeenOutputFile;
 };

@@ -125,8 +125,7 @@ TEST(ReaderPageIndex, EveryWalkEndsWhereTheLinksLead)
     for (const auto& [what, damage] : files) {
         TRelFile file = NumberedPages(6);
         damage(file);
-        TBytesReader indexed(file), walked(file);
-        walked.Reader.UsePageIndex = false;
+        TBytesReader indexed(file), walked(file, TPageWalk::LinksOnly);
         Step(indexed, -1), Step(walked, -1);
         for (size_t i = 0; i < targets.size(); ++i) {
             const TOutcome a = Step(indexed, targets[i]);

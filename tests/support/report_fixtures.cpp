@@ -47,7 +47,8 @@ TRelFile NumberedPages(int pages, int32_t version)
     return file;
 }
 
-TBytesReader::TBytesReader(std::vector<uint8_t> bytes) : Stream(std::move(bytes))
+TBytesReader::TBytesReader(std::vector<uint8_t> bytes, TPageWalk walk)
+    : Stream(std::move(bytes)), Reader(nullptr, walk)
 {
     Reader.SetStreamMode(smUser);
     Reader.Stream = &Stream;

@@ -50,8 +50,11 @@ TRelFile NumberedPages(int pages, int32_t version = 2018);
 // A reader over bytes held in memory, through the owner-supplied stream
 // mode. The stream outlives the reader.
 struct TBytesReader {
-    explicit TBytesReader(std::vector<uint8_t> bytes);
-    explicit TBytesReader(const TRelFile& file) : TBytesReader(file.Build()) {}
+    explicit TBytesReader(std::vector<uint8_t> bytes, TPageWalk walk = TPageWalk::Indexed);
+    explicit TBytesReader(const TRelFile& file, TPageWalk walk = TPageWalk::Indexed)
+        : TBytesReader(file.Build(), walk)
+    {
+    }
 
     TMemoryStream Stream;
     TFilePrinter Reader;

@@ -6,9 +6,10 @@
 
 #include "platform/base/ui_services.h"
 
-// UI services without a screen, for tests and the command-line tool. It
-// records every message box and answers questions from a queue of scripted
-// answers (or a default answer when the queue is empty).
+// UI services without a screen, for tests and benchmarks (the command-line
+// tool has its own, which write messages to standard error). It records
+// every message box and answers questions from a queue of scripted answers
+// (or a default answer when the queue is empty).
 class TScriptedUI : public TUIServices {
 public:
     struct Message {

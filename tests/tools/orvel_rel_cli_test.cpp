@@ -253,6 +253,7 @@ TEST_F(OrvelRelCli, FilesThatCannotBeOpenedGiveTheSystemsReason)
         {"render", "/nonexistent/x.REL", "No such file or directory", " --page 1 -o /nonexistent/p.png"},
         {"info", dir, "Is a directory"},
         {"render", dir, "Is a directory", " --page 1 -o /nonexistent/p.png"},
+        {"render", dir, "Is a directory", " --pages 1-2 --jobs 2 -o /nonexistent/p%d.png"},
         // Through the preview, which reads the file its own way.
         {"render", dir, "Is a directory", " --page 1 --frame -o /nonexistent/p.png"},
     };

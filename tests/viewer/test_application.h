@@ -3,8 +3,8 @@
 
 #include "viewer/viewer_application.h"
 
-// The one application object of a test process, the viewer's own, made on
-// first use (the platform is offscreen under CTest). Tests install their
+// The one application object of a test process, the viewer's own, made by
+// the test main (the platform is offscreen under CTest). Tests install their
 // scripted UI services over the Qt ones it brings. It is never destroyed:
 // destroying it from an exit handler runs after Qt's own statics are gone.
 inline QApplication& TestApplication()

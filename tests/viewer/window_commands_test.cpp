@@ -215,11 +215,10 @@ TEST_F(WindowCommandsTest, DesktopKeysRunTheToolbarCommands)
 TEST(RouteHelpCommand, ContextCommandsOpenTheFileOthersDoNothing)
 {
     std::vector<THelpCall> calls;
-    THtmlHelpFunction previous = SetHtmlHelpFunction(
-        [&](const std::string& file, int command, uint32_t data) {
-            calls.push_back({file, command, data});
-            return false;
-        });
+    TScopedHtmlHelp help([&](const std::string& file, int command, uint32_t data) {
+        calls.push_back({file, command, data});
+        return false;
+    });
     struct Case {
         uint32_t command;
         uintptr_t data;
@@ -237,5 +236,4 @@ TEST(RouteHelpCommand, ContextCommandsOpenTheFileOthersDoNothing)
         EXPECT_TRUE(RouteHelpCommand(nullptr, f, c.command, c.data)) << c.command;
         EXPECT_EQ(calls, c.expected) << c.command << " " << c.data;
     }
-    SetHtmlHelpFunction(std::move(previous));
 }

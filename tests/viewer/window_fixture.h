@@ -17,10 +17,12 @@
 #include <QTest>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/report_fixtures.h"
+#include "support/scoped_html_help.h"
 #include "test_application.h"
 #include "viewer/application_help.h"
 #include "viewer/fview_rel.h"
@@ -132,8 +134,7 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FPreviousHelp = SetHtmlHelpFunction([this](const std::string& file, int command,
-                                                   uint32_t data) {
+        FHelp.emplace([this](const std::string& file, int command, uint32_t data) {
             HelpCalls.push_back({file, command, data});
             return true;
         });
@@ -143,7 +144,7 @@ protected:
         Shown.ReadShownWindows();
         EXPECT_TRUE(Shown.English().isEmpty()) << "English in the window: " << Shown.English().join(" / ").toStdString();
         Window.reset();
-        SetHtmlHelpFunction(std::move(FPreviousHelp));
+        FHelp.reset();
     }
 
     // Makes the window as the program does, with these arguments after
@@ -220,5 +221,5 @@ protected:
     int Drawings = 0;
 
 private:
-    THtmlHelpFunction FPreviousHelp;
+    std::optional<TScopedHtmlHelp> FHelp;
 };

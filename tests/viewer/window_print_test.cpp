@@ -17,19 +17,6 @@
 
 namespace {
 
-std::vector<std::string> PageTexts(const std::string& path)
-{
-    std::vector<std::string> pages;
-    std::stringstream in(Shell("pdftotext -layout '" + path + "' - 2>/dev/null"));
-    std::string page;
-    while (std::getline(in, page, '\f')) {
-        const size_t b = page.find_first_not_of(" \n");
-        const size_t e = page.find_last_not_of(" \n");
-        pages.push_back(b == std::string::npos ? "" : page.substr(b, e - b + 1));
-    }
-    return pages;
-}
-
 // The dialog as a user leaves it: pages from..to, copies, collation.
 std::function<bool(TPrintDialogRequest&)> Choose(int32_t from, int32_t to, int32_t copies, bool collate)
 {
@@ -87,7 +74,7 @@ protected:
     {
         std::vector<std::vector<std::string>> jobs;
         for (const TJob& job : JobsSince("office", Before))
-            jobs.push_back(PageTexts(SpooledDocument(job.Id)));
+            jobs.push_back(PdfPageTexts(SpooledDocument(job.Id)));
         return jobs;
     }
 
@@ -161,7 +148,7 @@ TEST_F(WindowPrint, CollatedCopiesAreWholeFileJobsWithTheHeadersCopies)
     const std::vector<TJob> jobs = JobsSince("office", Before);
     ASSERT_EQ(jobs.size(), 2u);
     for (const TJob& job : jobs) {
-        EXPECT_EQ(PageTexts(SpooledDocument(job.Id)), (std::vector<std::string>{"Page 2", "Page 3"}));
+        EXPECT_EQ(PdfPageTexts(SpooledDocument(job.Id)), (std::vector<std::string>{"Page 2", "Page 3"}));
         EXPECT_EQ(job.Attributes.at("copies"), "1") << "the header's copies";
     }
     EXPECT_EQ(w.Printer().FirstPage, 1);

@@ -28,6 +28,9 @@ struct TCliCommand {
     // The command asks the print system for printers: its client library
     // is opened while Qt and the fonts start. The others never load it.
     bool UsesPrinters = false;
+    // The command draws text: main makes the Qt GUI application that fonts
+    // are realised through (off-screen without a display) before it runs.
+    bool UsesFonts = false;
 };
 
 // Thrown once the error has already reached standard error, shown as a

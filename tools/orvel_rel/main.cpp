@@ -1,5 +1,6 @@
 // orvel-rel: the command-line companion of the viewer. Each subcommand is
 // a file of its own in this folder (see cli_command.h).
+#include <QGuiApplication>
 #include <algorithm>
 #include <iostream>
 #include <thread>
@@ -62,6 +63,18 @@ int main(int argc, char** argv)
     std::jthread printSystem;
     if (command->UsesPrinters)
         printSystem = std::jthread([] { (void)Cups(); });
+    if (command->UsesFonts) {
+        PrepareFontSystem(/*offscreen=*/true);
+        // Qt sees only the program's name: the command's arguments are ours.
+        static int guiArgc = 1;
+        static char guiName[] = "orvel-rel";
+        static char* guiArgv[] = {guiName, nullptr};
+        // Never destroyed: Qt's font database ends fontconfig's
+        // configuration with the application, while the face look-ahead
+        // thread and the fonts may still use it until the process ends.
+        static QGuiApplication* application = new QGuiApplication(guiArgc, guiArgv);
+        (void)application;
+    }
     try {
         return command->Run(args, std::cout, std::cerr);
     } catch (const ECliReported&) {

@@ -11,7 +11,6 @@
 #include "orvel_rel/cli_command.h"
 #include "orvel_rel/page_failures.h"
 #include "orvel_rel/page_range.h"
-#include "platform/text/font_face.h"
 #include "report/file_printer.h"
 #include "report/pdf_export.h"
 #include "report/file_printer_decode_image.h"
@@ -65,7 +64,6 @@ int RunPdf(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 1;
     }
     request.OnDecodeImage = FilePrinterDecodeImage;
-    EnsureFontSystem();
     // A file that cannot be opened is reported with the system's reason
     // before anything is written.
     OpenReport(request.FileName);
@@ -84,6 +82,6 @@ const TCliRegistration reg(
      "  --dpi D       drawing resolution, 72 to 2400 (default 600)\n"
      "  --keep-going  leave a page that cannot be drawn blank, name it at the end\n"
      "                and exit with 2; without it such a page stops the export\n",
-     RunPdf});
+     RunPdf, /*UsesPrinters=*/false, /*UsesFonts=*/true});
 
 } // namespace

@@ -8,14 +8,11 @@
 #include "orvel_rel/cli_ui.h"
 #include "platform/base/exceptions.h"
 #include "preview/file_preview.h"
+#include "preview/grid_look.h"
 #include "preview/headless_scroll_box.h"
 #include "report/file_printer_decode_image.h"
 
 namespace {
-
-// The window's grid: one centimetre to four places, in grey.
-constexpr double GridStep = 0.3937;
-constexpr TColor GridColor = 0x808080;
 
 TRulerType ParseRuler(const std::string& text)
 {
@@ -80,12 +77,8 @@ QImage RenderPreviewPage(const std::string& file, const TRenderRequest& request,
     preview.SetScrollBox(&box);
     preview.RulerType = options.Ruler;
     preview.SetShadowDepth(options.Shadow);
-    if (options.Grid) {
-        TPen pen;
-        pen.Color = GridColor;
-        preview.SetGridPen(pen);
-        preview.GridHoriz = preview.GridVert = GridStep;
-    }
+    if (options.Grid)
+        ShowGrid(preview, true);
     preview.SetZoomFactor(request.ZoomPercent);
 
     {

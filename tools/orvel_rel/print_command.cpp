@@ -225,14 +225,16 @@ int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     report.SetStreamMode(smFile);
     report.FileName = options.File;
     TPrintUIScope scope(err, options, report);
+    TPrintResult result;
     {
-        TPrintCommand command(report);
+        // Copies typed here are the copies in all, also a single one.
+        TPrintCommand command(report, options.Copies ? TCopyCount::Exact : TCopyCount::HeaderForOne);
         if (!to.empty())
             report.SetCommandOutputFile(to);
         if (!options.Pages && !options.Copies) {
             if (options.Collate)
                 report.SetCollate(true);
-            command.RunOnce();
+            result = command.RunOnce();
         } else {
             if (options.Pages) {
                 report.FirstPage = options.Pages->first;
@@ -240,10 +242,10 @@ int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
             }
             report.SetCopies(options.Copies.value_or(1));
             report.SetCollate(options.Collate);
-            command.Run(pageCount);
+            result = command.Run(pageCount);
         }
     }
-    return scope.UI().Errors > 0 ? 1 : 0;
+    return scope.UI().Errors > 0 || result.PagesFailed > 0 || result.Cancelled ? 1 : 0;
 }
 
 const TCliRegistration reg(
@@ -252,7 +254,7 @@ const TCliRegistration reg(
      .Help = "  FILE           the report file\n"
              "  --printer NAME the printer (default: the system's default printer)\n"
              "  --pages A-B    only pages A to B (one page: A)\n"
-             "  --copies N     N copies, counted by the print command\n"
+             "  --copies N     N copies in all, counted by the print command\n"
              "  --collate      collated copies (whole runs of the range)\n"
              "  --to OUT       print into the file OUT instead of onto paper (needs a printer)\n"
              "  --yes          answer Yes when the report asks to print into the file it names\n"

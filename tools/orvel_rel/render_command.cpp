@@ -21,7 +21,6 @@
 #include "orvel_rel/preview_render.h"
 #include "orvel_rel/render_range.h"
 #include "platform/canvas/bitmap.h"
-#include "platform/text/font_face.h"
 #include "report/page_session.h"
 
 namespace {
@@ -119,9 +118,6 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     options.Format = OutputFormat(options.Out);
     if (!QImageWriter::supportedImageFormats().contains(options.Format))
         throw std::runtime_error(std::string("this system's Qt cannot write ") + options.Format);
-    // Fonts are realised through Qt's font database, which needs a GUI
-    // application; without a display the offscreen platform serves.
-    EnsureFontSystem();
     const QImage image =
         frame.Any() ? RenderPreviewPage(options.File, RequestOf(options), frame, err)
                     : RenderPage(options, err);
@@ -147,6 +143,6 @@ const TCliRegistration reg(
      "  --jobs N    draw the range on N threads; the pictures do not depend on N\n"
      "  --keep-going  with --pages, go on past a page that cannot be drawn: it gets\n"
      "              no picture, and every such page is named at the end (exit 2)\n",
-     RunRender});
+     RunRender, /*UsesPrinters=*/false, /*UsesFonts=*/true});
 
 } // namespace

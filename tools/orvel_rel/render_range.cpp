@@ -36,8 +36,7 @@
 #include "platform/canvas/bitmap.h"
 #include "platform/canvas/canvas.h"
 #include "platform/render/raster_sink.h"
-#include "platform/text/font_face.h"
-#include "platform/text/realized_font.h"
+#include "platform/text/font_thread_scope.h"
 
 namespace {
 
@@ -293,7 +292,6 @@ std::vector<TPageFailure> RenderRange(const std::string& file, const std::string
     const char* format = pattern == "-" ? nullptr : OutputFormat(pattern);
     if (format && !QImageWriter::supportedImageFormats().contains(format))
         throw std::runtime_error(std::string("this system's Qt cannot write ") + format);
-    EnsureFontSystem();
 
     const TJobSettings job{file, dpi, zoom, JobStartTime()};
     // The first worker opens the file on this thread, so that a file that
@@ -329,11 +327,10 @@ std::vector<TPageFailure> RenderRange(const std::string& file, const std::string
         std::vector<std::thread> threads;
         for (size_t k = 0; k < starts.size(); ++k) {
             threads.emplace_back([&, k] {
+                // Fonts and faces made on the thread go with its scope.
+                const TFontThreadScope fonts;
                 RunThread(rangeJob, k, workers[k], results[k]);
-                // Fonts and faces made on a thread go with it, while Qt's
-                // FreeType state of the thread is still up.
                 workers[k].reset();
-                TRealizedFont::ReleaseThreadFonts();
             });
         }
         for (std::thread& t : threads)

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -59,10 +60,11 @@ const TCupsLibrary& TCupsLibrary::Instance()
     return *process.Library;
 }
 
-void TCupsLibrary::UseFile(const std::string& file)
+std::string TCupsLibrary::ExchangeFile(const std::string& file)
 {
     TInstance& process = Process();
     std::lock_guard<std::mutex> lock(process.Lock);
-    process.File = file.empty() ? DefaultFile : file;
+    std::string previous = std::exchange(process.File, file.empty() ? DefaultFile : file);
     process.Library.reset();
+    return previous;
 }

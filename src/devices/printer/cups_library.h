@@ -10,7 +10,7 @@
     F(cupsFindDestSupported) F(cupsFindDestDefault) F(cupsCheckDestSupported) F(cupsGetDestMediaDefault)    \
     F(cupsGetDestMediaCount) F(cupsGetDestMediaByIndex) F(cupsLocalizeDestMedia) F(cupsLocalizeDestValue)   \
     F(cupsGetPPD2) F(cupsCreateJob) F(cupsStartDocument) F(cupsWriteRequestData) F(cupsFinishDocument)      \
-    F(cupsCancelJob2) F(cupsLastErrorString) F(cupsAddOption) F(cupsFreeOptions)                            \
+    F(cupsCancelJob2) F(cupsLastError) F(cupsLastErrorString) F(cupsAddOption) F(cupsFreeOptions) F(cupsGetOption)                            \
     F(ippGetBoolean) F(ippGetCount) F(ippGetRange) F(ippGetResolution) F(ippGetString) F(ippGetValueTag)    \
     F(pwgMediaForPWG)                                                                                       \
     F(ppdOpenFile) F(ppdClose) F(ppdMarkDefaults) F(ppdFindOption) F(ppdFindChoice) F(ppdFindMarkedChoice)  \
@@ -39,10 +39,6 @@ public:
 
     // The process's library, opened on the first call.
     static const TCupsLibrary& Instance();
-    // Opens another file from the next call of Instance() on (the default
-    // one again when empty). For tests; no reference to the previous
-    // instance may be held across it.
-    static void UseFile(const std::string& file);
 
 // The deprecated PPD functions are the interface CUPS offers for queues
 // with a driver.
@@ -54,6 +50,13 @@ public:
 #pragma GCC diagnostic pop
 
 private:
+    // Opens file (the default one when empty) from the next call of
+    // Instance() on and returns the file it replaces. Only the scoped
+    // override of the tests calls it; no reference to the previous
+    // instance may be held across it.
+    friend class TScopedCupsLibrary;
+    static std::string ExchangeFile(const std::string& file);
+
     std::string FProblem;
 };
 

@@ -121,7 +121,6 @@ std::optional<TPrinterCapabilities> ReadIppCapabilities(const std::string& desti
     caps.Duplex = Supports(dest, info, "sides", "two-sided-long-edge");
     const std::string sides = DefaultOf(dest, info, "sides");
     caps.DefaultDuplex = sides == "two-sided-long-edge" ? 2 : sides == "two-sided-short-edge" ? 3 : 1;
-    caps.Collate = Supports(dest, info, "multiple-document-handling", "separate-documents-collated-copies");
     caps.DefaultCollate = DefaultOf(dest, info, "multiple-document-handling") == "separate-documents-collated-copies";
     caps.DefaultLandscape = DefaultOf(dest, info, "orientation-requested") == "4";
     caps.MaxCopies = 1;

@@ -1,9 +1,10 @@
 #include "devices/printer/job_submission.h"
 
 #include "devices/dev_mode.h"
+#include "devices/printer/cups_destinations.h"
 #include "devices/printer/cups_library.h"
+#include "devices/printer/print_system_error.h"
 #include "devices/printer/printer_capabilities.h"
-#include "platform/base/exceptions.h"
 #include "platform/base/message_hook.h"
 
 namespace {
@@ -48,10 +49,11 @@ TJobSubmission::TJobSubmission(std::string destination, const TPrinterCapabiliti
 void TJobSubmission::Submit(TPrintDocument& document)
 {
     if (!Cups().Loaded())
-        throw EReportError(TransText("Cannot create the print job on " + FDestination + ": " + Cups().Problem()));
+        throw EPrintSystemError(TransText("Cannot create the print job on " + FDestination + ": " + Cups().Problem()),
+                                FDestination, Cups().Problem(), true);
     auto& runs = document.Runs();
     const int copies = FSettings.dmCopies > 0 ? FSettings.dmCopies : 1;
-    const bool collate = FCaps.Collate && FSettings.dmCollate == 1;
+    const bool collate = FSettings.dmCollate == 1;
     if (runs.size() > 1 && collate && copies > 1) {
         // 1, 2, 3, 1, 2, 3: each copy of the whole document in turn.
         for (int copy = 0; copy < copies; ++copy) {
@@ -83,7 +85,7 @@ void TJobSubmission::SubmitRun(TPrintDocument::TRun& run, int copies, bool colla
             options.Add("InputSlot", source->Keyword);
         if (FCaps.Duplex)
             options.Add("Duplex", PpdDuplex(FSettings.dmDuplex));
-        if (FCaps.Collate)
+        if (FCaps.PpdCollate)
             options.Add("Collate", collate ? "True" : "False");
     } else {
         if (!run.MediaKeyword.empty())
@@ -92,17 +94,20 @@ void TJobSubmission::SubmitRun(TPrintDocument::TRun& run, int copies, bool colla
             options.Add("media-source", source->Keyword);
         if (FCaps.Duplex)
             options.Add("sides", IppSides(FSettings.dmDuplex));
-        if (FCaps.Collate)
-            options.Add("multiple-document-handling",
-                        collate ? "separate-documents-collated-copies" : "separate-documents-uncollated-copies");
     }
+    options.Add("multiple-document-handling",
+                collate ? "separate-documents-collated-copies" : "separate-documents-uncollated-copies");
     const int jobId = Cups().cupsCreateJob(CUPS_HTTP_DEFAULT, FDestination.c_str(), FTitle.c_str(), options.Count(),
                                            options.Options());
     if (jobId <= 0)
         Fail("create the print job", 0);
+    ++FJobsCreated;
     // Pass-through bytes go first, as a raw document of the same job: they
-    // are meant for the printer before the pages.
-    if (!run.Raw.empty())
+    // are meant for the printer before the pages. A queue that refuses raw
+    // documents would be left holding a job without its pages.
+    if (!run.Raw.empty() && !FCaps.RawDocuments)
+        FDroppedRaw = true;
+    else if (!run.Raw.empty())
         SendRaw(jobId, run.Raw, false);
     SendFile(jobId, *run.File, true);
 }
@@ -146,9 +151,19 @@ void TJobSubmission::SendFile(int jobId, QFileDevice& file, bool last)
 
 void TJobSubmission::Fail(const std::string& what, int jobId)
 {
-    const char* error = Cups().cupsLastErrorString();
-    const std::string reason = error ? error : "unknown error";
+    const TCupsLibrary& cups = Cups();
+    const ipp_status_t status = cups.cupsLastError();
+    const char* error = cups.cupsLastErrorString();
+    const std::string reason = error && *error ? error : "unknown error";
+    // A scheduler that cannot be reached leaves the system's reason for the
+    // failed connection ("No such file or directory" for a socket that is
+    // gone), which says nothing to the user on its own. A lost connection
+    // counts as an internal error, so the queue is asked for once more.
+    const bool notAnswering = status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
+                              (status == IPP_STATUS_ERROR_INTERNAL && !TCupsDestinations::Exists(FDestination));
+    const std::string shown = notAnswering ? "the print system is not answering (" + reason + ")" : reason;
     if (jobId > 0)
-        Cups().cupsCancelJob2(CUPS_HTTP_DEFAULT, FDestination.c_str(), jobId, 0);
-    throw EReportError(TransText("Cannot " + what + " on " + FDestination + ": " + reason));
+        cups.cupsCancelJob2(CUPS_HTTP_DEFAULT, FDestination.c_str(), jobId, 0);
+    throw EPrintSystemError(TransText("Cannot " + what + " on " + FDestination + ": " + shown), FDestination, reason,
+                            notAnswering);
 }

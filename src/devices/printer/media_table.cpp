@@ -59,20 +59,41 @@ constexpr std::array<TMediaTable::TPaperSize, 44> Papers{{
 
 struct TBinName {
     uint16_t Code;
-    const char* Keyword;
+    const char* Ppd; // InputSlot choice of a PPD, as CUPS also writes it for driverless queues
+    const char* Ipp; // media-source keyword, or none
 };
 
-// Windows paper-source codes under the keywords PPDs and IPP printers use.
-constexpr std::array<TBinName, 27> Bins{{
-    {1, "Upper"},         {1, "top"},          {1, "tray-1"},       {1, "Tray1"},
-    {2, "Lower"},         {2, "bottom"},       {2, "tray-2"},       {2, "Tray2"},
-    {3, "Middle"},        {3, "middle"},       {4, "Manual"},       {4, "ManualFeed"},
-    {5, "Envelope"},      {6, "EnvManual"},    {6, "manual-envelope"},
-    {7, "Auto"},          {7, "AutoSelect"},   {8, "Tractor"},      {9, "SmallFormat"},
-    {10, "LargeFormat"},  {11, "LargeCapacity"}, {11, "large-capacity"},
-    {14, "Cassette"},     {15, "FormSource"},  {4, "by-pass-tray"}, {1, "main"},
-    {3, "tray-3"},
+// Windows paper-source codes under the names PPDs and IPP printers give the
+// same source.
+constexpr std::array<TBinName, 21> Bins{{
+    {1, "Upper", "top"},
+    {1, "Tray1", "tray-1"},
+    {1, "Main", "main"},
+    {2, "Lower", "bottom"},
+    {2, "Tray2", "tray-2"},
+    {3, "Middle", "middle"},
+    {3, "Tray3", "tray-3"},
+    {4, "Manual", "manual"},
+    {4, "ManualFeed", nullptr},
+    {4, "ByPassTray", "by-pass-tray"},
+    {5, "Envelope", "envelope"},
+    {6, "EnvManual", nullptr},
+    {6, "ManualEnvelope", "manual-envelope"},
+    {7, "Auto", "auto"},
+    {7, "AutoSelect", nullptr},
+    {8, "Tractor", nullptr},
+    {9, "SmallFormat", nullptr},
+    {10, "LargeFormat", nullptr},
+    {11, "LargeCapacity", "large-capacity"},
+    {14, "Cassette", nullptr},
+    {15, "FormSource", nullptr},
 }};
+
+bool SameKeyword(std::string_view keyword, const char* name)
+{
+    return name && keyword.size() == std::char_traits<char>::length(name) &&
+           strncasecmp(keyword.data(), name, keyword.size()) == 0;
+}
 
 bool SameMm(double a, double b)
 {
@@ -104,8 +125,7 @@ std::optional<TMediaTable::TPaperSize> TMediaTable::PaperSizeForCode(uint16_t co
 std::optional<uint16_t> TMediaTable::BinCodeForKeyword(std::string_view keyword)
 {
     for (const TBinName& bin : Bins) {
-        if (keyword.size() == std::char_traits<char>::length(bin.Keyword) &&
-            strncasecmp(keyword.data(), bin.Keyword, keyword.size()) == 0)
+        if (SameKeyword(keyword, bin.Ppd) || SameKeyword(keyword, bin.Ipp))
             return bin.Code;
     }
     return std::nullopt;

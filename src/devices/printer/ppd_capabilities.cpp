@@ -90,7 +90,7 @@ void ReadDuplexAndCollate(ppd_file_t* ppd, TPrinterCapabilities& caps)
         }
     }
     if (cups.ppdFindOption(ppd, "Collate")) {
-        caps.Collate = true;
+        caps.PpdCollate = true;
         ppd_choice_t* marked = cups.ppdFindMarkedChoice(ppd, "Collate");
         caps.DefaultCollate = marked && std::strcmp(marked->choice, "True") == 0;
     }

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
+#include <string_view>
 
 #include "devices/printer/cups_library.h"
 #include "devices/printer/media_table.h"
@@ -13,24 +15,55 @@ namespace {
 // Most copies when the scheduler does not say (its own default limit).
 constexpr int32_t SchedulerMaxCopies = 9999;
 
-// The copies limit the scheduler reports for the destination.
-int32_t MaxCopiesOf(const std::string& destination)
+// A queue whose backend hands the job on to an IPP printer: the scheduler
+// takes a raw document for it, but the printer gets it as a document of its
+// own, in a format it may refuse, and then holds the job without its pages.
+bool ForwardsToIppPrinter(const TCupsLibrary& cups, cups_dest_t* dest)
+{
+    const char* uri = cups.cupsGetOption("device-uri", dest->num_options, dest->options);
+    if (!uri)
+        return false;
+    const std::string_view device(uri);
+    for (const char* scheme : {"ipp:", "ipps:", "ippusb:", "implicitclass:"}) {
+        if (device.rfind(scheme, 0) == 0)
+            return true;
+    }
+    return device.rfind("dnssd:", 0) == 0 && device.find("._ipp") != std::string_view::npos;
+}
+
+bool ListsRawFormat(const TCupsLibrary& cups, ipp_attribute_t* formats)
+{
+    for (int i = 0; formats && i < cups.ippGetCount(formats); ++i) {
+        const char* format = cups.ippGetString(formats, i, nullptr);
+        if (format && (std::strcmp(format, CUPS_FORMAT_RAW) == 0 || std::strcmp(format, "application/octet-stream") == 0))
+            return true;
+    }
+    return false;
+}
+
+// What the queue itself reports, whatever describes its printer: whether it
+// takes raw documents as far as its printer, and, for a queue with a PPD,
+// the copies limit.
+void ReadQueueAttributes(const std::string& destination, TPrinterCapabilities& caps)
 {
     const TCupsLibrary& cups = Cups();
+    if (caps.FromPpd)
+        caps.MaxCopies = SchedulerMaxCopies;
     cups_dest_t* dest = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, destination.c_str(), nullptr);
     if (!dest)
-        return SchedulerMaxCopies;
-    int32_t result = SchedulerMaxCopies;
+        return;
     if (cups_dinfo_t* info = cups.cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
-        if (ipp_attribute_t* copies = cups.cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "copies")) {
-            int upper = 0;
-            if (cups.ippGetValueTag(copies) == IPP_TAG_RANGE && cups.ippGetRange(copies, 0, &upper) >= 1 && upper >= 1)
-                result = upper;
-        }
+        ipp_attribute_t* copies = cups.cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "copies");
+        int upper = 0;
+        if (caps.FromPpd && copies && cups.ippGetValueTag(copies) == IPP_TAG_RANGE &&
+            cups.ippGetRange(copies, 0, &upper) >= 1 && upper >= 1)
+            caps.MaxCopies = upper;
+        caps.RawDocuments =
+            ListsRawFormat(cups, cups.cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "document-format")) &&
+            !ForwardsToIppPrinter(cups, dest);
         cups.cupsFreeDestInfo(info);
     }
     cups.cupsFreeDests(1, dest);
-    return result;
 }
 
 } // namespace
@@ -44,13 +77,13 @@ std::optional<TPrinterCapabilities> TPrinterCapabilities::Read(const std::string
         const std::string path = ppd;
         result = ReadPpdCapabilities(path);
         unlink(path.c_str());
-        if (result)
-            result->MaxCopies = MaxCopiesOf(destination);
     } else {
         result = ReadIppCapabilities(destination);
     }
-    if (result)
+    if (result) {
+        ReadQueueAttributes(destination, *result);
         result->AssignCodes();
+    }
     return result;
 }
 
@@ -87,9 +120,9 @@ TDevMode TPrinterCapabilities::DefaultSettings() const
     record.dmDuplex = Duplex ? DefaultDuplex : 1;
     if (Duplex)
         record.dmFields |= DM_DUPLEX;
+    // Every queue collates: the scheduler does it where the printer cannot.
     record.dmCollate = DefaultCollate ? 1 : 0;
-    if (Collate)
-        record.dmFields |= DM_COLLATE;
+    record.dmFields |= DM_COLLATE;
     return record;
 }
 

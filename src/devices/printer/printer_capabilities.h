@@ -47,7 +47,11 @@ public:
     int32_t Dpi = 0; // 0: none given
     bool Colour = true;
     bool Duplex = false;
-    bool Collate = false;
+    // The scheduler collates copies itself on every queue; this is whether
+    // the PPD has a Collate option of its own, sent beside the IPP choice.
+    bool PpdCollate = false;
+    // The queue takes a raw document (pass-through bytes for the printer).
+    bool RawDocuments = false;
     int32_t MaxCopies = 1;
     std::vector<TPrinterMedia> Media;
     std::vector<TPrinterSource> Sources;

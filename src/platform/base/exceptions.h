@@ -62,6 +62,13 @@ public:
     explicit EInvalidGraphic(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A font that cannot be found, loaded or realised (no face at all, no font
+// file, no GUI application to load glyphs with).
+class EFontError : public std::runtime_error {
+public:
+    explicit EFontError(const std::string& message) : std::runtime_error(message) {}
+};
+
 // An abstract operation was called on a class that does not provide it.
 class EAbstractError : public std::runtime_error {
 public:

@@ -14,7 +14,8 @@
 #include "platform/render/sink_geometry.h"
 #include "platform/text/realized_font.h"
 
-TRasterSink::TRasterSink(QImage& image) : FImage(&image)
+TRasterSink::TRasterSink(QImage& image, TGlyphPlacement placement)
+    : FPlacement(placement), FImage(&image)
 {
     if (!image.isNull() && image.format() != QImage::Format_RGB32 &&
         image.format() != QImage::Format_ARGB32_Premultiplied)
@@ -491,7 +492,7 @@ void TRasterSink::TextOut(const TDrawState& state, const TTextRun& run)
 
     // A run out of sight is not drawn, and of a run across the edge only
     // the glyphs that can reach the visible area are placed.
-    const TRunReach reach = PlaceAllGlyphs ? TRunReach{}
+    const TRunReach reach = FPlacement == TGlyphPlacement::All ? TRunReach{}
                                            : RunReach(run, visible.boundingRect(),
                                                       state.BkMode == bkOpaque);
     if (reach.Any)

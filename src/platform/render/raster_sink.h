@@ -15,17 +15,18 @@
 // sink and must not be replaced while a call runs.
 class QPainter;
 
+// Which glyphs of a text run the sink places: those that can reach the
+// visible area, or every one wherever it lies (for comparing the two).
+enum class TGlyphPlacement { Reachable, All };
+
 class TRasterSink : public CanvasSink {
 public:
-    explicit TRasterSink(QImage& image);
+    explicit TRasterSink(QImage& image, TGlyphPlacement placement = TGlyphPlacement::Reachable);
     ~TRasterSink() override;
     TRasterSink(const TRasterSink&) = delete;
     TRasterSink& operator=(const TRasterSink&) = delete;
 
     bool Monochrome = false;
-    // Places every text run glyph by glyph, wherever it lies, instead of
-    // leaving out what cannot reach the visible area (for comparisons).
-    bool PlaceAllGlyphs = false;
     QImage& Image() { return *FImage; }
 
     void LineTo(const TDrawState& state, TPoint from, TPoint to) override;
@@ -53,6 +54,7 @@ public:
     QImage ReadPixels(const TRect& rect) const override;
 
 private:
+    const TGlyphPlacement FPlacement;
     // The background, glyphs and lines of a text run, clipped to visible.
     void PaintText(const TDrawState& state, const TTextRun& run, const QRegion& visible,
                    const TRunReach& reach);

@@ -129,9 +129,9 @@ int TCodePage::SystemAnsi()
     return fromLocale;
 }
 
-void TCodePage::SetSystemAnsiOverride(int codePage)
+int TCodePage::ExchangeSystemAnsi(int codePage)
 {
-    GAnsiOverride.store(codePage);
+    return GAnsiOverride.exchange(codePage);
 }
 
 int TCodePage::ForCharset(uint8_t charset)

@@ -25,8 +25,6 @@ public:
     // The system ANSI code page, from the locale (LC_ALL, LC_CTYPE, LANG)
     // as Windows derives it; 1252 when nothing else fits.
     static int SystemAnsi();
-    // Overrides the system ANSI code page (tests); 0 restores the locale's.
-    static void SetSystemAnsiOverride(int codePage);
     // Derives the ANSI code page from a locale name such as "pt_BR.UTF-8".
     static int AnsiForLocale(std::string_view locale);
 
@@ -62,6 +60,12 @@ public:
     explicit TCodePage(int number);
 
 private:
+    // Puts codePage in place of the system ANSI code page (0: the locale's
+    // again) and returns the one it replaces. Only the scoped override of
+    // the tests calls it, so that no override outlives its test.
+    friend class TScopedSystemAnsi;
+    static int ExchangeSystemAnsi(int codePage);
+
     bool IsLeadByte(uint8_t byte) const;
     void FillByteOfChar();
     // Unicode of each lead-byte and trail-byte pair (0: undefined).

@@ -16,16 +16,25 @@ QRawFont DatabaseFont(const TFontFace& face)
     static std::mutex lock;
     static std::map<std::string, QString> families;
     QString family;
+    bool known = false;
     {
         std::lock_guard guard(lock);
-        auto found = families.find(face.Path);
-        if (found == families.end()) {
-            const int id = QFontDatabase::addApplicationFont(QString::fromStdString(face.Path));
-            const QStringList names =
-                id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-            found = families.emplace(face.Path, names.isEmpty() ? QString() : names.first()).first;
+        const auto found = families.find(face.Path);
+        if (found != families.end()) {
+            family = found->second;
+            known = true;
         }
-        family = found->second;
+    }
+    if (!known) {
+        // Registered without the lock (Qt's database has its own), so that
+        // threads do not wait for each other's faces; the first name stored
+        // is kept.
+        const int id = QFontDatabase::addApplicationFont(QString::fromStdString(face.Path));
+        const QStringList names =
+            id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+        std::lock_guard guard(lock);
+        family = families.emplace(face.Path, names.isEmpty() ? QString() : names.first())
+                     .first->second;
     }
     if (family.isEmpty())
         return QRawFont();
@@ -76,19 +85,6 @@ std::mutex& UnitsLock()
     return lock;
 }
 
-namespace {
-
-using TPrototypes = std::map<std::pair<std::string, int>, TFacePrototype>;
-
-// Each thread loads its own faces: Qt keeps FreeType's state per thread,
-// and a face loaded on one thread must not draw on another. Never
-// destroyed on the main thread: Qt's font engines must not be released by
-// exit handlers after the application object and Qt's font caches are
-// gone. Other threads give theirs back with ReleaseThreadPrototypes.
-thread_local TPrototypes* GPrototypes = nullptr;
-
-}  // namespace
-
 const QRawFont& EmbeddableRawOf(TFacePrototype& p)
 {
     // Asking Qt's font database costs a good part of drawing the first
@@ -103,21 +99,8 @@ const QRawFont& EmbeddableRawOf(TFacePrototype& p)
     return *p.Embeddable;
 }
 
-void ReleaseThreadPrototypes()
+void LoadPrototype(TFacePrototype& p, const TFontFace& face)
 {
-    delete GPrototypes;
-    GPrototypes = nullptr;
-}
-
-TFacePrototype& PrototypeOf(const TFontFace& face)
-{
-    if (GPrototypes == nullptr)
-        GPrototypes = new TPrototypes;
-    TPrototypes& prototypes = *GPrototypes;
-    auto [it, made] = prototypes.try_emplace({face.Path, face.Index});
-    TFacePrototype& p = it->second;
-    if (!made)
-        return p;
     p.Face = face;
     p.Raw.loadFromData(*face.Data(), 64, QFont::PreferNoHinting);
     if (p.Raw.isValid()) {
@@ -132,5 +115,4 @@ TFacePrototype& PrototypeOf(const TFontFace& face)
         p.Units.setPixelSize(p.Upem);
         p.AverageUnits = AverageWidthUnits(p.Raw, p.Upem, SfntS16(p.Os2, 2));
     }
-    return p;
 }

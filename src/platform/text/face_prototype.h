@@ -41,11 +41,8 @@ struct TFacePrototype {
 // The faces in font units are shared by every size of a face; one caller
 // at a time asks them for advances.
 std::mutex& UnitsLock();
-// The calling thread's prototype of a face, made on first use. Each thread
-// has its own, so making one takes no lock.
-TFacePrototype& PrototypeOf(const TFontFace& face);
+// Loads a face into a new prototype (TFontThreadScope::Prototype keeps each
+// thread's).
+void LoadPrototype(TFacePrototype& p, const TFontFace& face);
 // The face to draw with where the output embeds fonts (hold p.Lock).
 const QRawFont& EmbeddableRawOf(TFacePrototype& p);
-// Frees the calling thread's prototypes; a thread other than the main one
-// calls it before it ends, once its realised fonts are gone.
-void ReleaseThreadPrototypes();

@@ -3,7 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QFile>
-#include <QGuiApplication>
+#include <QtGlobal>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -11,30 +11,33 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
-#include <tuple>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/base/exceptions.h"
 #include "platform/text/face_lookahead.h"
+#include "platform/text/font_service.h"
+#include "platform/text/font_thread_scope.h"
 
 namespace {
 
-// Never destroyed, like the face table it guards: the look-ahead thread
-// may still use both while the program's statics are torn down.
+// Never destroyed, like the file table and the fallback list it guards: the
+// look-ahead thread may still use them while the program's statics are torn
+// down.
 std::mutex& FaceLock()
 {
     static auto* lock = new std::mutex;
     return *lock;
 }
 
+// The current configuration, read once on first use. Asked for each time:
+// Qt's font database destroys the current configuration with the
+// application object, and fontconfig then reads a new one.
 FcConfig* Config()
 {
-    static FcConfig* config = [] {
-        FcInit();
-        return FcConfigGetCurrent();
-    }();
-    return config;
+    static const bool loaded = FcInit();
+    (void)loaded;
+    return FcConfigGetCurrent();
 }
 
 std::string Lower(std::string s)
@@ -64,7 +67,31 @@ int FcWeightOf(int32_t weight)
     return FcWeightFromOpenType(std::clamp(weight <= 0 ? 400 : weight, 1, 1000));
 }
 
-TFontFace Match(const std::string& name, int32_t weight, bool italic, TFontPitch pitch)
+// A face as a pattern that fontconfig matched or listed describes it.
+TFontFace FaceOf(FcPattern* font)
+{
+    TFontFace face;
+    FcChar8* text = nullptr;
+    if (FcPatternGetString(font, FC_FILE, 0, &text) == FcResultMatch)
+        face.Path = reinterpret_cast<const char*>(text);
+    if (FcPatternGetString(font, FC_FAMILY, 0, &text) == FcResultMatch)
+        face.Family = reinterpret_cast<const char*>(text);
+    int value = 0;
+    if (FcPatternGetInteger(font, FC_INDEX, 0, &value) == FcResultMatch)
+        face.Index = value;
+    if (FcPatternGetInteger(font, FC_WEIGHT, 0, &value) == FcResultMatch)
+        face.Bold = value >= FC_WEIGHT_DEMIBOLD;
+    if (FcPatternGetInteger(font, FC_SLANT, 0, &value) == FcResultMatch)
+        face.Italic = value != FC_SLANT_ROMAN;
+    FcCharSet* chars = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) == FcResultMatch && chars)
+        face.Symbol = FcCharSetHasChar(chars, 0xF041) && !FcCharSetHasChar(chars, 'A');
+    return face;
+}
+
+}  // namespace
+
+TFontFace MatchFontFace(const std::string& name, int32_t weight, bool italic, TFontPitch pitch)
 {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
@@ -82,29 +109,16 @@ TFontFace Match(const std::string& name, int32_t weight, bool italic, TFontPitch
     FcPattern* match = FcFontMatch(Config(), pattern, &result);
     FcPatternDestroy(pattern);
     if (!match)
-        throw EInvalidGraphic("No font available for \"" + name + "\"");
+        throw EFontError("No font available for \"" + name + "\"");
 
-    TFontFace face;
-    FcChar8* text = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &text) == FcResultMatch)
-        face.Path = reinterpret_cast<const char*>(text);
-    if (FcPatternGetString(match, FC_FAMILY, 0, &text) == FcResultMatch)
-        face.Family = reinterpret_cast<const char*>(text);
-    int value = 0;
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &value) == FcResultMatch)
-        face.Index = value;
-    if (FcPatternGetInteger(match, FC_WEIGHT, 0, &value) == FcResultMatch)
-        face.Bold = value >= FC_WEIGHT_DEMIBOLD;
-    if (FcPatternGetInteger(match, FC_SLANT, 0, &value) == FcResultMatch)
-        face.Italic = value != FC_SLANT_ROMAN;
-    FcCharSet* chars = nullptr;
-    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch && chars)
-        face.Symbol = FcCharSetHasChar(chars, 0xF041) && !FcCharSetHasChar(chars, 'A');
+    const TFontFace face = FaceOf(match);
     FcPatternDestroy(match);
     if (face.Path.empty())
-        throw EInvalidGraphic("No font file for \"" + name + "\"");
+        throw EFontError("No font file for \"" + name + "\"");
     return face;
 }
+
+namespace {
 
 struct TLangCharset {
     const char* Lang;
@@ -151,29 +165,15 @@ void EnsureRuntimeDirectory()
         qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
 }
 
-void EnsureFontSystem()
+void PrepareFontSystem(bool offscreen)
 {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return;
-    if (QCoreApplication::instance())
-        throw EInvalidGraphic("Fonts need a GUI application object");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (offscreen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     EnsureRuntimeDirectory();
-    static int argc = 1;
-    static char name[] = "orvel";
-    static char* argv[] = {name, nullptr};
     // fontconfig reads every configuration file of the system before the
     // first face is found: it does so while Qt starts, not after, as the
     // first task of the face look-ahead (one thread more, not two).
     TFaceLookahead::Instance().Post([] { Config(); });
-    // Never destroyed: Qt tears its font caches down in its own exit
-    // handlers, and an application object destroyed after them crashes.
-    static QGuiApplication* application = new QGuiApplication(argc, argv);
-    (void)application;
-    // Waits for the configuration, or reads it here when no thread could
-    // be started.
-    Config();
 }
 
 std::shared_ptr<const QByteArray> TFontFace::Data() const
@@ -207,69 +207,10 @@ std::shared_ptr<const QByteArray> TFontFace::Data() const
     return slot->Bytes;
 }
 
-namespace {
-
-using TFaceKey = std::tuple<std::string, int32_t, bool, int>;
-
-// One request's face, looked up once by whichever thread gets to it first;
-// a failed lookup is tried again by the next request.
-struct TFaceSlot {
-    std::mutex Lock; // held while the face is looked up
-    bool Found = false;
-    TFontFace Face;
-};
-
-const TFontFace& Resolve(TFaceSlot& slot, const std::string& name, int32_t weight, bool italic,
-                         TFontPitch pitch)
-{
-    std::lock_guard guard(slot.Lock);
-    if (!slot.Found) {
-        slot.Face = Match(name, weight, italic, pitch);
-        slot.Found = true;
-    }
-    return slot.Face;
-}
-
-} // namespace
-
 const TFontFace& FindFontFace(const std::string& name, int32_t weight, bool italic,
                               TFontPitch pitch)
 {
-    // Slots are never removed, so references to them stay valid; never
-    // destroyed (see FaceLock).
-    static auto& faces = *new std::map<TFaceKey, TFaceSlot>;
-    struct TSibling {
-        TFaceSlot* Slot;
-        int32_t Weight;
-        bool Italic;
-    };
-    std::vector<TSibling> siblings;
-    TFaceSlot* slot = nullptr;
-    {
-        std::lock_guard guard(FaceLock());
-        const std::string family = Lower(name);
-        auto [found, first] = faces.try_emplace(TFaceKey{family, weight, italic, int(pitch)});
-        slot = &found->second;
-        // A family's first request: reports that use one style of a family
-        // mostly use the others too.
-        for (const int32_t w : {400, 700})
-            for (const bool i : {false, true}) {
-                if (!first || (w == weight && i == italic))
-                    continue;
-                auto [other, added] = faces.try_emplace(TFaceKey{family, w, i, int(pitch)});
-                if (added)
-                    siblings.push_back({&other->second, w, i});
-            }
-    }
-    for (const TSibling& s : siblings)
-        TFaceLookahead::Instance().Post([s, name, pitch] {
-            try {
-                Resolve(*s.Slot, name, s.Weight, s.Italic, pitch);
-            } catch (const std::exception&) {
-                // Asked for, the face is looked up again and its error raised.
-            }
-        });
-    return Resolve(*slot, name, weight, italic, pitch);
+    return TFontThreadScope::CurrentService().Face(name, weight, italic, pitch);
 }
 
 namespace {
@@ -301,17 +242,8 @@ const std::vector<TFallback>& Fallbacks()
                 FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !chars)
                 continue;
             TFallback entry;
-            entry.Face.Path = reinterpret_cast<const char*>(text);
-            if (FcPatternGetString(font, FC_FAMILY, 0, &text) == FcResultMatch)
-                entry.Face.Family = reinterpret_cast<const char*>(text);
-            int value = 0;
-            if (FcPatternGetInteger(font, FC_INDEX, 0, &value) == FcResultMatch)
-                entry.Face.Index = value;
-            if (FcPatternGetInteger(font, FC_WEIGHT, 0, &value) == FcResultMatch)
-                entry.Face.Bold = value >= FC_WEIGHT_DEMIBOLD;
-            if (FcPatternGetInteger(font, FC_SLANT, 0, &value) == FcResultMatch)
-                entry.Face.Italic = value != FC_SLANT_ROMAN;
-            if (FcCharSetHasChar(chars, 0xF041) && !FcCharSetHasChar(chars, 'A'))
+            entry.Face = FaceOf(font);
+            if (entry.Face.Symbol)
                 continue;
             entry.Chars = FcCharSetCopy(chars);
             made->push_back(std::move(entry));
@@ -335,11 +267,8 @@ const TFontFace* FallbackFaceFor(char32_t code)
     return nullptr;
 }
 
-namespace {
-
-std::vector<uint8_t> ProbeFaceCharsets(const std::string& name)
+std::vector<uint8_t> ProbeFaceCharsets(const std::string& name, const TFontFace& face)
 {
-    const TFontFace& face = FindFontFace(name, 400, false, fpDefault);
     // The classic symbol face keeps its one charset even where a
     // Unicode-mapped substitute stands in for it.
     if (face.Symbol || Lower(name) == "symbol")
@@ -368,21 +297,7 @@ std::vector<uint8_t> ProbeFaceCharsets(const std::string& name)
     return sets;
 }
 
-}  // namespace
-
-// Asking fontconfig is slow (a font list per call) and the answer for a face
-// does not change while the program runs, so it is kept per name.
 std::vector<uint8_t> FaceCharsets(const std::string& name)
 {
-    static std::mutex lock;
-    static std::map<std::string, std::vector<uint8_t>> known;
-    {
-        std::lock_guard guard(lock);
-        auto it = known.find(name);
-        if (it != known.end())
-            return it->second;
-    }
-    std::vector<uint8_t> sets = ProbeFaceCharsets(name);
-    std::lock_guard guard(lock);
-    return known.emplace(name, std::move(sets)).first->second;
+    return TFontThreadScope::CurrentService().Charsets(name);
 }

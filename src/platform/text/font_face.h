@@ -24,24 +24,33 @@ struct TFontFace {
     std::shared_ptr<const QByteArray> Data() const;
 };
 
-// Glyph loading needs a Qt GUI application object; programs and tests that
-// have none get an off-screen one, made on first use on the calling thread.
-// Raises EInvalidGraphic when a non-GUI application object already exists.
-void EnsureFontSystem();
+// Readies a program for its Qt GUI application; main calls it before making
+// the application. Makes Qt's runtime folder (EnsureRuntimeDirectory) and
+// starts reading fontconfig's configuration on the look-ahead thread while
+// Qt starts. With offscreen, a program that may have no display draws
+// through Qt's offscreen platform unless the environment names another.
+// Realising a font without a GUI application raises EFontError.
+void PrepareFontSystem(bool offscreen = false);
 // Qt wants a private runtime folder; when XDG_RUNTIME_DIR is unset this
 // makes one (mode 0700) and sets the variable. Call it before making any Qt
-// application object; EnsureFontSystem does.
+// application object; PrepareFontSystem does.
 void EnsureRuntimeDirectory();
 
-// The face for a description; the result is cached per request. Raises
-// EInvalidGraphic when fontconfig knows no font at all.
+// The face fontconfig picks for a description, looked up afresh. Raises
+// EFontError when fontconfig knows no font at all.
+TFontFace MatchFontFace(const std::string& name, int32_t weight, bool italic, TFontPitch pitch);
+// The face for a description from the calling thread's font service, which
+// looks each description up once. Raises EFontError as MatchFontFace does.
 const TFontFace& FindFontFace(const std::string& name, int32_t weight, bool italic,
                               TFontPitch pitch);
 
 // The Windows character sets that a face covers, asked from fontconfig's
 // language coverage, in ascending code order (what a family enumeration
 // over all character sets would offer). A symbol face covers only 2.
+// Kept per name by the calling thread's font service.
 std::vector<uint8_t> FaceCharsets(const std::string& name);
+// The same, asked from fontconfig afresh for the face found for the name.
+std::vector<uint8_t> ProbeFaceCharsets(const std::string& name, const TFontFace& face);
 
 // A face with a glyph for a character that the chosen face lacks: the first
 // of the system's scalable text faces, in fontconfig's order of

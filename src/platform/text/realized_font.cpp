@@ -8,6 +8,8 @@
 #include "platform/text/code_page.h"
 #include "platform/text/face_prototype.h"
 #include "platform/text/font_face.h"
+#include "platform/text/font_service.h"
+#include "platform/text/font_thread_scope.h"
 #include "platform/text/measured_width.h"
 
 namespace {
@@ -33,13 +35,19 @@ TLogFont LogFontOf(const TFont& font)
     return f;
 }
 
-TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
+std::shared_ptr<const TRealizedFont> TRealizedFont::Create(const TLogFont& logFont)
+{
+    return TFontThreadScope::Current().Realize(logFont);
+}
+
+TRealizedFont::TRealizedFont(const TLogFont& logFont, TFontThreadScope& scope)
+    : FLogFont(logFont)
 {
     if (FLogFont.Height == 0)
         FLogFont.Height = kDefaultHeight;
     const int32_t weight = FLogFont.Weight <= 0 ? 400 : std::min(FLogFont.Weight, 1000);
     const TFontFace& face =
-        FindFontFace(FLogFont.FaceName, weight, FLogFont.Italic, FLogFont.Pitch);
+        scope.Service().Face(FLogFont.FaceName, weight, FLogFont.Italic, FLogFont.Pitch);
     FFamily = face.Family;
     std::string lower = FLogFont.FaceName;
     for (char& c : lower)
@@ -47,10 +55,9 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont) : FLogFont(logFont)
     FSymbolFace = lower == "symbol";
     FSyntheticBold = weight >= 600 && !face.Bold;
     FSyntheticItalic = FLogFont.Italic && !face.Italic;
-    EnsureFontSystem();
     // The prototype is this thread's own: loading it takes no lock.
-    TFacePrototype& prototype = PrototypeOf(face);
-    FPrototype = &prototype;
+    FPrototype = scope.Prototype(face);
+    TFacePrototype& prototype = *FPrototype;
     FRawFont = prototype.Raw;
     FOwnFace.Units = prototype.Units;
     FOwnFace.Upem = prototype.Upem;

@@ -11,29 +11,12 @@
 #include <vector>
 
 #include "platform/text/font.h"
+#include "platform/text/log_font.h"
 #include "platform/text/text_metrics.h"
 
 class TCodePage;
-
-// What a font is created from: the fields of a logical font.
-struct TLogFont {
-    int32_t Height = 0;  // negative: em height, positive: cell height, 0: default (-16)
-    int32_t Width = 0;   // average width; 0 = the face's own
-    int32_t Escapement = 0;   // tenths of a degree, counter-clockwise
-    int32_t Orientation = 0;  // tenths of a degree (not used for drawing)
-    int32_t Weight = 400;     // 0 = 400
-    bool Italic = false;
-    bool Underline = false;
-    bool StrikeOut = false;
-    uint8_t Charset = DEFAULT_CHARSET;
-    TFontPitch Pitch = fpDefault;
-    std::string FaceName = "Arial";
-
-    friend bool operator==(const TLogFont&, const TLogFont&) = default;
-};
-
-// The logical font that a canvas font describes.
-TLogFont LogFontOf(const TFont& font);
+class TFontThreadScope;
+struct TFacePrototype;
 
 // A realised font (a "font handle"): the glyphs of the chosen face at the
 // pixel size, unhinted, with the text metrics and, for every byte value,
@@ -45,24 +28,18 @@ TLogFont LogFontOf(const TFont& font);
 // with the same layout, so a measured width is the drawn width.
 class TRealizedFont {
 public:
-    // A shared realised font for a logical font; equal descriptions give
-    // the same object while it is alive. The most recently asked-for fonts
-    // (kRecentFonts of them) are kept alive by the cache itself, so a
-    // caller that realises and drops the same few fonts again and again
-    // (a metafile selecting fonts per record) loads each only once.
-    static constexpr size_t kRecentFonts = 64;
-    // Each thread has a cache of its own: a font realised on one thread is
+    // A shared realised font for a logical font, from the calling thread's
+    // font scope (TFontThreadScope::Realize): equal descriptions give the
+    // same object while it is alive, and a font realised on one thread is
     // used on that thread only.
     static std::shared_ptr<const TRealizedFont> Create(const TLogFont& logFont);
-    // Frees the calling thread's cache and faces; a thread other than the
-    // main one calls it before it ends, once the fonts it holds are gone.
-    static void ReleaseThreadFonts();
     static std::shared_ptr<const TRealizedFont> Create(const TFont& font)
     {
         return Create(LogFontOf(font));
     }
 
-    explicit TRealizedFont(const TLogFont& logFont);
+    // Realises a font from the scope's faces; use Create, which shares them.
+    TRealizedFont(const TLogFont& logFont, TFontThreadScope& scope);
 
     const TLogFont& LogFont() const { return FLogFont; }
     const TTextMetrics& Metrics() const { return FMetrics; }
@@ -190,7 +167,7 @@ private:
     std::array<char32_t, 256> FChars{};
     std::array<uint32_t, 256> FGlyphs{};
     std::array<int32_t, 256> FMeasured{};
-    struct TFacePrototype* FPrototype = nullptr;  // the thread's, never freed before the font
+    std::shared_ptr<TFacePrototype> FPrototype;  // its thread scope's
     mutable std::optional<QRawFont> FEmbeddable;
     // Fallback faces realised at this size so far, by font file.
     mutable std::mutex FFallbackLock;

@@ -2,6 +2,7 @@
 
 #include "platform/text/face_prototype.h"
 #include "platform/text/font_face.h"
+#include "platform/text/font_thread_scope.h"
 #include "platform/text/measured_width.h"
 
 // Characters the font's face lacks: looked up in a fallback face realised at
@@ -50,7 +51,8 @@ TRealizedFont::TFaceFonts TRealizedFont::FallbackFor(char32_t code) const
             return fonts;
     TFaceFonts fonts;
     {
-        TFacePrototype& prototype = PrototypeOf(*face);
+        const std::shared_ptr<TFacePrototype> held = TFontThreadScope::Current().Prototype(*face);
+        TFacePrototype& prototype = *held;
         std::lock_guard guard(prototype.Lock);
         // Fallback glyphs are rare; they come from the embeddable face at
         // once, so that both outputs draw them from one font.

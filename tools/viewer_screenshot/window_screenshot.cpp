@@ -1,14 +1,31 @@
-#include "viewer/window_screenshot.h"
+#include "viewer_screenshot/window_screenshot.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <QPixmap>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
 
 #include "viewer/fview_rel.h"
+
+namespace {
+
+// The picture goes to a temporary file beside path that replaces it only
+// once complete, and only when path is a regular file or does not exist.
+bool SavePicture(const QPixmap& picture, const QString& path)
+{
+    const QFileInfo target(path);
+    if (target.exists() && (!target.isFile() || target.isSymLink()))
+        return false;
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
+}
+
+} // namespace
 
 void ScheduleScreenshot(TfViewRel& window, const QString& path)
 {
@@ -28,7 +45,7 @@ void ScheduleScreenshot(TfViewRel& window, const QString& path)
             QPixmap picture = screen != nullptr ? screen->grabWindow(window.winId()) : QPixmap();
             if (picture.isNull())
                 picture = window.grab();
-            const bool saved = picture.save(path, "PNG");
+            const bool saved = !picture.isNull() && SavePicture(picture, path);
             std::fprintf(saved ? stdout : stderr, "%s %s\n",
                          saved ? "screenshot saved:" : "screenshot failed:",
                          path.toLocal8Bit().constData());
