@@ -135,14 +135,8 @@ public:
     // Named values in order of first definition.
     std::vector<std::pair<std::string, std::unique_ptr<TRPStringObject>>> NamedValues;
     bool HeaderLoaded = false;
-<<<<<<< HEAD
     // The header's printer settings and output file, as last read.
     THeaderSettings HeaderSettings;
-    // Whether GotoPage may take the page index's shortcut; without it every
-    // walk follows the links (for comparing the two).
-    bool UsePageIndex = true;
-=======
->>>>>>> main
 
 private:
     // count, when the stream holds that many bytes more; otherwise the
