@@ -83,3 +83,29 @@ std::optional<TTextHit> TTextSearch::Find(const std::u16string& text, int32_t fr
     }
     return std::nullopt;
 }
+
+std::optional<TTextHit> TTextSearch::FindPrevious(const std::u16string& text, int32_t fromPage,
+                                                  int32_t beforeIndex, const TSearchProgress& progress)
+{
+    FCancelled = false;
+    if (text.empty() || FPageCount <= 0)
+        return std::nullopt;
+    const int32_t start = std::clamp(fromPage, 1, FPageCount);
+    // Every page once from the start page back, then the start page's
+    // matches from beforeIndex on.
+    for (int32_t step = 0; step <= FPageCount; ++step) {
+        const int32_t page = ((start - 1 - step) % FPageCount + FPageCount) % FPageCount + 1;
+        const std::vector<TTextHit> hits = PageMatches(text, page);
+        for (auto hit = hits.rbegin(); hit != hits.rend(); ++hit) {
+            const bool first = step == 0, again = step == FPageCount;
+            if ((first && hit->Index >= beforeIndex) || (again && hit->Index < beforeIndex))
+                continue;
+            return *hit;
+        }
+        if (progress && !progress(std::min(step + 1, FPageCount), FPageCount)) {
+            FCancelled = true;
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}

@@ -35,6 +35,10 @@ public:
     // cannot be drawn are passed over.
     std::optional<TTextHit> Find(const std::u16string& text, int32_t fromPage, int32_t fromIndex = 0,
                                  const TSearchProgress& progress = {});
+    // The last match before match `beforeIndex` of page `fromPage`, going
+    // back page by page and round to the last page after the first.
+    std::optional<TTextHit> FindPrevious(const std::u16string& text, int32_t fromPage, int32_t beforeIndex,
+                                         const TSearchProgress& progress = {});
     bool Cancelled() const { return FCancelled; }
     int32_t PageCount() const { return FPageCount; }
 

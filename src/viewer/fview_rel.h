@@ -101,6 +101,8 @@ public:
     // Ctrl+F: shows the find bar; F3: the next match of its text.
     void OpenFindBar();
     void FindNext();
+    // Shift+F3: the match before.
+    void FindPrevious();
     // Opens the report shown again from its file, on the same page.
     void ReloadReport();
     // ---- menu commands ----
@@ -173,6 +175,7 @@ private:
                         const std::function<void()>& command, QToolButton* button = nullptr);
     void CreateActions();
     void NameControls();
+    void FindMatch(bool forward);
 
     TApplicationHelp& FHelp;
     uint32_t FHelpContext = 0;

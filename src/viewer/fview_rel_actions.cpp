@@ -90,7 +90,7 @@ void TfViewRel::CreateActions()
     view->addSeparator();
     actRuler = MakeAction("actRuler", QStringLiteral("&Régua"), keys({Qt::CTRL | Qt::Key_R}),
                           [this] { sbtnRulerClick(); }, sbtnRuler);
-    QAction* grid = MakeAction("actGrid", QStringLiteral("&Grade"), keys({Qt::CTRL | Qt::SHIFT | Qt::Key_G}),
+    QAction* grid = MakeAction("actGrid", QStringLiteral("&Grade"), keys({Qt::CTRL | Qt::Key_Apostrophe}),
                                [this] { sbtnGridClick(); }, sbtnGrid);
     view->addActions({actRuler, grid});
     actFullScreen = MakeAction("actFullScreen", QStringLiteral("Tela &cheia"), keys({Qt::Key_F11}),
@@ -102,7 +102,9 @@ void TfViewRel::CreateActions()
                                [this] { OpenFindBar(); });
     QAction* next = MakeAction("actFindNext", QStringLiteral("Localizar &próxima"), key(QKeySequence::FindNext),
                                [this] { FindNext(); });
-    view->addActions({find, next});
+    QAction* previous = MakeAction("actFindPrevious", QStringLiteral("Localizar &anterior"),
+                                   key(QKeySequence::FindPrevious), [this] { FindPrevious(); });
+    view->addActions({find, next, previous});
 
     QMenu* go = menuBar()->addMenu(QStringLiteral("&Ir"));
     go->setObjectName(QStringLiteral("mnuIr"));
@@ -174,6 +176,7 @@ void TfViewRel::CloseReport()
     FWatcher->Watch(QString());
     FFinder->Reset();
     FFindBar->ShowNotFound(false);
+    FFindBar->ShowCount(QString());
     FStatusMessage->clear();
     ShowNoReport();
 }

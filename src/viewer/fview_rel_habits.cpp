@@ -44,6 +44,7 @@ void TfViewRel::CreateDesktopHabits(QWidget* panel)
     FFindBar = new TFindBar(centralWidget());
     centralWidget()->layout()->addWidget(FFindBar);
     FFindBar->OnFindNext = [this](const QString&) { RunCommand([&] { FindNext(); }); };
+    FFindBar->OnFindPrevious = [this](const QString&) { RunCommand([&] { FindPrevious(); }); };
     CreateToolbarOverflow();
     FFindBar->OnClose = [this] {
         FFinder->Reset();

@@ -93,6 +93,25 @@ TEST_F(TextSearchTest, NextMatchesOnOnePageThenTheNextPage)
     EXPECT_EQ(seen, (std::vector<std::pair<int32_t, int32_t>>{{2, 0}, {2, 1}, {2, 2}, {3, 0}, {1, 0}, {2, 0}}));
 }
 
+TEST_F(TextSearchTest, PreviousMatchesGoBackAcrossPagesAndRound)
+{
+    TRelFile file = NumberedPages(3);
+    file.Pages[1].Commands.Command("DrawTextLeft", {{"Y", 3.0}, {"Text", "page again, PAGE"}, {"X", 1.0}});
+    TTempFile rel(file);
+    TTextSearch search(rel.Path());
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    int32_t page = 2, before = 2;
+    for (int i = 0; i < 6; ++i) {
+        const auto hit = search.FindPrevious(u"page", page, before);
+        ASSERT_TRUE(hit);
+        seen.emplace_back(hit->Page, hit->Index);
+        page = hit->Page;
+        before = hit->Index;
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<int32_t, int32_t>>{{2, 1}, {2, 0}, {1, 0}, {3, 0}, {2, 2}, {2, 1}}));
+    EXPECT_FALSE(search.FindPrevious(u"absent", 2, 0));
+}
+
 TEST_F(TextSearchTest, DamagedPagesArePassedOverAndTheSearchCanBeCancelled)
 {
     TRelFile file = NumberedPages(5);

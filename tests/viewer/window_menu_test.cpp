@@ -10,6 +10,8 @@
 #include <set>
 
 #include "viewer/document_properties.h"
+#include "viewer/find_bar.h"
+#include "viewer/text_finder.h"
 #include "window_fixture.h"
 
 namespace {
@@ -245,5 +247,55 @@ TEST_F(WindowMenuTest, ThePropertiesShowTheHeaderInWords)
     EXPECT_TRUE(lines.contains(QStringLiteral("Bandeja: Não gravada (formato anterior a 2000)"))) << lines.join("\n").toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("Arquivo de saída: Nenhum: vai para a impressora")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Versão do formato: 1101")));
+    EXPECT_TRUE(UI->Errors.empty());
+}
+
+// Shift+F3 goes back through the matches, round to the last page; the bar
+// counts the page's matches and every one of them is marked.
+TEST_F(WindowMenuTest, FindGoesBackCountsAndMarksEveryMatchOfThePage)
+{
+    TRelFile file = NumberedPages(3);
+    file.Pages[1].Commands.Command("DrawTextLeft", {{"Y", 3.0}, {"Text", "page again, PAGE"}, {"X", 1.0}});
+    Report = std::make_unique<TTempFile>(file);
+    MakeWith(*Report);
+    QCoreApplication::processEvents();
+    QTest::keyClick(Window.get(), Qt::Key_F, Qt::ControlModifier);
+    TFindBar& bar = Window->FindBar();
+    QTest::keyClicks(bar.Edit(), QStringLiteral("page"));
+    QTest::keyClick(bar.Edit(), Qt::Key_Return);
+    ASSERT_EQ(Page(), 1);
+    EXPECT_EQ(bar.Count(), QStringLiteral("1 de 1 nesta página"));
+    EXPECT_TRUE(Window->Finder().OtherMarks().empty());
+
+    const struct {
+        bool back;
+        int32_t page;
+        const char* count;
+    } steps[] = {
+        {false, 2, "1 de 3 nesta página"}, {false, 2, "2 de 3 nesta página"}, {true, 2, "1 de 3 nesta página"},
+        {true, 1, "1 de 1 nesta página"},  {true, 3, "1 de 1 nesta página"},  {true, 2, "3 de 3 nesta página"},
+    };
+    for (const auto& s : steps) {
+        QTest::keyClick(Window.get(), Qt::Key_F3, s.back ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(Page(), s.page) << s.count;
+        EXPECT_EQ(bar.Count(), QString::fromUtf8(s.count));
+    }
+    // On page 2 the two other matches have their marks, apart from the
+    // current one and inside the page's picture.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Window->Finder().OtherMarks().size(), 2u);
+    QWidget* current = Window->Finder().Mark();
+    ASSERT_NE(current, nullptr);
+    for (const QPointer<QWidget>& other : Window->Finder().OtherMarks()) {
+        ASSERT_FALSE(other.isNull());
+        EXPECT_TRUE(other->isVisible());
+        EXPECT_FALSE(other->geometry().intersects(current->geometry()));
+        EXPECT_TRUE(other->parentWidget()->rect().contains(other->geometry()));
+    }
+    // Another page drawn takes every mark away.
+    Click("sbtnNextPage");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Window->Finder().Mark(), nullptr);
+    EXPECT_TRUE(Window->Finder().OtherMarks().empty());
     EXPECT_TRUE(UI->Errors.empty());
 }
