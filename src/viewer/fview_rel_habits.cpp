@@ -1,6 +1,7 @@
 // The window's desktop habits: the export, fit and find controls, the
 // keys that reach them, and the events of the page they watch.
 #include <QComboBox>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -52,6 +53,7 @@ void TfViewRel::CreateDesktopHabits(QWidget* panel)
     };
     FFinder = std::make_unique<TTextFinder>(FilePreview, this);
     FPdfExport = std::make_unique<TPdfExportCommand>(FilePreview, this);
+    FPdfExport->OnFinished = [this](const QString& message) { FStatusMessage->setText(message); };
     FWatcher = std::make_unique<TReportWatcher>([this] { RunCommand([&] { ReloadReport(); }); });
 
     // The mark follows the page: placed again after a redraw of its page,
