@@ -2,6 +2,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -162,6 +163,7 @@ private:
     bool DesktopEvent(QObject* watched, QEvent* event);
     bool PageKey(const QKeyEvent& event);
     bool WheelZoom(const QWheelEvent& event);
+    bool PanEvent(const QEvent& event);
     void SetFitZoom(TFitZoom fit);
     void ApplyFitZoom();
     // After a page change: the fit zoom of the page now shown, when it
@@ -221,6 +223,10 @@ private:
     QTimer* FFitTimer = nullptr;
     TFitZoom FFitZoom = TFitZoom::None;
     int FWheelDelta = 0;
+    // A drag of the page: where the pointer and the bars were at its start.
+    bool FPanning = false;
+    QPoint FPanFrom;
+    QPoint FPanScroll;
     // The page a reload comes back to, and whether one is running.
     int32_t FReloadPage = 1;
     // The last reload showed fewer pages than FReloadPage: the page it

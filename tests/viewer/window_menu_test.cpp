@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 #include <set>
 
 #include "viewer/document_properties.h"
@@ -297,5 +298,52 @@ TEST_F(WindowMenuTest, FindGoesBackCountsAndMarksEveryMatchOfThePage)
     QCoreApplication::processEvents();
     EXPECT_EQ(Window->Finder().Mark(), nullptr);
     EXPECT_TRUE(Window->Finder().OtherMarks().empty());
+    EXPECT_TRUE(UI->Errors.empty());
+}
+
+// The left button drags the page; Ctrl+wheel keeps the point under the
+// pointer where it is.
+TEST_F(WindowMenuTest, DraggingPansAndCtrlWheelZoomsAboutThePointer)
+{
+    Open(2);
+    QWidget* viewport = Area()->viewport();
+    QScrollBar* horizontal = Area()->horizontalScrollBar();
+    Zoom()->setCurrentIndex(0);
+    emit Zoom()->activated(0);
+    ASSERT_EQ(ZoomFactor(), 200);
+    ASSERT_GT(horizontal->maximum(), 100);
+    ASSERT_GT(Vertical()->maximum(), 100);
+    horizontal->setValue(100);
+    Vertical()->setValue(100);
+    // Pressed on the page's picture, the drag reaches the page all the same.
+    QWidget* picture = viewport->childAt(200, 200);
+    ASSERT_NE(picture, nullptr);
+    const QPoint at = picture->mapFrom(viewport, QPoint(200, 200));
+    QTest::mousePress(picture, Qt::LeftButton, Qt::NoModifier, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at - QPoint(40, 30)), QPointF(picture->mapToGlobal(at - QPoint(40, 30))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(picture, &move);
+    QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, at - QPoint(40, 30));
+    EXPECT_EQ(horizontal->value(), 140);
+    EXPECT_EQ(Vertical()->value(), 130);
+
+    // The content point under the pointer, as a share of the page past the
+    // rulers, is the same after zooming out.
+    const QPointF pointer(300, 200);
+    const auto share = [&] {
+        const QWidget* content = Area()->widget();
+        return QPointF((pointer.x() + horizontal->value() - Window->Preview().RulerWidth()) /
+                           (content->width() - Window->Preview().RulerWidth()),
+                       (pointer.y() + Vertical()->value() - Window->Preview().RulerHeight()) /
+                           (content->height() - Window->Preview().RulerHeight()));
+    };
+    const QPointF before = share();
+    QWheelEvent wheel(pointer, viewport->mapToGlobal(pointer), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &wheel);
+    EXPECT_LT(ZoomFactor(), 200);
+    const QPointF after = share();
+    EXPECT_NEAR(after.x(), before.x(), 0.01);
+    EXPECT_NEAR(after.y(), before.y(), 0.01);
     EXPECT_TRUE(UI->Errors.empty());
 }
