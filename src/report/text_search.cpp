@@ -7,6 +7,7 @@
 #include "platform/canvas/canvas.h"
 #include "platform/render/text_run_sink.h"
 #include "report/page_session.h"
+#include "report/text_lines.h"
 
 TTextSearch::TTextSearch(const std::string& fileName, TDecodeImageEvent decodeImage)
     : FSink(std::make_unique<TTextRunSink>()),
@@ -35,11 +36,14 @@ std::vector<TTextHit> TTextSearch::PageMatches(const std::u16string& text, int32
         // A page that cannot be drawn shows nothing, so nothing is found on it.
     }
     const QString needle = QString::fromStdU16String(text);
-    for (const TTextRunBox& run : drawn && !needle.isEmpty() ? FSink->Runs : std::vector<TTextRunBox>{}) {
-        const QString haystack = QString::fromStdU16String(run.Text);
+    if (!drawn || needle.isEmpty())
+        FSink->Runs.clear();
+    const TTextLines lines(FSink->Runs);
+    for (size_t line = 0; line < lines.Lines().size(); ++line) {
+        const QString haystack = QString::fromStdU16String(lines.Lines()[line]);
         for (qsizetype at = haystack.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
              at = haystack.indexOf(needle, at + needle.size(), Qt::CaseInsensitive)) {
-            const TRect box = run.BoundsOf(static_cast<size_t>(at), static_cast<size_t>(needle.size()));
+            const TRect box = lines.BoundsOf(line, static_cast<size_t>(at), static_cast<size_t>(needle.size()));
             TTextHit hit;
             hit.Page = page;
             hit.Index = static_cast<int32_t>(hits.size());

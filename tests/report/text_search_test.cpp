@@ -112,6 +112,36 @@ TEST_F(TextSearchTest, PreviousMatchesGoBackAcrossPagesAndRound)
     EXPECT_FALSE(search.FindPrevious(u"absent", 2, 0));
 }
 
+// A justified line drawn word by word, its words out of order, reads as
+// one phrase; a word of another line does not join it.
+TEST_F(TextSearchTest, APhraseDrawnInPiecesIsFoundAcrossThem)
+{
+    TRelFile file = NumberedPages(1);
+    TRelBuffer& page = file.Pages[0].Commands;
+    page.Command("DrawTextLeft", {{"Y", 3.0}, {"Text", "mensal"}, {"X", 3.0}});
+    page.Command("DrawTextLeft", {{"Y", 3.0}, {"Text", "Total"}, {"X", 1.0}});
+    page.Command("DrawTextLeft", {{"Y", 3.0}, {"Text", "geral"}, {"X", 2.0}});
+    page.Command("DrawTextLeft", {{"Y", 4.0}, {"Text", "seguinte"}, {"X", 1.0}});
+    TTempFile rel(file);
+    TTextSearch search(rel.Path());
+    const std::vector<TTextHit> phrase = search.PageMatches(u"total geral mensal", 1);
+    ASSERT_EQ(phrase.size(), 1u);
+    EXPECT_NEAR(phrase[0].Left, 1.0, 0.02);
+    EXPECT_GT(phrase[0].Right, 3.2);
+    EXPECT_LT(phrase[0].Bottom, 3.3);
+    EXPECT_TRUE(search.PageMatches(u"mensal seguinte", 1).empty());
+    EXPECT_TRUE(search.PageMatches(u"totalgeral", 1).empty());
+    // Matches come in reading order, whatever the order of drawing.
+    const std::vector<TTextHit> ells = search.PageMatches(u"l", 1);
+    ASSERT_EQ(ells.size(), 3u);
+    EXPECT_LT(ells[0].Left, ells[1].Left);
+    EXPECT_LT(ells[1].Left, ells[2].Left);
+    const std::vector<TTextHit> gees = search.PageMatches(u"g", 1); // Page 1, geral, seguinte
+    ASSERT_EQ(gees.size(), 3u);
+    EXPECT_LT(gees[0].Top, gees[1].Top);
+    EXPECT_LT(gees[1].Top, gees[2].Top);
+}
+
 TEST_F(TextSearchTest, DamagedPagesArePassedOverAndTheSearchCanBeCancelled)
 {
     TRelFile file = NumberedPages(5);
