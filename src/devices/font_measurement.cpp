@@ -11,15 +11,35 @@ namespace {
 // font being measured enters its widths.
 std::shared_ptr<const TRealizedFont> RealizeForMeasuring(const TFont& font)
 {
+    return TRealizedFont::Create(MeasuringLogFont(font));
+}
+
+} // namespace
+
+TLogFont MeasuringLogFont(const TFont& font)
+{
     TLogFont logFont = LogFontOf(font);
     logFont.Height = -TRPBaseFontHandler::MeasureHeight;
     logFont.Width = 0;
     logFont.Escapement = 0;
     logFont.Orientation = 0;
-    return TRealizedFont::Create(logFont);
+    return logFont;
 }
 
-} // namespace
+std::array<bool, 256> MeasureUnicodeBytes(const TFont& font)
+{
+    const auto realized = RealizeForMeasuring(font);
+    std::array<bool, 256> bytes{};
+    for (int b = 0; b < 256; ++b)
+        bytes[b] = realized->LaidOutThroughUnicode(static_cast<uint8_t>(b));
+    return bytes;
+}
+
+int64_t MeasureLaidOutWidth(const TLogFont& font, std::string_view text)
+{
+    // Realised on the calling thread: realised fonts are the thread's own.
+    return TRealizedFont::Create(font)->TextWidth(text);
+}
 
 std::array<int32_t, 256> MeasureByteAdvances(const TFont& font)
 {

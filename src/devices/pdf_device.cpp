@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "devices/font_manager.h"
 #include "devices/printer/page_geometry.h"
@@ -18,11 +19,17 @@ constexpr double MmPerInch = 25.4;
 // A page side the PDF format can hold (its user space ends at 14400 points).
 constexpr double MaxSideInches = 200.0;
 
-double SaneSide(double inches, double fallback)
+// A page side the document can have; anything else is a damaged page
+// record, refused with its size rather than replaced by a default.
+double CheckedSide(double inches, const char* what)
 {
-    if (!std::isfinite(inches) || inches <= 0)
-        return fallback;
-    return std::min(inches, MaxSideInches);
+    if (!std::isfinite(inches) || inches <= 0 || inches > MaxSideInches) {
+        std::ostringstream text;
+        text << "the page " << what << " of " << inches << " inches is not a page size (more than 0, at most "
+             << MaxSideInches << ")";
+        throw EReportError(text.str());
+    }
+    return inches;
 }
 
 } // namespace
@@ -46,8 +53,9 @@ int32_t TRPPdfDevice::GetTextWidthPx(const std::string& text)
 
 void TRPPdfDevice::SetPageSizeInches(double width, double height)
 {
-    FPageWidthIn = SaneSide(width, 8.5);
-    FPageHeightIn = SaneSide(height, 11.0);
+    const double checkedWidth = CheckedSide(width, "width");
+    FPageHeightIn = CheckedSide(height, "height");
+    FPageWidthIn = checkedWidth;
     FPageWidthPx = Round(FPageWidthIn * FDpi);
     FPageHeightPx = Round(FPageHeightIn * FDpi);
     FOrient = FPageWidthIn > FPageHeightIn ? orLandscape : orPortrait;

@@ -36,7 +36,8 @@ public:
     void StartSheet(bool output) override;
 
     // The size of the pages started from now on; the longer side decides
-    // the orientation.
+    // the orientation. A side that is not finite, not positive or beyond
+    // 200 inches raises EReportError and changes nothing.
     void SetPageSizeInches(double width, double height);
     const std::string& OutputFile() const { return FOutputFile; }
     int32_t PagesStarted() const { return FPages; }

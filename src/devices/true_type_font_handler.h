@@ -2,6 +2,7 @@
 #include <array>
 
 #include "devices/base_font_handler.h"
+#include "platform/text/realized_font.h"
 
 class TFont;
 
@@ -21,4 +22,9 @@ public:
 
 private:
     TWidths FCharWidths{};
+    // Text with any of these bytes is measured as laid out (shaped, or
+    // with fallback glyphs) in the font measured.
+    std::array<bool, 256> FLaidOut{};
+    bool FAnyLaidOut = false;
+    TLogFont FMeasuring;
 };

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/ansi_text.h"
+#include "platform/base/source_date.h"
 
 namespace {
 
@@ -89,6 +90,12 @@ QString Format(TDateTimePattern pattern, const QDateTime& when, const QLocale& l
 
 TDateTime DateTimeNow()
 {
+    // A fixed moment for reproducible output, read as UTC.
+    if (const std::optional<int64_t> epoch = SourceDateEpoch()) {
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(*epoch, Qt::UTC);
+        return EncodeDateTime(at.date().year(), at.date().month(), at.date().day(), at.time().hour(),
+                              at.time().minute(), at.time().second());
+    }
     const QDateTime now = QDateTime::currentDateTime();
     const double days = static_cast<double>(BaseDate().daysTo(now.date()));
     return days + now.time().msecsSinceStartOfDay() / 86400000.0;

@@ -5,6 +5,7 @@
 // 30 December 1899, the fraction being the time of day.
 using TDateTime = double;
 
+// Now, or the moment SOURCE_DATE_EPOCH fixes.
 TDateTime DateTimeNow();
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second);
 

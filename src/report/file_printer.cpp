@@ -91,6 +91,8 @@ void TFilePrinter::FreeStream()
     FOwnedStream.reset();
     Stream = nullptr;
     FPageIndex.Clear();
+    FValueTextIndex.Clear();
+    FPictures.Clear();
     FIndexedStream = nullptr;
 }
 
@@ -274,19 +276,37 @@ bool TFilePrinter::FollowLink(int32_t link, int64_t& stepsLeft)
     return true;
 }
 
-TPageIndex& TFilePrinter::PageIndex()
+void TFilePrinter::ForgetIndexesOfOldStream()
 {
     const int64_t size = Stream != nullptr ? Stream->Size() : -1;
     if (FIndexedStream != Stream || FIndexedSize != size) {
         FPageIndex.Clear();
+        FValueTextIndex.Clear();
         FIndexedStream = Stream;
         FIndexedSize = size;
     }
+}
+
+TPageIndex& TFilePrinter::PageIndex()
+{
+    ForgetIndexesOfOldStream();
     return FPageIndex;
+}
+
+TValueTextIndex& TFilePrinter::ValueTextIndex()
+{
+    ForgetIndexesOfOldStream();
+    return FValueTextIndex;
+}
+
+void TFilePrinter::ForgetPagePictures()
+{
+    FPictures.Clear();
 }
 
 void TFilePrinter::GotoPage(uint16_t n)
 {
+    ForgetPagePictures();
     const int32_t count = GetPageCount();
     // A file without pages, or with a negative count, has nothing to go
     // to; a file that could not be opened has had its message box.
@@ -466,6 +486,7 @@ std::string TFilePrinter::ReadText()
 std::string TFilePrinter::ReadValueText()
 {
     TStream& in = Input();
+    const int64_t start = in.Position();
     uint8_t capacity = ReadByte();
     uint8_t length = ReadByte();
     std::vector<uint8_t> payload = ReadBytes(capacity);
@@ -474,8 +495,12 @@ std::string TFilePrinter::ReadValueText()
 
     // Follow the references without recursion; every value text in the
     // chain lies at its own position, so a chain longer than the file could
-    // hold has come back to one it passed.
+    // hold has come back to one it passed. A chain that meets a value text
+    // resolved before goes straight to where that one ended.
     const int64_t resume = in.Position();
+    TValueTextIndex& index = ValueTextIndex();
+    std::vector<int64_t> passed{start};
+    int64_t at = start;
     int64_t stepsLeft = in.Size() / MinValueReferenceSize + 1;
     while (length >= 254) {
         if (capacity < 4)
@@ -483,11 +508,17 @@ std::string TFilePrinter::ReadValueText()
         if (--stepsLeft < 0)
             RaiseError("Value text references in report file form a loop.");
         const int64_t target = TByteReader<>(payload).I32(0);
-        in.Seek(target < 0 ? -target : target);
+        at = target < 0 ? -target : target;
+        if (const int64_t end = index.Find(at); end >= 0)
+            at = end;
+        in.Seek(at);
         capacity = ReadByte();
         length = ReadByte();
         payload = ReadBytes(capacity);
+        if (length >= 254)
+            passed.push_back(at);
     }
+    index.Note(passed, at);
     in.Seek(resume);
     return std::string(payload.begin(), payload.begin() + std::min(length, capacity));
 }
@@ -526,6 +557,8 @@ std::unique_ptr<TGraphic> TFilePrinter::ReadGraphic()
     std::unique_ptr<TGraphic> graphic;
     switch (k & 127) {
     case 1:
+        if (GraphicElsewhere)
+            return ReadSharedBitmap();
         graphic = std::make_unique<TBitmap>();
         break;
     case 2:
@@ -540,6 +573,27 @@ std::unique_ptr<TGraphic> TFilePrinter::ReadGraphic()
     }
     LoadGraphic(*graphic, ReadGraphicData());
     return graphic;
+}
+
+// A bitmap stored elsewhere may be drawn from many places on a page; it is
+// decoded at its first use and shared after that.
+std::unique_ptr<TGraphic> TFilePrinter::ReadSharedBitmap()
+{
+    TStream& in = Input();
+    const int64_t at = in.Position();
+    const int32_t position = ReadInt32();
+    auto bitmap = std::make_unique<TBitmap>();
+    if (const TBitmap* known = FPictures.Find(position)) {
+        GraphicElsewhere = false;
+        bitmap->Share(*known);
+        return bitmap;
+    }
+    in.Seek(at);
+    LoadGraphic(*bitmap, ReadGraphicData());
+    auto kept = std::make_unique<TBitmap>();
+    kept->Share(*bitmap);
+    FPictures.Keep(position, std::move(kept));
+    return bitmap;
 }
 
 void TFilePrinter::ReadBitmapInto(TBitmap& bitmap)

@@ -12,8 +12,10 @@
 #include "report/header_settings.h"
 #include "report/open_failure.h"
 #include "report/page_index.h"
+#include "report/picture_cache.h"
 #include "report/rp_string_object.h"
 #include "report/stream_mode.h"
+#include "report/value_text_index.h"
 
 class TBitmap;
 class TGraphic;
@@ -49,6 +51,8 @@ public:
     virtual void GotoPage(uint16_t n);
     // Replays one page onto the current device.
     virtual void PrintPage(uint16_t n);
+    // Forgets the pictures decoded for the page drawn last.
+    void ForgetPagePictures();
 
     // Prints pages first..last with the given copies as one print job.
     void PrintRange(int32_t first, int32_t last, int32_t copies);
@@ -155,14 +159,18 @@ private:
     void EndPrintJob(bool failing);
     // Size and data of a graphic block, inline or at its position.
     std::vector<uint8_t> ReadGraphicData();
+    std::unique_ptr<TGraphic> ReadSharedBitmap();
     void LoadGraphic(TGraphic& graphic, const std::vector<uint8_t>& data);
     // Moves to the record at link; false when there is no link.
     bool FollowLink(int32_t link, int64_t& stepsLeft);
     int64_t MaxLinkSteps() const;
     TStream& Input();
 
-    // Forgets the page index when the stream it describes has gone.
+    // The indexes describe one stream: they are forgotten when it has gone
+    // or changed size.
+    void ForgetIndexesOfOldStream();
     TPageIndex& PageIndex();
+    TValueTextIndex& ValueTextIndex();
     // What the running print command decided about printing into a file.
     struct TOutputFileDecision {
         bool Decided = false;
@@ -179,6 +187,8 @@ private:
     bool FCancelRequested = false;
     int64_t FHeaderEnd = 0; // position just after the header last read
     TPageIndex FPageIndex;
-    const TStream* FIndexedStream = nullptr; // the stream FPageIndex describes
+    TValueTextIndex FValueTextIndex;
+    TPictureCache FPictures; // bitmaps decoded for the page being drawn
+    const TStream* FIndexedStream = nullptr; // the stream the indexes describe
     int64_t FIndexedSize = -1;
 };

@@ -1,5 +1,8 @@
 #include <cstdint>
+#include <string>
 
+#include "platform/base/exceptions.h"
+#include "platform/io/stream.h"
 #include "report/file_printer.h"
 #include "report/page_replay.h"
 
@@ -14,8 +17,16 @@ void TFilePrinter::PrintPage(uint16_t n)
     UpdateStatusText();
 
     TPageReplay replay(*this);
-    while (replay.Execute(ReadByte())) {
+    int64_t command = 0;
+    try {
+        do
+            command = Input().Position();
+        while (replay.Execute(ReadByte()));
+    } catch (const EReadError& e) {
+        // Says where: the command whose operands run past the file's end.
+        throw EReadError(std::string(e.what()) + " in the command at byte " + std::to_string(command));
     }
+    ForgetPagePictures();
 
     // A new orientation takes effect between this page and the next.
     if (PendingOrientation != orDefault) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/io/output_file.h"
 #include "platform/text/code_page.h"
 
 namespace fs = std::filesystem;
@@ -51,13 +52,64 @@ std::string WindowsOnlyName(const std::string& name)
     return std::string();
 }
 
+// A UTF-8 name with its control characters (C0, DEL and C1) written as
+// escapes, so that a message showing it cannot start a new line or move
+// the terminal's cursor.
+std::string Escaped(const std::string& name, bool& hadControls)
+{
+    static const char* const hex = "0123456789ABCDEF";
+    std::string out;
+    hadControls = false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        const bool c1 = c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(name[i + 1]) <= 0x9F;
+        if (c >= 0x20 && c != 0x7F && !c1) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        hadControls = true;
+        const unsigned code = c1 ? static_cast<unsigned char>(name[++i]) : c;
+        switch (code) {
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: out += std::string(c1 ? "\\u00" : "\\x") + hex[code >> 4] + hex[code & 15]; break;
+        }
+    }
+    return out;
+}
+
+// The file that writing at path reaches: a symbolic link at the end of the
+// name, also one whose target does not exist yet, is followed as opening
+// the file would follow it.
+fs::path FollowedLinks(fs::path path, std::error_code& error)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code missing; // a name that does not exist yet is no link
+        if (!fs::is_symlink(fs::symlink_status(path, missing)))
+            return path;
+        const fs::path target = fs::read_symlink(path, error);
+        if (error)
+            return path;
+        path = fs::weakly_canonical(target.is_absolute() ? target : path.parent_path() / target, error);
+        if (error)
+            return path;
+    }
+    error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return path;
+}
+
 } // namespace
 
-THeaderOutputFile::THeaderOutputFile(const std::string& ansiName) : FName(AnsiToUtf8(ansiName))
+THeaderOutputFile::THeaderOutputFile(const std::string& ansiName)
 {
-    if (FName.find('\0') != std::string::npos) {
-        // Everything after the zero byte would be cut off by the system.
-        FRefusal = "it contains a zero byte";
+    bool hadControls = false;
+    FName = Escaped(AnsiToUtf8(ansiName), hadControls);
+    if (hadControls) {
+        // A zero byte would cut the name short; the others would reach the
+        // terminal or make a name no one can type.
+        FRefusal = "it contains control characters";
         return;
     }
     FRefusal = FName.empty() ? "it is empty" : WindowsOnlyName(FName);
@@ -67,6 +119,8 @@ THeaderOutputFile::THeaderOutputFile(const std::string& ansiName) : FName(AnsiTo
     fs::path path = fs::absolute(fs::path(FName), error);
     if (!error)
         path = fs::weakly_canonical(path, error);
+    if (!error)
+        path = FollowedLinks(path, error);
     if (error) {
         FRefusal = "it cannot be resolved (" + error.message() + ")";
         return;
@@ -77,16 +131,17 @@ THeaderOutputFile::THeaderOutputFile(const std::string& ansiName) : FName(AnsiTo
 std::string THeaderOutputFile::WriteProblem(const std::string& path)
 {
     std::error_code error;
-    const fs::path target(path);
+    // Judged as the writer will write it: a symbolic link by its target.
+    const fs::path target(TOutputFile::ResolveTarget(path));
     const fs::file_status status = fs::status(target, error);
     if (fs::exists(status)) {
-        if (!fs::is_regular_file(status))
-            return "it is not a regular file";
-        if (::access(path.c_str(), W_OK) != 0)
+        if (fs::is_directory(status))
+            return "it is a directory";
+        if (::access(target.c_str(), W_OK) != 0)
             return "the file cannot be written";
         return std::string();
     }
-    const fs::path folder = target.parent_path();
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     if (!fs::is_directory(folder, error))
         return "the folder \"" + folder.string() + "\" does not exist";
     if (::access(folder.c_str(), W_OK | X_OK) != 0)

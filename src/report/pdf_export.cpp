@@ -1,6 +1,8 @@
 #include "report/pdf_export.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
 #include "devices/pdf_device.h"
 #include "platform/base/exceptions.h"
@@ -8,6 +10,55 @@
 #include "report/page_session.h"
 
 namespace {
+
+// Replays pages first onto nothing, so that a page that fails part-way
+// never reaches the PDF half drawn. The check runs in a session of its own
+// that goes through the same pages as the exported one: a page replayed
+// leaves state behind (named values, fonts, positions), and the exported
+// page must start from what the page before it left, not from what its own
+// check left.
+class TPageCheck {
+public:
+    explicit TPageCheck(const TPdfExportRequest& request)
+        : FSession(request.FileName, TRenderRequest{.PixelsPerInchX = request.Dpi, .PixelsPerInchY = request.Dpi},
+                   request.OnDecodeImage)
+    {
+    }
+
+    // Raises what drawing the page would raise. A page that fails is still
+    // taken through the exported session as far as it goes, so that both
+    // sessions leave it in the same state.
+    void Check(TPageSession& exported, int32_t page)
+    {
+        try {
+            FSession.Locate(page);
+            FSession.Skip(page);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception&) {
+            try {
+                exported.Skip(page);
+            } catch (const std::exception&) {
+                // Expected: the same failure as the check's.
+            }
+            throw;
+        }
+    }
+
+private:
+    TPageSession FSession;
+};
+
+// Remembers which page each record was first met at, and the first page
+// that lands on a record met before.
+void NoteRecord(TPdfExportResult& result, std::map<int32_t, int32_t>& records, int32_t record, int32_t page)
+{
+    const auto [it, added] = records.emplace(record, page);
+    if (!added && result.RepeatedRecordPage == 0) {
+        result.RepeatedRecordPage = page;
+        result.RepeatedRecordOf = it->second;
+    }
+}
 
 std::string PageMessage(int32_t page, const std::exception& e)
 {
@@ -29,18 +80,21 @@ TPdfExportResult ExportPdf(const TPdfExportRequest& request)
 
     TRPPdfDevice pdf(request.OutputFile, request.Dpi);
     pdf.DocTitle = session.Report().Title;
+    std::optional<TPageCheck> check;
+    if (request.KeepGoing)
+        check.emplace(request);
     TPdfExportResult result;
+    std::map<int32_t, int32_t> records; // page record position -> first page
     pdf.OpenDoc();
     try {
         for (int32_t page = first; page <= last; ++page) {
             bool drawn = false;
             try {
                 session.Locate(page);
+                NoteRecord(result, records, session.Report().PagePos, page);
                 pdf.SetPageSizeInches(session.PageWidth(), session.PageHeight());
-                // Replayed first onto nothing, so that a page that fails
-                // part-way never reaches the PDF half drawn.
-                if (request.KeepGoing)
-                    session.Skip(page);
+                if (check)
+                    check->Check(session, page);
                 pdf.NextSheet();
                 drawn = true;
                 session.Draw(page, pdf);

@@ -2,6 +2,9 @@
 // pages take the size set before them, and text is measured as drawn.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 #include <cmath>
 #include <filesystem>
 #include <unistd.h>
@@ -51,13 +54,20 @@ TEST(PdfDevice, OnlyAClosedDocumentWithPagesLeavesAFile)
     std::filesystem::remove(closed);
 }
 
-TEST(PdfDevice, DamagedPageSizesFallBackToLetter)
+// A damaged page size is refused by name and leaves the size in force.
+TEST(PdfDevice, DamagedPageSizesAreRefused)
 {
     TRPPdfDevice device(TempPdf("-sizes.pdf"), 100);
-    device.SetPageSizeInches(std::nan(""), -3);
-    EXPECT_EQ(device.GetPageWidthPx(), 850);
-    EXPECT_EQ(device.GetPageHeightPx(), 1100);
-    device.SetPageSizeInches(1e9, 5);
+    device.SetPageSizeInches(4, 6);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (auto [w, h] : {std::pair{std::nan(""), 5.0}, {5.0, -3.0}, {0.0, 5.0}, {inf, 5.0}, {1000.0, 5.0},
+                        {5.0, 200.5}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        EXPECT_THROW(device.SetPageSizeInches(w, h), EReportError);
+        EXPECT_EQ(device.GetPageWidthPx(), 400);
+        EXPECT_EQ(device.GetPageHeightPx(), 600);
+    }
+    device.SetPageSizeInches(200, 5);
     EXPECT_EQ(device.GetPageWidthPx(), 20000);
 }
 

@@ -127,6 +127,6 @@ TEST(NoQueues, OrvelRelPrintWithoutPrintersPrintsNothingAndFails)
     const std::string to = SchedulerDir() + "/tmp/none.pdf";
     const TCliResult r = RunCli("print " + rel.Path() + " --to " + to);
     EXPECT_EQ(r.ExitCode, 1) << r.Err;
-    EXPECT_EQ(r.Err, "orvel-rel print: No printers are defined, aborting print job.\n");
+    EXPECT_EQ(r.Err, "orvel-rel print: " + rel.Path() + ": No printers are defined, aborting print job.\n");
     EXPECT_FALSE(std::filesystem::exists(to));
 }

@@ -258,11 +258,21 @@ TEST_F(PrintOutputFileTest, TheQuestionShowsTheResolvedPathAndOnlyYesPrintsIntoI
 TEST_F(PrintOutputFileTest, NamesAreDecodedResolvedAndWindowsOnlyNamesRefused)
 {
     std::filesystem::current_path(Folder);
+    // A link whose target does not exist yet: writing would create the
+    // target, in another folder, so the question names the target.
+    std::filesystem::create_directories(Folder / "elsewhere");
+    std::filesystem::create_symlink(Folder / "elsewhere" / "target.prn", Folder / "dangling-link");
     struct Case {
         std::string name;
         std::string shown;   // in the question; empty: refused
         std::string refusal; // the reason in the warning
+        std::string quoted = ""; // the name as the warning shows it (empty: as given)
     } cases[] = {
+        {"dangling-link", (Folder / "elsewhere" / "target.prn").string(), ""},
+        {"out.prn\nYes\nThe report is to be printed into the file \"/etc/passwd\"", "",
+         "it contains control characters", "out.prn\\nYes\\nThe report is to be printed into the file \"/etc/passwd\""},
+        {std::string("out\x1B[2J\0.prn", 12), "", "it contains control characters", "out\\x1B[2J\\x00.prn"},
+        {"tab\there.prn", "", "it contains control characters", "tab\\there.prn"},
         {"relat\xF3rio.prn", (Folder / "relatório.prn").string(), ""},
         {"sub/../out.prn", (Folder / "out.prn").string(), ""},
         {"C:\\reports\\out.prn", "", "it begins with a drive letter"},
@@ -287,7 +297,9 @@ TEST_F(PrintOutputFileTest, NamesAreDecodedResolvedAndWindowsOnlyNamesRefused)
         } else {
             EXPECT_EQ(UI->Messages[0].buttons, TMsgButtons::Ok);
             EXPECT_EQ(UI->Messages[0].icon, TMsgIcon::Warning);
-            EXPECT_NE(UI->Messages[0].text.find("\"" + c.name + "\""), std::string::npos) << "names it";
+            const std::string quoted = c.quoted.empty() ? c.name : c.quoted;
+            EXPECT_NE(UI->Messages[0].text.find("\"" + quoted + "\""), std::string::npos) << "names it";
+            EXPECT_EQ(UI->Messages[0].text.find('\n'), std::string::npos) << "on one line";
             EXPECT_NE(UI->Messages[0].text.find(c.refusal), std::string::npos);
         }
         EXPECT_EQ(SeenOutputFile, "");

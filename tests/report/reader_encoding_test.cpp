@@ -94,6 +94,37 @@ TEST(ReaderValueText, PlainValuesAndBackReferences)
     EXPECT_EQ(r.Reader.ReadByte(), 0x5A);
 }
 
+// Chains met again go straight to where they ended: each value keeps its
+// own chain's end, and rereading from any point gives the same value.
+TEST(ReaderValueText, ChainsResolvedBeforeKeepTheirOwnEnds)
+{
+    TRelBuffer b(2018);
+    b.Label("one");
+    b.ValueText(TRelValueText{"one"});
+    b.Label("two");
+    b.ValueText(TRelValueText{"two"});
+    b.Label("toOne");
+    b.ValueText(TRelValueText{{}, TRelRef::At("one")});
+    b.Label("toTwo");
+    b.ValueText(TRelValueText{{}, TRelRef::At("two", true)});
+    const int64_t toToTwo = int64_t(b.Size());
+    b.Label("toToTwo");
+    b.ValueText(TRelValueText{{}, TRelRef::At("toTwo")});
+    const int64_t toToToOne = int64_t(b.Size());
+    b.Label("toToToOne");
+    b.ValueText(TRelValueText{{}, TRelRef::At("toOne"), 4, 255});
+    b.ValueText(TRelValueText{{}, TRelRef::At("toToTwo")});
+    RawReader r(b.Resolve(), 2018);
+    for (const char* expected : {"one", "two", "one", "two", "two", "one", "two"})
+        EXPECT_EQ(r.Reader.ReadValueText(), expected);
+    EXPECT_EQ(r.Stream.Remaining(), 0);
+    // Read again from the middle of the chains.
+    r.Stream.Seek(toToTwo);
+    EXPECT_EQ(r.Reader.ReadValueText(), "two");
+    EXPECT_EQ(r.Stream.Position(), toToToOne);
+    EXPECT_EQ(r.Reader.ReadValueText(), "one");
+}
+
 TEST(ReaderValueText, ReferenceToMinus1000ReadsPosition1000)
 {
     TRelBuffer b(2018);

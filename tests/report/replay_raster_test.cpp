@@ -99,7 +99,6 @@ TEST(RenderCommandTest, SizeFollowsResolutionZoomAndThePageRecord)
     const Case cases[] = {
         {"--page 1 --dpi 50 --zoom 200", 850, 1100},
         {"--page 3 --dpi 96", 1056, 816}, // the landscape page
-        {"--page 9 --dpi 10", 85, 110},   // beyond the last: the last page
     };
     const std::string out = "/tmp/orvel-render-" + std::to_string(getpid()) + ".png";
     for (const Case& c : cases) {
@@ -109,10 +108,6 @@ TEST(RenderCommandTest, SizeFollowsResolutionZoomAndThePageRecord)
         EXPECT_EQ(image.width(), c.width) << c.args;
         EXPECT_EQ(image.height(), c.height) << c.args;
     }
-    std::remove(out.c_str());
-    EXPECT_NE(RunCli("render " + Showcase() + " --page 9 --dpi 10 -o " + out).Err.find(
-                  "rendering page 4"),
-              std::string::npos);
     std::remove(out.c_str());
 }
 
@@ -154,19 +149,22 @@ TEST(RenderCommandTest, RefusesBadArgumentsAndOversizedPages)
     const TTempFile huge(file);
     struct Case {
         std::string args;
+        int exitCode;
         std::string message;
     };
     const Case cases[] = {
-        {"", "usage: orvel-rel render FILE --page N"},
-        {Showcase() + " -o /tmp/x.png", "usage:"},
-        {Showcase() + " --page 0 -o /tmp/x.png", "--page needs a whole number from 1 to 65535"},
-        {Showcase() + " --page 1 --dpi 12x -o /tmp/x.png", "--dpi needs a whole number"},
-        {huge.Path() + " --page 1 -o /tmp/x.png", "outside 1 to 32768"},
-        {"/nonexistent.rel --page 1 -o /tmp/x.png", "/nonexistent.rel"},
+        {"", 64, "usage: orvel-rel render FILE --page N"},
+        {Showcase() + " -o /tmp/x.png", 64, "usage:"},
+        {Showcase() + " --page 0 -o /tmp/x.png", 64, "--page needs a whole number from 1 to 65535"},
+        {Showcase() + " --page 1 --dpi 12x -o /tmp/x.png", 64, "--dpi needs a whole number"},
+        {huge.Path() + " --page 1 -o /tmp/x.png", 1, "outside 1 to 32768"},
+        {"/nonexistent.rel --page 1 -o /tmp/x.png", 1, "/nonexistent.rel"},
+        // A page beyond the last is an error that names the page count.
+        {Showcase() + " --page 9 -o /tmp/x.png", 1, "page 9 is beyond the last page (the file has 4 pages)"},
     };
     for (const Case& c : cases) {
         const TCliResult r = RunCli("render " + c.args);
-        EXPECT_EQ(r.ExitCode, 1) << c.args;
+        EXPECT_EQ(r.ExitCode, c.exitCode) << c.args;
         EXPECT_NE(r.Err.find(c.message), std::string::npos) << c.args << ": " << r.Err;
     }
 }

@@ -1,6 +1,8 @@
 // The orvel-rel tool: info, dump and render on fixtures, and its errors.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QImage>
 #include <ctime>
 #include <sys/stat.h>
@@ -179,6 +181,20 @@ TEST_F(OrvelRelCli, JsonTextsAreEscapedAndWestern8BitBecomesUnicode)
     EXPECT_EQ(r.Out, "{\"version\":2018,\"title\":\"Caf\\u00E9 \\u20AC \\\"q\\\"\\u000A\",\"pages\":[]}\n");
 }
 
+// JSON has no NaN or infinity; a damaged page size is null.
+TEST_F(OrvelRelCli, JsonHasNoNonFiniteNumbers)
+{
+    TRelFile file = NumberedPages(1);
+    file.Pages[0].Width = std::numeric_limits<float>::quiet_NaN();
+    file.Pages[0].Height = std::numeric_limits<float>::infinity();
+    TTempFile rel(file);
+    TCliResult r = RunCli("dump " + rel.Path() + " --json");
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_NE(r.Out.find("\"width\":null,\"height\":null,"), std::string::npos) << r.Out;
+    EXPECT_EQ(r.Out.find("nan"), std::string::npos) << r.Out;
+    EXPECT_EQ(r.Out.find("inf"), std::string::npos) << r.Out;
+}
+
 TEST_F(OrvelRelCli, ErrorsGoToStderrWithExitCode1)
 {
     TRelFile badCode = NumberedPages(1);
@@ -201,8 +217,11 @@ TEST_F(OrvelRelCli, ErrorsGoToStderrWithExitCode1)
         {"dump " + cutFile.Path(), "Stream read error", "page Number=2 Width=8.5 Height=11\n"},
         {"dump " + unknownFile.Path(), "Unexpected code found in report file.",
          "  DrawTextLeft Y=1 Text=\"Page 1\" X=1\n"},
-        {"dump " + unknownFile.Path() + " --json", "Unexpected code found in report file.", ""},
+        // Streamed: the JSON read before the damage, left unclosed.
+        {"dump " + unknownFile.Path() + " --json", "Unexpected code found in report file.", "\"X\":1}}"},
         {"dump " + cutFile.Path() + " --page 3", "page 3 does not exist", ""},
+        {"render " + cutFile.Path() + " --page 2 -o " + cutFile.Path() + ".png",
+         "page 2: Stream read error in the command at byte", ""},
         {"dump " + brokenFile.Path() + " --page 3", "page 3 cannot be reached", "OutputFile=\"\"\n"},
         {"dump", "usage", ""},
         {"frobnicate", "unknown command", ""},
@@ -210,7 +229,8 @@ TEST_F(OrvelRelCli, ErrorsGoToStderrWithExitCode1)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         TCliResult r = RunCli(c.args);
-        EXPECT_EQ(r.ExitCode, 1);
+        const bool usage = c.message == "usage" || c.message == "unknown command";
+        EXPECT_EQ(r.ExitCode, usage ? 64 : 1);
         EXPECT_NE(r.Err.find(c.message), std::string::npos) << r.Err;
         if (c.lastOut.empty())
             EXPECT_EQ(r.Out, "") << "no half document on stdout";
@@ -235,7 +255,7 @@ TEST_F(OrvelRelCli, DumpOfADamagedPageShowsTheCommandsBeforeTheDamage)
                                 "  MoveTo X=7 Y=9\n"))
         << r.Out;
     EXPECT_NE(r.Out.find("Text=\"Page 1\""), std::string::npos);
-    EXPECT_EQ(r.Err, "orvel-rel dump: Unexpected code found in report file.\n");
+    EXPECT_EQ(r.Err, "orvel-rel dump: " + rel.Path() + ": Unexpected code found in report file.\n");
 }
 
 // The reader's own message, then the system's reason; once, as it is shown.
@@ -261,8 +281,8 @@ TEST_F(OrvelRelCli, FilesThatCannotBeOpenedGiveTheSystemsReason)
         SCOPED_TRACE(c.command + " " + c.file + c.extra);
         TCliResult r = RunCli(c.command + " " + c.file + c.extra);
         EXPECT_EQ(r.ExitCode, 1);
-        EXPECT_EQ(r.Err, "orvel-rel " + c.command + ": Error initializing input stream \"" + c.file +
-                             "\": " + c.reason + "\n");
+        EXPECT_EQ(r.Err, "orvel-rel " + c.command + ": " + c.file + ": Error initializing input stream \"" +
+                             c.file + "\": " + c.reason + "\n");
         EXPECT_EQ(r.Out, "");
     }
 }
@@ -336,7 +356,7 @@ TEST_F(OrvelRelCli, RenderWritesTheFormatTheNameNames)
         const std::string out = base + refused;
         TCliResult r = RunCli("render " + rel.Path() + " --page 1 -o " + out);
         EXPECT_EQ(r.ExitCode, 1);
-        EXPECT_EQ(r.Err, "orvel-rel render: cannot write \"" + out +
+        EXPECT_EQ(r.Err, "orvel-rel render: " + rel.Path() + ": cannot write \"" + out +
                              "\": the name must end in .png, .ppm, .jpg or .jpeg\n");
         struct stat st {};
         EXPECT_NE(stat(out.c_str(), &st), 0) << "nothing written";

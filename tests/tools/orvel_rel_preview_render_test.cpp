@@ -62,7 +62,7 @@ TEST_F(PreviewRenderCli, BadFrameOptions)
 {
     for (const char* options : {"--ruler left", "--shadow -1", "--shadow x", "--ruler"}) {
         Render(options);
-        EXPECT_EQ(Last.ExitCode, 1) << options;
+        EXPECT_EQ(Last.ExitCode, 64) << options;
         EXPECT_NE(Last.Err.find(std::string(options).substr(0, 8)), std::string::npos) << Last.Err;
     }
 }

@@ -79,7 +79,7 @@ TEST_F(RenderKeepGoing, RangesToTheEndAndOptionsThatNeedARange)
     EXPECT_EQ(tail.ExitCode, 0) << tail.Err;
     EXPECT_EQ(Listing("tail"), (std::vector<std::string>{"p4.ppm", "p5.ppm"}));
     const TCliResult alone = Render(report.Path(), "--page 2 --keep-going", "alone");
-    EXPECT_EQ(alone.ExitCode, 1);
+    EXPECT_EQ(alone.ExitCode, 64);
     EXPECT_NE(alone.Err.find("--keep-going needs --pages"), std::string::npos) << alone.Err;
 }
 

@@ -195,9 +195,9 @@ TEST_F(RenderRange, OptionsAndOutputNames)
         {"--pages 1-3 -o -", 0, ""},
         {"--pages 2-9 --jobs 2 -o -", 0, "rendering pages 2 to 3"},
         {"--pages 1-3 -o " + (FDir / "same.png").string(), 1, "needs %d"},
-        {"--pages 3-1 -o -", 1, "no later than the last"},
-        {"--pages 1-3 --jobs 0 -o -", 1, "--jobs needs a whole number"},
-        {"--page 1 --jobs 2 -o -", 1, "--jobs needs --pages"},
+        {"--pages 3-1 -o -", 64, "no later than the last"},
+        {"--pages 1-3 --jobs 0 -o -", 64, "--jobs needs a whole number"},
+        {"--page 1 --jobs 2 -o -", 64, "--jobs needs --pages"},
         {"--pages 1-3 -o " + (FDir / "p%d.gif").string(), 1, "must end in"},
     };
     for (const Case& c : cases) {

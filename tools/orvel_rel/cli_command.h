@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "devices/base_device.h"
+#include "orvel_rel/cli_options.h"
 #include "report/page_session.h"
 #include <string>
 #include <string_view>
@@ -13,18 +14,22 @@ class TFilePrinter;
 // One subcommand of orvel-rel. Each lives in its own file and registers
 // itself with a static TCliRegistration, so a new command is a new file:
 //
-//   static TCliRegistration reg({"render", "render FILE --page N -o OUT",
-//                                "  -o OUT  the picture to write\n", RunRender});
+//   static TCliRegistration reg({"render", "FILE --page N -o OUT",
+//                                "  FILE  the report file\n",
+//                                {{"page", 0, "N", "the page to draw"}}, RunRender});
 //
-// Run gets the arguments after the command name; it returns the exit code.
-// Errors may also be thrown: main prints them on stderr and exits with 1.
-// "COMMAND --help" prints the usage line and Help, which explains the
-// arguments one per line.
+// main parses the arguments after the command name against Options
+// (TCliArgs) and hands them to Run, which returns the exit code (see
+// cli_options.h). Errors may also be thrown: EUsageError exits with
+// kExitUsage after the usage line, any other with kExitFileError after the
+// message. "COMMAND --help" prints the usage line, Help (the operands) and
+// the option table.
 struct TCliCommand {
     std::string_view Name;
     std::string_view Usage;
     std::string_view Help;
-    int (*Run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+    std::vector<TOptionSpec> Options;
+    int (*Run)(const TCliArgs& args, std::ostream& out, std::ostream& err);
     // The command asks the print system for printers: its client library
     // is opened while Qt and the fonts start. The others never load it.
     bool UsesPrinters = false;
@@ -55,6 +60,14 @@ struct TOpenedReport {
     std::unique_ptr<TFilePrinter> Report;
 };
 TOpenedReport OpenReport(const std::string& fileName);
+
+// The file a report operand names: "-" (standard input), a FIFO or a
+// device is copied first into an anonymous file in memory, gone when the
+// program ends, since the reader needs a file it can seek in. Raises
+// std::runtime_error when the input cannot be read.
+std::string ReportInput(const std::string& operand);
+// How messages name an operand: "standard input" for "-".
+std::string InputName(const std::string& operand);
 // Loads the header of a report set up to read fileName, as OpenReport does.
 // navigate: through StartNavigation, which also readies the page walk.
 void LoadReportHeader(TFilePrinter& report, const std::string& fileName, bool navigate);
@@ -62,9 +75,20 @@ void LoadReportHeader(TFilePrinter& report, const std::string& fileName, bool na
 // that cannot be opened is reported as OpenReport reports it.
 TPageSession OpenSession(const std::string& fileName, const TRenderRequest& request, TPageCarry carry);
 
+// "page 99 is beyond the last page (the file has 4 pages)".
+std::string PageBeyondLast(int32_t page, int32_t pageCount);
+
 // Numbers and texts as orvel-rel prints them: floats in their shortest
 // exact single-precision form, texts quoted with escapes.
 std::string FormatFloat(double value);
 std::string QuoteText(std::string_view bytes);
 // A JSON string literal of 8-bit text in the Windows Western code page.
 std::string JsonText(std::string_view bytes);
+// Stored text decoded through a code page, as drawing decodes it: as UTF-8,
+// a quoted form with escapes for controls and for bytes the code page
+// leaves undefined, and a JSON string literal.
+std::string Utf8Text(std::string_view bytes, int codePage);
+std::string QuoteText(std::string_view bytes, int codePage);
+std::string JsonText(std::string_view bytes, int codePage);
+// A file name as a JSON string literal: names are UTF-8 on this system.
+std::string JsonFileName(std::string_view name);

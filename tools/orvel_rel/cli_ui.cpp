@@ -1,10 +1,37 @@
 #include "orvel_rel/cli_ui.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <iostream>
 #include <memory>
+#include <mutex>
 
+namespace {
 
-TCliUI::TCliUI(std::ostream& err) : FErr(err) {}
+std::mutex& LineLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+double Seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+thread_local bool TCliUI::FOpening = false;
+thread_local std::vector<std::string> TCliUI::FHeld;
+thread_local std::string TCliUI::FSubject;
+
+TCliUI::TCliUI(std::ostream& err) : FErr(err), FTerminal(isatty(STDERR_FILENO) != 0) {}
+
+std::string TCliUI::Prefix() const
+{
+    return FSubject.empty() ? FPrefix : FPrefix + ": " + FSubject;
+}
 
 TMsgResult TCliUI::MessageBox(const std::string& text, const std::string& caption, TMsgIcon icon,
                               TMsgButtons buttons)
@@ -28,9 +55,9 @@ TMsgResult TCliUI::MessageBox(const std::string& text, const std::string& captio
 
 TCliUI::TOpening::~TOpening()
 {
-    FUI.FOpening = false;
-    std::vector<std::string> held = std::move(FUI.FHeld);
-    FUI.FHeld.clear();
+    FOpening = false;
+    std::vector<std::string> held = std::move(FHeld);
+    FHeld.clear();
     for (const std::string& line : held)
         FUI.Write(line);
 }
@@ -39,7 +66,7 @@ void TCliUI::TOpening::Explain(const TOpenFailure& failure)
 {
     if (failure.Reason.empty())
         return;
-    for (std::string& line : FUI.FHeld)
+    for (std::string& line : FHeld)
         if (line == failure.Message)
             line += ": " + failure.Reason;
 }
@@ -51,10 +78,36 @@ void TCliUI::ShowError(const std::string& message)
 
 void TCliUI::Write(const std::string& text)
 {
+    const std::string line = Prefix() + ": " + text + "\n";
+    std::lock_guard guard(LineLock());
+    if (FProgressShown)
+        FErr << "\r\033[K";
+    FProgressShown = false;
     // What went to standard output so far comes first.
     std::cout.flush();
-    FErr << FPrefix << ": " << text << "\n";
+    FErr << line;
     FErr.flush();
+}
+
+void TCliUI::Progress(const std::string& text)
+{
+    if (!FTerminal)
+        return;
+    std::lock_guard guard(LineLock());
+    const double now = Seconds();
+    if (FProgressShown && now - FProgressAt < 0.1)
+        return;
+    FProgressAt = now;
+    FErr << "\r\033[K" << FPrefix << ": " << text << std::flush;
+    FProgressShown = true;
+}
+
+void TCliUI::EndProgress()
+{
+    std::lock_guard guard(LineLock());
+    if (FProgressShown)
+        FErr << "\r\033[K" << std::flush;
+    FProgressShown = false;
 }
 
 TCliUI& CliUI()

@@ -13,9 +13,13 @@
 #include <stdexcept>
 
 #include "engine/date_time_format.h"
+#include "orvel_rel/batch.h"
 #include "orvel_rel/cli_command.h"
+#include "orvel_rel/cli_ui.h"
+#include "orvel_rel/header_fields.h"
 #include "platform/base/exceptions.h"
 #include "platform/io/stream.h"
+#include "platform/text/code_page.h"
 #include "report/command_table.h"
 #include "report/file_printer.h"
 
@@ -28,10 +32,26 @@ struct TDumpOptions {
     bool Raw = false; // texts as stored, macro codes included
 };
 
+// Texts are decoded with the code page of the font in force, as drawing
+// decodes them; the header's texts and those before any font with the
+// system's ANSI code page.
+struct TTextState {
+    int CodePage = TCodePage::SystemAnsi();
+};
+
+// JSON has no NaN or infinity: such a value is null.
+std::string JsonFloat(double v)
+{
+    return std::isfinite(v) ? FormatFloat(v) : "null";
+}
+
 // Writes one operand in the text form (name=value) or as JSON.
 class TOperandWriter {
 public:
-    TOperandWriter(std::ostream& out, bool json) : FOut(out), FJson(json) {}
+    TOperandWriter(std::ostream& out, bool json, bool raw, int codePage)
+        : FOut(out), FJson(json), FRaw(raw), FCodePage(codePage)
+    {
+    }
 
     void Name(std::string_view name)
     {
@@ -51,14 +71,14 @@ public:
         else
             FOut << hex;
     }
-    void Float(double v)
+    void Float(double v) { FOut << (FJson ? JsonFloat(v) : FormatFloat(v)); }
+    void Text(const std::string& s)
     {
-        if (FJson && !std::isfinite(v))
-            FOut << "null";
+        if (FRaw)
+            FOut << (FJson ? JsonText(s) : QuoteText(s));
         else
-            FOut << FormatFloat(v);
+            FOut << (FJson ? JsonText(s, FCodePage) : QuoteText(s, FCodePage));
     }
-    void Text(const std::string& s) { FOut << (FJson ? JsonText(s) : QuoteText(s)); }
     void Floats(const std::vector<double>& values, bool pairs)
     {
         FOut << (pairs ? "[" : (FJson ? "[" : "("));
@@ -98,6 +118,8 @@ public:
 private:
     std::ostream& FOut;
     bool FJson;
+    bool FRaw;
+    int FCodePage;
     bool FFirst = true;
 };
 
@@ -115,7 +137,8 @@ std::vector<double> ReadFloats(TFilePrinter& r, int64_t count)
 
 // Reads one command's operands and writes them as it goes; returns false
 // after the end-of-page command.
-bool DumpCommandInto(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, bool firstCommand)
+bool DumpCommandInto(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, bool firstCommand,
+                     TTextState& text)
 {
     const bool json = o.Json;
     const uint8_t code = r.ReadByte();
@@ -127,7 +150,7 @@ bool DumpCommandInto(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, 
             << command->Name << "\",\"operands\":{";
     else
         out << "  " << command->Name;
-    TOperandWriter w(out, json);
+    TOperandWriter w(out, json, o.Raw, text.CodePage);
     int64_t previous = 0;
     std::string namedValueName;
     for (const TOperandSpec& op : command->Operands) {
@@ -137,7 +160,11 @@ bool DumpCommandInto(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, 
             continue;
         w.Name(op.Name);
         switch (op.Kind) {
-        case TOperandKind::Byte: w.Integer(previous = r.ReadByte()); break;
+        case TOperandKind::Byte:
+            w.Integer(previous = r.ReadByte());
+            if (op.Name == std::string_view("Charset"))
+                text.CodePage = TCodePage::ForCharset(uint8_t(previous));
+            break;
         case TOperandKind::Int16: w.Integer(previous = r.ReadInt16()); break;
         case TOperandKind::Int32: w.Integer(previous = r.ReadInt32()); break;
         case TOperandKind::Color: w.Color(r.ReadInt32()); break;
@@ -176,68 +203,39 @@ bool DumpCommandInto(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, 
 
 // Reads one command's operands and writes them, the whole command or
 // nothing; returns false after the end-of-page command.
-bool DumpCommand(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, bool firstCommand)
+bool DumpCommand(TFilePrinter& r, std::ostream& out, const TDumpOptions& o, bool firstCommand,
+                 TTextState& text)
 {
     std::ostringstream command;
-    const bool more = DumpCommandInto(r, command, o, firstCommand);
+    const bool more = DumpCommandInto(r, command, o, firstCommand, text);
     out << command.str();
     return more;
 }
 
 void DumpHeaderFields(TFilePrinter& r, std::ostream& out, bool raw)
 {
-    // The reader skips the printer settings while it reads as a preview
-    // does; read them here as they are stored, then go back.
-    TStream& in = *r.Stream;
-    const int64_t back = in.Position();
-    in.Seek(0);
-    if (r.ReadByte() == 'Z')
-        r.ReadInt16();
-    if (r.FileVersion >= 2010)
-        r.ReadRawText();
-    const int16_t pageCount = r.ReadInt16();
-    const int16_t reserved1 = r.ReadInt16();
-    const int16_t reserved2 = r.ReadInt16();
-    for (int i = 0; i < 6; ++i)
-        r.ReadFloat();
-    out << "header PageCount=" << pageCount << " Reserved1=" << reserved1
-        << " Reserved2=" << reserved2 << " Orientation=" << int(r.ReadByte());
-    if (r.FileVersion >= 2000) {
-        out << " PaperSource=" << r.ReadInt16();
-        out << " Collate=" << int(r.ReadByte());
-        out << " Duplex=" << int(r.ReadByte());
-    }
-    out << " Copies=" << r.ReadInt16();
-    out << " PaperSize=" << r.ReadInt16();
-    out << " PaperWidth=" << r.ReadInt16();
-    out << " PaperLength=" << r.ReadInt16();
+    const THeaderFields h = ReadHeaderFields(r, raw);
+    out << "header PageCount=" << h.PageCount << " Reserved1=" << h.Reserved1 << " Reserved2=" << h.Reserved2
+        << " Orientation=" << h.Orientation;
+    if (h.HasJobSettings)
+        out << " PaperSource=" << h.PaperSource << " Collate=" << h.Collate << " Duplex=" << h.Duplex;
+    out << " Copies=" << h.Copies << " PaperSize=" << h.PaperSize << " PaperWidth=" << h.PaperWidth
+        << " PaperLength=" << h.PaperLength;
     // As the reader hands it on: macro-expanded like every text.
-    out << " OutputFile=" << QuoteText(raw ? r.ReadRawText() : r.ReadText()) << "\n";
-    in.Seek(back);
+    out << " OutputFile="
+        << (raw ? QuoteText(h.OutputFile) : QuoteText(h.OutputFile, TCodePage::SystemAnsi()))
+        << "\n";
 }
 
-TDumpOptions ParseOptions(const std::vector<std::string>& args)
+TDumpOptions ParseOptions(const TCliArgs& args)
 {
     TDumpOptions o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--json") {
-            o.Json = true;
-        } else if (args[i] == "--raw") {
-            o.Raw = true;
-        } else if (args[i] == "--page" && i + 1 < args.size()) {
-            char* end = nullptr;
-            long n = std::strtol(args[++i].c_str(), &end, 10);
-            if (*end != '\0' || n < 1 || n > 65535)
-                throw std::runtime_error("--page needs a number from 1 to 65535");
-            o.Page = static_cast<int32_t>(n);
-        } else if (o.FileName.empty() && args[i].rfind("--", 0) != 0) {
-            o.FileName = args[i];
-        } else {
-            throw std::runtime_error("usage: orvel-rel dump FILE [--page N] [--json] [--raw]");
-        }
-    }
-    if (o.FileName.empty())
-        throw std::runtime_error("usage: orvel-rel dump FILE [--page N] [--json] [--raw]");
+    o.Json = args.Has("json");
+    o.Raw = args.Has("raw");
+    o.Page = args.Number("page", 1, 65535, 0);
+    if (args.Operands().size() != 1)
+        throw EUsageError("dump needs one report file");
+    o.FileName = args.Operands()[0];
     return o;
 }
 
@@ -246,9 +244,12 @@ void DumpDocument(TFilePrinter& r, const TDumpOptions& o, std::ostream& doc, std
 {
     const int32_t count = r.PageCount;
     if (o.Json) {
-        doc << "{\"version\":" << r.FileVersion << ",\"title\":" << JsonText(r.Title) << ",\"pages\":[";
+        doc << "{\"version\":" << r.FileVersion << ",\"title\":"
+            << (o.Raw ? JsonText(r.Title) : JsonText(r.Title, TCodePage::SystemAnsi()))
+            << ",\"pages\":[";
     } else {
-        doc << "version: " << r.FileVersion << "\ntitle: " << r.Title << "\npages: " << count
+        doc << "version: " << r.FileVersion << "\ntitle: "
+            << (o.Raw ? r.Title : Utf8Text(r.Title, TCodePage::SystemAnsi())) << "\npages: " << count
             << "\npage-size: " << FormatFloat(r.PageWidth) << " x " << FormatFloat(r.PageHeight) << "\n";
         std::ostringstream header; // the whole line or nothing
         DumpHeaderFields(r, header, o.Raw);
@@ -256,6 +257,7 @@ void DumpDocument(TFilePrinter& r, const TDumpOptions& o, std::ostream& doc, std
     }
     r.StartNavigation();
     bool firstPage = true;
+    TTextState text;
     const int32_t last = o.Page > 0 ? o.Page : count;
     for (int32_t p = 1; p <= last; ++p) {
         r.GotoPage(static_cast<uint16_t>(p));
@@ -265,21 +267,22 @@ void DumpDocument(TFilePrinter& r, const TDumpOptions& o, std::ostream& doc, std
                                     std::to_string(r.CurrentPage);
             if (o.Page > 0) // the page asked for is not there
                 throw std::runtime_error(why);
-            err << "orvel-rel dump: " << why << "\n";
+            (void)err;
+            CliUI().Write(why);
             break;
         }
         const bool shown = o.Page == 0 || p == o.Page;
-        std::ostringstream discard;
+        std::ostream discard(nullptr); // pages before the one asked for are read, not kept
         std::ostream& pageOut = shown ? static_cast<std::ostream&>(doc) : discard;
         if (o.Json)
             pageOut << (firstPage ? "" : ",") << "{\"number\":" << r.CurrentPage
-                    << ",\"width\":" << FormatFloat(r.PageWidth) << ",\"height\":"
-                    << FormatFloat(r.PageHeight) << ",\"commands\":[";
+                    << ",\"width\":" << JsonFloat(r.PageWidth) << ",\"height\":"
+                    << JsonFloat(r.PageHeight) << ",\"commands\":[";
         else
             pageOut << "page Number=" << r.CurrentPage << " Width=" << FormatFloat(r.PageWidth)
                     << " Height=" << FormatFloat(r.PageHeight) << "\n";
         bool firstCommand = true;
-        while (DumpCommand(r, pageOut, o, firstCommand))
+        while (DumpCommand(r, pageOut, o, firstCommand, text))
             firstCommand = false;
         if (o.Json)
             pageOut << "]}";
@@ -290,10 +293,17 @@ void DumpDocument(TFilePrinter& r, const TDumpOptions& o, std::ostream& doc, std
         doc << "]}\n";
 }
 
-int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int DumpOne(const TDumpOptions& o, const std::string& input, std::ostream& out, std::ostream& err);
+
+int RunDump(const TCliArgs& args, std::ostream& out, std::ostream& err)
 {
     const TDumpOptions o = ParseOptions(args);
-    TOpenedReport opened = OpenReport(o.FileName);
+    return RunBatch({o.FileName}, 1, [&](const std::string& input) { return DumpOne(o, input, out, err); });
+}
+
+int DumpOne(const TDumpOptions& o, const std::string& input, std::ostream& out, std::ostream& err)
+{
+    TOpenedReport opened = OpenReport(ReportInput(input));
     TFilePrinter& r = *opened.Report;
     if (o.Page > 0 && o.Page > r.PageCount)
         throw std::runtime_error("page " + std::to_string(o.Page) + " does not exist; the file has " +
@@ -301,26 +311,18 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     // Date and time macros show the moment of the dump, as a job started
     // now would.
     r.StartDateTime = DateTimeNow();
-
-    // The text goes out up to the damage, so that a user sees where a file
-    // breaks; JSON goes out whole or not at all.
-    std::ostringstream doc;
-    try {
-        DumpDocument(r, o, doc, err);
-    } catch (...) {
-        if (!o.Json)
-            out << doc.str();
-        throw;
-    }
-    out << doc.str();
-    return 0;
+    // Streamed page by page, so memory does not grow with the file; on
+    // damage, what was read before it has been written (JSON then ends
+    // unclosed, with the error on standard error and exit 1).
+    DumpDocument(r, o, out, err);
+    return kExitOk;
 }
 
-const TCliRegistration reg({"dump", "dump FILE [--page N] [--json] [--raw]",
-                            "  FILE       the report file\n"
-                            "  --page N   only page N (the pages before it are still read)\n"
-                            "  --json     one JSON document instead of text; nothing on damage\n"
-                            "  --raw      texts exactly as stored, macro codes included\n",
+const TCliRegistration reg({"dump", "FILE [--page N] [--json] [--raw]",
+                            "  FILE      the report file (- for standard input)\n",
+                            {{"page", 0, "N", "only page N (the pages before it are still read)"},
+                             {"json", 0, "", "one JSON document instead of text"},
+                             {"raw", 0, "", "texts exactly as stored, macro codes included"}},
                             RunDump});
 
 } // namespace

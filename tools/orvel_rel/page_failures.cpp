@@ -1,15 +1,17 @@
 #include "orvel_rel/page_failures.h"
 
-int ReportPageFailures(std::string_view command, const std::vector<TPageFailure>& failures, std::ostream& err)
+#include "orvel_rel/cli_ui.h"
+
+int ReportPageFailures(const std::vector<TPageFailure>& failures)
 {
     if (failures.empty())
-        return 0;
+        return kExitOk;
+    TCliUI& ui = CliUI();
     for (const TPageFailure& f : failures)
-        err << "orvel-rel " << command << ": page " << f.Page << " failed: " << f.Message << "\n";
-    err << "orvel-rel " << command << ": " << failures.size() << (failures.size() == 1 ? " page" : " pages")
-        << " failed:";
+        ui.Write("page " + std::to_string(f.Page) + " failed: " + f.Message);
+    std::string pages = std::to_string(failures.size()) + (failures.size() == 1 ? " page" : " pages") + " failed:";
     for (const TPageFailure& f : failures)
-        err << " " << f.Page;
-    err << "\n";
-    return PagesFailedExit;
+        pages += " " + std::to_string(f.Page);
+    ui.Write(pages);
+    return kExitPagesFailed;
 }

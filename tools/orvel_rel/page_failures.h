@@ -1,13 +1,11 @@
 #pragma once
-#include <ostream>
 #include <string_view>
 #include <vector>
 
+#include "orvel_rel/cli_options.h"
 #include "report/page_failure.h"
 
-// Exit code of a --keep-going run that met failing pages.
-constexpr int PagesFailedExit = 2;
-
 // Names every failed page with its reason, then all of them on one line,
-// on err; answers the exit code (0 when none failed).
-int ReportPageFailures(std::string_view command, const std::vector<TPageFailure>& failures, std::ostream& err);
+// on standard error after the thread's prefix; answers the exit code
+// (kExitOk when none failed, else kExitPagesFailed).
+int ReportPageFailures(const std::vector<TPageFailure>& failures);

@@ -1,87 +1,114 @@
-// orvel-rel pdf FILE OUT.pdf [--pages A-B] [--dpi D] [--keep-going]: writes
-// the pages of a report into a PDF as the export of the window does. With
+// orvel-rel pdf FILE OUT.pdf, or FILE... --output-dir DIR: writes the pages
+// of report files into PDFs as the export of the window does. With
 // --keep-going a page that cannot be drawn is left blank in its place, and
 // every such page is named at the end with a non-zero exit.
-#include <charconv>
+#include <sys/stat.h>
+
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "orvel_rel/batch.h"
 #include "orvel_rel/cli_command.h"
+#include "orvel_rel/cli_ui.h"
 #include "orvel_rel/page_failures.h"
-#include "orvel_rel/page_range.h"
 #include "report/file_printer.h"
 #include "report/pdf_export.h"
 #include "report/file_printer_decode_image.h"
 
 namespace {
 
-constexpr const char* PdfUsage = "pdf FILE OUT.pdf [--pages A-B] [--dpi D] [--keep-going]";
+constexpr const char* PdfUsage =
+    "FILE OUT.pdf|- [--pages A-B] [--dpi D] [--keep-going]\n"
+    "  orvel-rel pdf FILE... --output-dir DIR [--files-from LIST] [--skip-existing] [--jobs N]";
 
-int32_t ParseDpi(const std::string& text)
+// Exports one report; the request names its file and output.
+int ExportOne(TPdfExportRequest request, const TCliArgs& args, bool pageProgress)
 {
-    int32_t value = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || value < 72 || value > 2400)
-        throw std::runtime_error("--dpi needs a whole number from 72 to 2400, not \"" + text + "\"");
-    return value;
-}
-
-bool ParseOptions(const std::vector<std::string>& args, TPdfExportRequest& request)
-{
-    std::vector<std::string> files;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if ((a == "--pages" || a == "--dpi") && i + 1 >= args.size())
-            return false;
-        if (a == "--pages") {
-            const TPageRange range = ParsePageRange(args[++i]);
-            request.FirstPage = range.First;
-            request.LastPage = range.Last;
-        } else if (a == "--dpi") {
-            request.Dpi = ParseDpi(args[++i]);
-        } else if (a == "--keep-going") {
-            request.KeepGoing = true;
-        } else if (!a.empty() && a[0] != '-') {
-            files.push_back(a);
-        } else {
-            return false;
-        }
-    }
-    if (files.size() != 2)
-        return false;
-    request.FileName = files[0];
-    request.OutputFile = files[1];
-    return true;
-}
-
-int RunPdf(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
-{
-    TPdfExportRequest request;
-    if (!ParseOptions(args, request)) {
-        err << "usage: orvel-rel " << PdfUsage << "\n";
-        return 1;
-    }
+    const std::string input = request.FileName;
+    request.FileName = ReportInput(input);
     request.OnDecodeImage = FilePrinterDecodeImage;
+    TCliUI& ui = CliUI();
+    if (pageProgress)
+        request.Progress = [&ui](int32_t done, int32_t total) {
+            ui.Progress("page " + std::to_string(done) + " of " + std::to_string(total));
+            return true;
+        };
     // A file that cannot be opened is reported with the system's reason
     // before anything is written.
     OpenReport(request.FileName);
     const TPdfExportResult result = ExportPdf(request);
-    out << "wrote " << result.Pages << (result.Pages == 1 ? " page" : " pages") << " to " << request.OutputFile
-        << "\n";
+    ui.EndProgress();
+    if (result.RepeatedRecordPage != 0)
+        ui.Write("warning: page " + std::to_string(result.RepeatedRecordPage) + " has the page record of page " +
+                 std::to_string(result.RepeatedRecordOf) + "; the file holds fewer pages than its header counts");
+    if (args.Has("verbose"))
+        ui.Write("wrote " + std::to_string(result.Pages) + (result.Pages == 1 ? " page" : " pages") + " to " +
+                 request.OutputFile);
     // Failed pages are blank in the PDF, in their places.
-    return ReportPageFailures("pdf", result.Failures, err);
+    return ReportPageFailures(result.Failures);
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+int RunPdf(const TCliArgs& args, std::ostream& out, std::ostream& err)
+{
+    (void)out;
+    (void)err;
+    TPdfExportRequest request;
+    if (const std::optional<TPageRange> range = args.Pages("pages")) {
+        request.FirstPage = range->First;
+        request.LastPage = range->Last;
+    }
+    request.Dpi = args.Number("dpi", 72, 2400, request.Dpi);
+    request.KeepGoing = args.Has("keep-going");
+    const int32_t jobs = args.Number("jobs", 1, 256, 1);
+
+    const std::optional<std::string> folder = args.Value("output-dir");
+    if (!folder) {
+        std::vector<std::string> operands = args.Operands();
+        if (const std::optional<std::string> output = args.Value("output"))
+            operands.push_back(*output);
+        if (operands.size() != 2 || args.Has("files-from"))
+            throw EUsageError("pdf needs FILE OUT.pdf, or --output-dir DIR for several files");
+        request.FileName = operands[0];
+        request.OutputFile = operands[1];
+        return RunBatch({request.FileName}, 1, [&](const std::string&) { return ExportOne(request, args, true); });
+    }
+    if (args.Has("output"))
+        throw EUsageError("-o and --output-dir do not go together");
+    std::vector<std::string> inputs = BatchInputs(args, args.Operands());
+    if (inputs.empty())
+        throw EUsageError("pdf needs a report file");
+    struct stat st {};
+    if (stat(folder->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw std::runtime_error("the output folder \"" + *folder + "\" does not exist");
+    if (args.Has("skip-existing"))
+        std::erase_if(inputs, [&](const std::string& in) { return Exists(BatchOutput(*folder, in, ".pdf")); });
+    return RunBatch(inputs, jobs, [&](const std::string& input) {
+        TPdfExportRequest one = request;
+        one.FileName = input;
+        one.OutputFile = BatchOutput(*folder, input, ".pdf");
+        return ExportOne(one, args, inputs.size() == 1);
+    });
 }
 
 const TCliRegistration reg(
     {"pdf", PdfUsage,
-     "  FILE          the report file\n"
-     "  OUT.pdf       the PDF to write; it appears only once complete\n"
-     "  --pages A-B   pages A to B (A- to the end, N one page; default all)\n"
-     "  --dpi D       drawing resolution, 72 to 2400 (default 600)\n"
-     "  --keep-going  leave a page that cannot be drawn blank, name it at the end\n"
-     "                and exit with 2; without it such a page stops the export\n",
+     "  FILE          a report file (- for standard input)\n"
+     "  OUT.pdf       the PDF to write (- for standard output); it appears only once complete\n",
+     {{"output", 'o', "OUT.pdf", "the PDF to write, instead of the second operand"},
+      {"pages", 0, "A-B", "pages A to B (A- to the end, N one page; default all)"},
+      {"dpi", 0, "D", "drawing resolution, 72 to 2400 (default 600)"},
+      {"keep-going", 0, "", "leave a page that cannot be drawn blank, name it at the end\n"
+                            "and exit with 2; without it such a page stops the export"},
+      kOutputDirOption, kFilesFromOption, kSkipExistingOption,
+      {"jobs", 'j', "N", "with --output-dir, export N files at once"}, kVerboseOption},
      RunPdf, /*UsesPrinters=*/false, /*UsesFonts=*/true});
 
 } // namespace

@@ -1,40 +1,27 @@
 #include "orvel_rel/picture_file.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
 #include <string_view>
 
 #include "platform/image/png_encoder.h"
-
-namespace {
-
-void WriteBytes(const std::vector<uint8_t>& bytes, const std::string& name)
-{
-    FILE* file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr)
-        throw std::runtime_error("cannot write \"" + name + "\": " + std::strerror(errno));
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int writeError = errno;
-    if (std::fclose(file) != 0 || !written) {
-        const int error = written ? errno : writeError;
-        std::remove(name.c_str());
-        throw std::runtime_error("cannot write \"" + name + "\": " + std::strerror(error));
-    }
-}
-
-} // namespace
+#include "platform/io/output_file.h"
 
 void WritePicture(const QImage& image, const std::string& name, const char* format)
 {
     if (std::string_view(format) == "png" && !image.hasAlphaChannel()) {
-        WriteBytes(EncodePng(image), name);
+        const std::vector<uint8_t> bytes = EncodePng(image);
+        TOutputFile::WriteWhole(name, bytes.data(), bytes.size());
         return;
     }
-    QImageWriter writer(QString::fromStdString(name), format);
+    // Encoded in memory first, so that the file is written whole or not at all.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
     if (!writer.write(image))
         throw std::runtime_error("cannot write \"" + name + "\": " + writer.errorString().toStdString());
+    TOutputFile::WriteWhole(name, bytes.constData(), static_cast<size_t>(bytes.size()));
 }

@@ -1,6 +1,5 @@
 #include "orvel_rel/preview_render.h"
 
-#include <charconv>
 #include <ostream>
 #include <stdexcept>
 
@@ -23,44 +22,33 @@ TRulerType ParseRuler(const std::string& text)
     for (const auto& n : names)
         if (text == n.name)
             return n.type;
-    throw std::runtime_error("--ruler needs none, cm, in, both-cm or both-in, not \"" + text + "\"");
-}
-
-int32_t ParseShadow(const std::string& text)
-{
-    int32_t value = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || value < 0 || value > 1000)
-        throw std::runtime_error("--shadow needs a whole number from 0 to 1000, not \"" + text + "\"");
-    return value;
+    throw EUsageError("--ruler needs none, cm, in, both-cm or both-in, not \"" + text + "\"");
 }
 
 } // namespace
 
-std::vector<std::string> TakePreviewOptions(const std::vector<std::string>& args,
-                                            TPreviewRenderOptions& options)
+std::vector<TOptionSpec> PreviewRenderOptions()
 {
-    std::vector<std::string> rest;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool withValue = a == "--ruler" || a == "--shadow";
-        if (withValue && i + 1 >= args.size())
-            throw std::runtime_error(a + " needs a value");
-        if (a == "--frame") {
-            options.Frame = true;
-        } else if (a == "--grid") {
-            options.Grid = true;
-        } else if (a == "--ruler") {
-            options.Ruler = ParseRuler(args[++i]);
-            options.RulerGiven = true;
-        } else if (a == "--shadow") {
-            options.Shadow = ParseShadow(args[++i]);
-            options.ShadowGiven = true;
-        } else {
-            rest.push_back(a);
-        }
+    return {
+    {"frame", 0, "", "draw through the preview: the page outline, as the window shows it"},
+    {"ruler", 0, "R", "through the preview, rulers: none, cm, in (top), both-cm, both-in"},
+    {"grid", 0, "", "through the preview, the one-centimetre grid"},
+    {"shadow", 0, "N", "through the preview, an N-pixel shadow right and below"},
+    };
+}
+
+TPreviewRenderOptions PreviewOptionsOf(const TCliArgs& args)
+{
+    TPreviewRenderOptions options;
+    options.Frame = args.Has("frame");
+    options.Grid = args.Has("grid");
+    if (const std::optional<std::string> ruler = args.Value("ruler")) {
+        options.Ruler = ParseRuler(*ruler);
+        options.RulerGiven = true;
     }
-    return rest;
+    options.ShadowGiven = args.Has("shadow");
+    options.Shadow = args.Number("shadow", 0, 1000, 0);
+    return options;
 }
 
 QImage RenderPreviewPage(const std::string& file, const TRenderRequest& request,
@@ -95,9 +83,9 @@ QImage RenderPreviewPage(const std::string& file, const TRenderRequest& request,
     }
     if (preview.PageCount <= 0)
         throw std::runtime_error("the file has no pages");
+    (void)err;
     if (page > preview.PageCount)
-        err << "orvel-rel render: page " << page << " is beyond the last page; rendering page "
-            << preview.PageCount << "\n";
+        throw std::runtime_error(PageBeyondLast(page, preview.PageCount));
     if (page != 1)
         preview.PrintPage(static_cast<uint16_t>(page));
     return box.Image()->Picture.convertToFormat(QImage::Format_RGB32);

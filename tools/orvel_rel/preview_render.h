@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render_request.h"
+#include "orvel_rel/cli_options.h"
 #include "preview/ruler_type.h"
 
 // The frame options of orvel-rel render. With any of them the page is
@@ -22,11 +23,10 @@ struct TPreviewRenderOptions {
     bool Any() const { return Frame || Grid || RulerGiven || ShadowGiven; }
 };
 
-// Takes --frame, --ruler R, --grid and --shadow N out of args; the rest is
-// left for the render command's own options. Raises std::runtime_error on
-// a bad value.
-std::vector<std::string> TakePreviewOptions(const std::vector<std::string>& args,
-                                            TPreviewRenderOptions& options);
+// --frame, --ruler R, --grid and --shadow N, for the render command's table.
+std::vector<TOptionSpec> PreviewRenderOptions();
+// Raises EUsageError on a bad value.
+TPreviewRenderOptions PreviewOptionsOf(const TCliArgs& args);
 
 // The requested page of `file` as the preview shows it at the request's
 // horizontal resolution and zoom (held to 10..200).

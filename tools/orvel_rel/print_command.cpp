@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include <charconv>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -22,7 +22,9 @@
 
 #include "devices/printer_device.h"
 #include "devices/shared_device.h"
+#include "orvel_rel/batch.h"
 #include "orvel_rel/cli_command.h"
+#include "orvel_rel/cli_ui.h"
 #include "platform/base/ui_services.h"
 #include "report/file_printer.h"
 #include "report/header_output_file.h"
@@ -41,55 +43,23 @@ struct TPrintOptions {
     bool Yes = false;
 };
 
-constexpr const char* kUsage =
-    "print FILE [--printer NAME] [--pages A-B] [--copies N] [--collate] [--to OUT] [--yes]";
+constexpr const char* kUsage = "FILE [--printer NAME] [--pages A-B] [--copies N] [--collate] [--to OUT] [--yes]";
 
-int32_t ParseNumber(const std::string& flag, const std::string& text, int32_t lo, int32_t hi)
+TPrintOptions ParseOptions(const TCliArgs& args)
 {
-    int32_t value = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || value < lo || value > hi)
-        throw std::runtime_error(flag + " needs a whole number from " + std::to_string(lo) + " to " +
-                                 std::to_string(hi) + ", not \"" + text + "\"");
-    return value;
-}
-
-// "A-B" or a single page "A".
-std::pair<int32_t, int32_t> ParsePages(const std::string& text)
-{
-    const size_t dash = text.find('-');
-    const int32_t first = ParseNumber("--pages", text.substr(0, dash), 1, 9999);
-    const int32_t last = dash == std::string::npos ? first : ParseNumber("--pages", text.substr(dash + 1), 1, 9999);
-    if (last < first)
-        throw std::runtime_error("--pages needs a first page not after the last, not \"" + text + "\"");
-    return {first, last};
-}
-
-bool ParseOptions(const std::vector<std::string>& args, TPrintOptions& o)
-{
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool valued = a == "--printer" || a == "--pages" || a == "--copies" || a == "--to";
-        if (valued && i + 1 >= args.size())
-            return false;
-        if (a == "--printer")
-            o.Printer = args[++i];
-        else if (a == "--pages")
-            o.Pages = ParsePages(args[++i]);
-        else if (a == "--copies")
-            o.Copies = ParseNumber(a, args[++i], 1, 9999);
-        else if (a == "--to")
-            o.To = args[++i];
-        else if (a == "--collate")
-            o.Collate = true;
-        else if (a == "--yes")
-            o.Yes = true;
-        else if (o.File.empty() && !a.empty() && a[0] != '-')
-            o.File = a;
-        else
-            return false;
-    }
-    return !o.File.empty();
+    TPrintOptions o;
+    if (args.Operands().size() != 1)
+        throw EUsageError("print needs one report file");
+    o.File = args.Operands()[0];
+    o.Printer = args.Value("printer").value_or("");
+    if (const std::optional<TPageRange> pages = args.Pages("pages"))
+        o.Pages = std::make_pair(pages->First, pages->Last);
+    if (args.Has("copies"))
+        o.Copies = args.Number("copies", 1, 9999, 1);
+    o.Collate = args.Has("collate");
+    o.To = args.Value("to").value_or("");
+    o.Yes = args.Has("yes");
+    return o;
 }
 
 // The tool's UI for the length of the command: questions are answered Yes
@@ -199,14 +169,20 @@ void ChoosePrinter(const std::string& name)
         throw std::runtime_error("there is no printer named \"" + name + "\"");
 }
 
-int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int PrintOne(TPrintOptions& options, std::ostream& err);
+
+int RunPrint(const TCliArgs& args, std::ostream& out, std::ostream& err)
 {
     (void)out;
-    TPrintOptions options;
-    if (!ParseOptions(args, options)) {
-        err << "usage: orvel-rel " << kUsage << "\n";
-        return 1;
-    }
+    TPrintOptions options = ParseOptions(args);
+    return RunBatch({options.File}, 1, [&](const std::string& input) {
+        options.File = ReportInput(input);
+        return PrintOne(options, err);
+    });
+}
+
+int PrintOne(TPrintOptions& options, std::ostream& err)
+{
     // Fonts are realised through Qt's font database, which needs a GUI
     // application; without a display the offscreen platform serves.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -217,6 +193,8 @@ int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     // The page count as the preview reads it; this also refuses a file
     // that cannot be read before any printer is touched.
     const int32_t pageCount = OpenReport(options.File).Report->PageCount;
+    if (options.Pages && options.Pages->second == 0)
+        options.Pages->second = std::max(pageCount, options.Pages->first); // "A-": to the end
     const std::string to = options.To.empty() ? std::string() : OutputPath(options.To);
     ChoosePrinter(options.Printer);
 
@@ -245,20 +223,20 @@ int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
             result = command.Run(pageCount);
         }
     }
-    return scope.UI().Errors > 0 || result.PagesFailed > 0 || result.Cancelled ? 1 : 0;
+    return scope.UI().Errors > 0 || result.PagesFailed > 0 || result.Cancelled ? kExitFileError : kExitOk;
 }
 
 const TCliRegistration reg(
     {.Name = "print",
      .Usage = kUsage,
-     .Help = "  FILE           the report file\n"
-             "  --printer NAME the printer (default: the system's default printer)\n"
-             "  --pages A-B    only pages A to B (one page: A)\n"
-             "  --copies N     N copies in all, counted by the print command\n"
-             "  --collate      collated copies (whole runs of the range)\n"
-             "  --to OUT       print into the file OUT instead of onto paper (needs a printer)\n"
-             "  --yes          answer Yes when the report asks to print into the file it names\n"
+     .Help = "  FILE      the report file (- for standard input)\n"
              "  Without --pages and --copies the file prints once with the header's copies.\n",
+     .Options = {{"printer", 0, "NAME", "the printer (default: the system's default printer)"},
+                 {"pages", 0, "A-B", "only pages A to B (one page: A; A- to the end)"},
+                 {"copies", 0, "N", "N copies in all, counted by the print command"},
+                 {"collate", 0, "", "collated copies (whole runs of the range)"},
+                 {"to", 0, "OUT", "print into the file OUT instead of onto paper (needs a printer)"},
+                 {"yes", 0, "", "answer Yes when the report asks to print into the file it names"}},
      .Run = RunPrint,
      .UsesPrinters = true});
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "printers [--json]";
+constexpr const char* kUsage = "[--json]";
 
 struct TPrinterFacts {
     std::string Name;
@@ -125,34 +125,28 @@ void WriteJson(std::ostream& out, const std::vector<TPrinterFacts>& printers)
     out << "]}\n";
 }
 
-int RunPrinters(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int RunPrinters(const TCliArgs& args, std::ostream& out, std::ostream& err)
 {
-    bool json = false;
-    for (const std::string& a : args) {
-        if (a != "--json") {
-            err << "usage: orvel-rel " << kUsage << "\n";
-            return 1;
-        }
-        json = true;
-    }
+    if (!args.Operands().empty())
+        throw EUsageError("printers takes no file");
     const std::vector<TPrinterFacts> printers = ReadPrinters();
-    if (json)
+    if (args.Has("json"))
         WriteJson(out, printers);
     else
         WriteText(out, printers);
     if (printers.empty()) {
         err << "orvel-rel printers: no printers are defined\n";
-        return 1;
+        return kExitFileError;
     }
-    return 0;
+    return kExitOk;
 }
 
 const TCliRegistration reg({.Name = "printers",
                             .Usage = kUsage,
-                            .Help = "  --json         the list as JSON\n"
-                                    "  Lists the printers in the order the print system gives them, the default\n"
+                            .Help = "  Lists the printers in the order the print system gives them, the default\n"
                                     "  one marked, each with its paper sizes and trays (with the codes report\n"
                                     "  files use for them), duplex, colour and collation.\n",
+                            .Options = {{"json", 0, "", "the list as JSON"}},
                             .Run = RunPrinters,
                             .UsesPrinters = true});
 

@@ -7,6 +7,7 @@
 #include <QImageWriter>
 
 #include <algorithm>
+#include <filesystem>
 #include <cctype>
 #include <charconv>
 #include <ostream>
@@ -15,12 +16,16 @@
 #include <vector>
 
 #include "engine/render_request.h"
+#include "orvel_rel/batch.h"
 #include "orvel_rel/cli_command.h"
+#include "orvel_rel/cli_ui.h"
 #include "orvel_rel/page_failures.h"
 #include "orvel_rel/picture_file.h"
 #include "orvel_rel/preview_render.h"
 #include "orvel_rel/render_range.h"
 #include "platform/canvas/bitmap.h"
+#include "platform/base/exceptions.h"
+#include "report/page_error.h"
 #include "report/page_session.h"
 
 namespace {
@@ -34,39 +39,6 @@ struct TRenderOptions {
     int32_t Zoom = 100;
 };
 
-int32_t ParseNumber(const std::string& flag, const std::string& text, int32_t lo, int32_t hi)
-{
-    int32_t value = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || value < lo || value > hi)
-        throw std::runtime_error(flag + " needs a whole number from " + std::to_string(lo) +
-                                 " to " + std::to_string(hi) + ", not \"" + text + "\"");
-    return value;
-}
-
-bool ParseOptions(const std::vector<std::string>& args, TRenderOptions& options)
-{
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if ((a == "--page" || a == "--dpi" || a == "--zoom" || a == "-o") && !hasValue)
-            return false;
-        if (a == "--page")
-            options.Page = ParseNumber(a, args[++i], 1, 65535);
-        else if (a == "--dpi")
-            options.Dpi = ParseNumber(a, args[++i], 1, 2400);
-        else if (a == "--zoom")
-            options.Zoom = ParseNumber(a, args[++i], 1, 1000);
-        else if (a == "-o")
-            options.Out = args[++i];
-        else if (options.File.empty() && !a.empty() && a[0] != '-')
-            options.File = a;
-        else
-            return false;
-    }
-    return !options.File.empty() && !options.Out.empty() && options.Page > 0;
-}
-
 // What the options ask of the report: page, resolution and zoom.
 TRenderRequest RequestOf(const TRenderOptions& o)
 {
@@ -79,70 +51,115 @@ QImage RenderPage(const TRenderOptions& o, std::ostream& err)
 {
     TBitmap page;
     TPageSession session = OpenSession(o.File, RequestOf(o), TPageCarry::Carried);
+    (void)err;
     if (o.Page > session.PageCount())
-        err << "orvel-rel render: page " << o.Page << " is beyond the last page; rendering page "
-            << session.PageCount() << "\n";
+        throw std::runtime_error(PageBeyondLast(o.Page, session.PageCount()));
     session.Locate(o.Page);
     const TPagePixels size = session.PagePixels();
     page.SetSize(size.Width, size.Height);
-    session.Draw(o.Page, page.Canvas());
+    try {
+        session.Draw(o.Page, page.Canvas());
+    } catch (const EPageError& e) {
+        // A damaged or cut file is named with the page it breaks in.
+        throw EReportError("page " + std::to_string(e.Page()) + ": " + e.what());
+    }
     return page.Image().convertToFormat(QImage::Format_RGB32);
 }
 
 constexpr const char* RenderUsage =
-    "render FILE --page N [--dpi D] [--zoom Z] [--frame] [--ruler none|cm|in|both-cm|both-in] "
-    "[--grid] [--shadow N] -o OUT\n"
-    "  orvel-rel render FILE --pages A-B [--jobs N] [--keep-going] [--dpi D] [--zoom Z] -o PATTERN|-";
+    "FILE --page N [--dpi D] [--zoom Z] [--frame] [--ruler R] [--grid] [--shadow N] -o OUT|-\n"
+    "  orvel-rel render FILE --pages A-B [--jobs N] [--keep-going] [--dpi D] [--zoom Z] -o PATTERN|-\n"
+    "  orvel-rel render FILE... --output-dir DIR --page N|--pages A-B [--jobs N] [--skip-existing]";
 
-int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+// Draws the page or the range that the options ask for.
+int RenderOne(TRenderOptions& options, const TPreviewRenderOptions& frame, const TRenderRange& range,
+              std::ostream& err)
 {
-    (void)out;
-    TRenderOptions options;
-    TPreviewRenderOptions frame;
-    TRenderRange range;
-    const std::vector<std::string> rest = TakeRangeOptions(TakePreviewOptions(args, frame), range);
-    if (range.Given)
-        options.Page = range.First;
-    if (!ParseOptions(rest, options) || (range.Given && options.Page != range.First)) {
-        err << "usage: orvel-rel " << RenderUsage << "\n";
-        return 1;
-    }
     if (range.Given) {
-        if (frame.Any())
-            throw std::runtime_error("--pages draws pages without the preview's frame");
         // Failed pages have no picture; they are named at the end.
-        return ReportPageFailures("render",
-                                  RenderRange(options.File, options.Out, options.Dpi, options.Zoom, range, err),
-                                  err);
+        return ReportPageFailures(RenderRange(options.File, options.Out, options.Dpi, options.Zoom, range, err));
     }
-    options.Format = OutputFormat(options.Out);
+    // Standard output gets a PNG.
+    options.Format = options.Out == "-" ? "png" : OutputFormat(options.Out);
     if (!QImageWriter::supportedImageFormats().contains(options.Format))
         throw std::runtime_error(std::string("this system's Qt cannot write ") + options.Format);
     const QImage image =
         frame.Any() ? RenderPreviewPage(options.File, RequestOf(options), frame, err)
                     : RenderPage(options, err);
     WritePicture(image, options.Out, options.Format);
-    return 0;
+    return kExitOk;
 }
 
-const TCliRegistration reg(
-    {"render", RenderUsage,
-     "  FILE        the report file\n"
-     "  --page N    the page to draw (beyond the last: the last page)\n"
-     "  --dpi D     pixels per inch, 1 to 2400 (default 96)\n"
-     "  --zoom Z    percent, 1 to 1000 (default 100; 10 to 200 through the preview)\n"
-     "  --frame     draw through the preview: the page outline, as the window shows it\n"
-     "  --ruler R   through the preview, rulers: none, cm, in (top), both-cm, both-in\n"
-     "  --grid      through the preview, the one-centimetre grid\n"
-     "  --shadow N  through the preview, an N-pixel shadow right and below\n"
-     "  -o OUT      the picture to write: PNG, PPM or JPEG, as its name ends\n"
-     "              (.png, .ppm, .jpg, .jpeg)\n"
-     "  --pages A-B pages A to B in one run, each from the state the page before it\n"
-     "              left, as in printing; -o names each picture with %d for the page\n"
-     "              number, or is - for none (timing)\n"
-     "  --jobs N    draw the range on N threads; the pictures do not depend on N\n"
-     "  --keep-going  with --pages, go on past a page that cannot be drawn: it gets\n"
-     "              no picture, and every such page is named at the end (exit 2)\n",
-     RunRender, /*UsesPrinters=*/false, /*UsesFonts=*/true});
+int RunRender(const TCliArgs& args, std::ostream& out, std::ostream& err)
+{
+    (void)out;
+    const TPreviewRenderOptions frame = PreviewOptionsOf(args);
+    const TRenderRange range = RangeOf(args);
+    TRenderOptions options;
+    const std::optional<std::string> folder = args.Value("output-dir");
+    std::vector<std::string> inputs = BatchInputs(args, args.Operands());
+    if (!folder && (inputs.size() != 1 || args.Has("files-from")))
+        throw EUsageError("render needs one report file, or --output-dir DIR for several");
+    if (inputs.empty())
+        throw EUsageError("render needs a report file");
+    options.Out = args.Value("output").value_or("");
+    if (options.Out.empty() == !folder)
+        throw EUsageError("render needs either -o OUT or --output-dir DIR");
+    options.Dpi = args.Number("dpi", 1, 2400, 96);
+    options.Zoom = args.Number("zoom", 1, 1000, 100);
+    if (range.Given && args.Has("page"))
+        throw EUsageError("--page and --pages do not go together");
+    options.Page = range.Given ? range.First : args.Number("page", 1, 65535, 0);
+    if (options.Page == 0)
+        throw EUsageError("render needs --page N or --pages A-B");
+    if (range.Given && frame.Any())
+        throw EUsageError("--pages draws pages without the preview's frame");
+    if (!folder)
+        return RunBatch(inputs, 1, [&](const std::string& input) {
+            options.File = ReportInput(input);
+            return RenderOne(options, frame, range, err);
+        });
+    // Each input's pictures in the folder: NAME.png, or NAME-N.png for a range.
+    const auto output = [&](const std::string& input) {
+        return BatchOutput(*folder, input, range.Given ? "-%d.png" : ".png");
+    };
+    if (args.Has("skip-existing"))
+        std::erase_if(inputs, [&](const std::string& input) {
+            return std::filesystem::exists(range.Given ? PictureName(output(input), range.First) : output(input));
+        });
+    TRenderRange each = range;
+    each.Jobs = 1; // the threads go to the files
+    return RunBatch(inputs, range.Jobs, [&](const std::string& input) {
+        TRenderOptions one = options;
+        one.File = ReportInput(input);
+        one.Out = output(input);
+        return RenderOne(one, frame, each, err);
+    });
+}
+
+std::vector<TOptionSpec> RenderOptions()
+{
+    std::vector<TOptionSpec> options = {
+        {"page", 0, "N", "the page to draw"},
+        {"dpi", 0, "D", "pixels per inch, 1 to 2400 (default 96)"},
+        {"zoom", 0, "Z", "percent, 1 to 1000 (default 100; 10 to 200 through the preview)"},
+        {"output", 'o', "OUT", "the picture to write: PNG, PPM or JPEG, as its name ends\n"
+                               "(.png, .ppm, .jpg, .jpeg); - writes a PNG to standard output"},
+        {"pages", 0, "A-B", "pages A to B in one run, each from the state the page before it\n"
+                            "left, as in printing; -o names each picture with %d for the page\n"
+                            "number, or is - for none (timing)"},
+        {"jobs", 'j', "N", "draw the range on N threads (with --output-dir: N files at once);\n"
+                           "the pictures do not depend on N"},
+        kOutputDirOption, kFilesFromOption, kSkipExistingOption,
+        {"keep-going", 0, "", "with --pages, go on past a page that cannot be drawn: it gets\n"
+                              "no picture, and every such page is named at the end (exit 2)"},
+    };
+    const std::vector<TOptionSpec> preview = PreviewRenderOptions();
+    options.insert(options.end(), preview.begin(), preview.end());
+    return options;
+}
+
+const TCliRegistration reg({"render", RenderUsage, "  FILE      the report file (- for standard input)\n",
+                            RenderOptions(), RunRender, /*UsesPrinters=*/false, /*UsesFonts=*/true});
 
 } // namespace

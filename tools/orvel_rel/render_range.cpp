@@ -9,11 +9,11 @@
 // the output does not depend on N.
 #include "orvel_rel/render_range.h"
 
-#include <QDateTime>
 #include <QImage>
 #include <QImageWriter>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -30,7 +30,7 @@
 
 #include "engine/date_time_format.h"
 #include "orvel_rel/cli_command.h"
-#include "orvel_rel/page_range.h"
+#include "orvel_rel/cli_ui.h"
 #include "orvel_rel/picture_file.h"
 #include "orvel_rel/run_scheduler.h"
 #include "platform/canvas/bitmap.h"
@@ -44,33 +44,6 @@ constexpr int32_t MaxJobs = 256;
 // Replaying a page onto nothing costs about a twentieth of drawing it.
 constexpr double kSkipCost = 0.05;
 
-int32_t ParseWhole(const std::string& flag, std::string_view text, int32_t lo, int32_t hi)
-{
-    int32_t value = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || value < lo || value > hi)
-        throw std::runtime_error(flag + " needs a whole number from " + std::to_string(lo) +
-                                 " to " + std::to_string(hi) + ", not \"" + std::string(text) +
-                                 "\"");
-    return value;
-}
-
-// The pattern with every "%d" replaced by the page number. The pattern is
-// never used as a format string.
-std::string PictureName(const std::string& pattern, int32_t page)
-{
-    std::string name;
-    const std::string number = std::to_string(page);
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern.compare(i, 2, "%d") == 0) {
-            name += number;
-            ++i;
-        } else {
-            name += pattern[i];
-        }
-    }
-    return name;
-}
 
 // What every thread's job starts with.
 struct TJobSettings {
@@ -79,21 +52,6 @@ struct TJobSettings {
     int32_t Zoom = 100;
     double StartDateTime = 0; // one moment for every thread, for the date macros
 };
-
-// The moment the job starts, for the date and time macros: that of
-// SOURCE_DATE_EPOCH (seconds since 1970, UTC) when it is set, so that two
-// runs draw the same pictures; otherwise now.
-double JobStartTime()
-{
-    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-    int64_t seconds = 0;
-    if (epoch == nullptr ||
-        std::from_chars(epoch, epoch + std::strlen(epoch), seconds).ec != std::errc())
-        return DateTimeNow();
-    const QDateTime at = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-    return EncodeDateTime(at.date().year(), at.date().month(), at.date().day(),
-                          at.time().hour(), at.time().minute(), at.time().second());
-}
 
 // One thread's page session and page canvas.
 class TRangeWorker {
@@ -164,6 +122,8 @@ struct TRangeJob {
     bool KeepGoing = false;
     TRunScheduler& Runs;
     TFirstError& Error;
+    std::atomic<int32_t>& Drawn; // pages drawn so far, for the progress line
+    int32_t Total = 0;
 };
 
 // What one thread drew and what failed there.
@@ -185,6 +145,8 @@ bool Step(const TRangeJob& job, TRangeWorker& worker, int32_t page, bool draw,
             WritePicture(worker.Picture(), PictureName(job.Pattern, page), job.Format);
             result.Written.push_back(page);
         }
+        if (draw)
+            CliUI().Progress("page " + std::to_string(++job.Drawn) + " of " + std::to_string(job.Total));
         return true;
     } catch (const std::exception& e) {
         if (!job.KeepGoing) {
@@ -256,34 +218,38 @@ const char* OutputFormat(const std::string& name)
                              "\": the name must end in .png, .ppm, .jpg or .jpeg");
 }
 
-std::vector<std::string> TakeRangeOptions(const std::vector<std::string>& args,
-                                          TRenderRange& range)
+// The pattern with every "%d" replaced by the page number. The pattern is
+// never used as a format string.
+std::string PictureName(const std::string& pattern, int32_t page)
 {
-    std::vector<std::string> rest;
-    bool jobsGiven = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if ((a == "--pages" || a == "--jobs") && i + 1 >= args.size())
-            throw std::runtime_error(a + " needs a value");
-        if (a == "--pages") {
-            const TPageRange pages = ParsePageRange(args[++i]);
-            range.First = pages.First;
-            range.Last = pages.Last;
-            range.Given = true;
-        } else if (a == "--keep-going") {
-            range.KeepGoing = true;
-        } else if (a == "--jobs") {
-            range.Jobs = ParseWhole(a, args[++i], 1, MaxJobs);
-            jobsGiven = true;
+    std::string name;
+    const std::string number = std::to_string(page);
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern.compare(i, 2, "%d") == 0) {
+            name += number;
+            ++i;
         } else {
-            rest.push_back(a);
+            name += pattern[i];
         }
     }
-    if (jobsGiven && !range.Given)
-        throw std::runtime_error("--jobs needs --pages");
+    return name;
+}
+
+TRenderRange RangeOf(const TCliArgs& args)
+{
+    TRenderRange range;
+    if (const std::optional<TPageRange> pages = args.Pages("pages")) {
+        range.Given = true;
+        range.First = pages->First;
+        range.Last = pages->Last;
+    }
+    range.Jobs = args.Number("jobs", 1, MaxJobs, 1);
+    range.KeepGoing = args.Has("keep-going");
+    if (args.Has("jobs") && !range.Given && !args.Has("output-dir"))
+        throw EUsageError("--jobs needs --pages or --output-dir");
     if (range.KeepGoing && !range.Given)
-        throw std::runtime_error("--keep-going needs --pages");
-    return rest;
+        throw EUsageError("--keep-going needs --pages");
+    return range;
 }
 
 std::vector<TPageFailure> RenderRange(const std::string& file, const std::string& pattern, int32_t dpi,
@@ -293,7 +259,7 @@ std::vector<TPageFailure> RenderRange(const std::string& file, const std::string
     if (format && !QImageWriter::supportedImageFormats().contains(format))
         throw std::runtime_error(std::string("this system's Qt cannot write ") + format);
 
-    const TJobSettings job{file, dpi, zoom, JobStartTime()};
+    const TJobSettings job{file, dpi, zoom, DateTimeNow()};
     // The first worker opens the file on this thread, so that a file that
     // cannot be read is reported once, before any thread starts.
     std::vector<std::unique_ptr<TRangeWorker>> workers;
@@ -305,8 +271,9 @@ std::vector<TPageFailure> RenderRange(const std::string& file, const std::string
     if (last > count) {
         last = count;
         first = std::min(first, count);
-        err << "orvel-rel render: the file has " << count << " pages; rendering pages " << first
-            << " to " << last << "\n";
+        (void)err;
+        CliUI().Write("the file has " + std::to_string(count) + " pages; rendering pages " +
+                      std::to_string(first) + " to " + std::to_string(last));
     }
     if (format && first != last && pattern.find("%d") == std::string::npos)
         throw std::runtime_error("-o needs %d in the name for a range of pages, not \"" + pattern +
@@ -319,7 +286,8 @@ std::vector<TPageFailure> RenderRange(const std::string& file, const std::string
 
     TFirstError error;
     TRunScheduler runs(first, last, starts, kSkipCost);
-    const TRangeJob rangeJob{job, first, pattern, format, range.KeepGoing, runs, error};
+    std::atomic<int32_t> drawn{0};
+    const TRangeJob rangeJob{job, first, pattern, format, range.KeepGoing, runs, error, drawn, last - first + 1};
     std::vector<TThreadResult> results(starts.size());
     if (starts.size() == 1) {
         RunThread(rangeJob, 0, workers[0], results[0]);
@@ -337,6 +305,7 @@ std::vector<TPageFailure> RenderRange(const std::string& file, const std::string
             t.join();
     }
     workers.clear();
+    CliUI().EndProgress();
     if (!error.Any()) {
         std::vector<TPageFailure> failures;
         for (const TThreadResult& result : results)

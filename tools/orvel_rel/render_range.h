@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "orvel_rel/cli_options.h"
 #include "report/page_failure.h"
 
 // The range options of orvel-rel render: --pages A-B draws pages A to B in
@@ -23,10 +24,13 @@ struct TRenderRange {
 // (.png, .ppm, .jpg, .jpeg); raises std::runtime_error for others.
 const char* OutputFormat(const std::string& name);
 
-// Takes --pages A-B, --jobs N and --keep-going out of args; the rest is left for the
-// render command's own options. Raises std::runtime_error on a bad value.
-std::vector<std::string> TakeRangeOptions(const std::vector<std::string>& args,
-                                          TRenderRange& range);
+// The pattern with every "%d" replaced by the page number; the pattern is
+// never used as a format string.
+std::string PictureName(const std::string& pattern, int32_t page);
+
+// --pages, --jobs and --keep-going of the command line; raises
+// EUsageError on a bad value or combination.
+TRenderRange RangeOf(const TCliArgs& args);
 
 // Draws the range of `file` at `dpi` pixels per inch and `zoom` percent and
 // writes page n to `pattern` with "%d" replaced by n; "-" writes nothing.

@@ -125,7 +125,7 @@ void TJobSubmission::SendRaw(int jobId, const std::vector<uint8_t>& bytes, bool 
         Fail("send the print document", jobId);
 }
 
-void TJobSubmission::SendFile(int jobId, QFileDevice& file, bool last)
+void TJobSubmission::SendFile(int jobId, QIODevice& file, bool last)
 {
     if (!file.isOpen() && !file.open(QIODevice::ReadOnly))
         throw EReportError(TransText("Cannot read the print document: " + file.errorString().toStdString()));

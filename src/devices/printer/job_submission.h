@@ -33,7 +33,7 @@ public:
 
 private:
     void SubmitRun(TPrintDocument::TRun& run, int copies, bool collate);
-    void SendFile(int jobId, QFileDevice& file, bool last);
+    void SendFile(int jobId, QIODevice& file, bool last);
     void SendRaw(int jobId, const std::vector<uint8_t>& bytes, bool last);
     [[noreturn]] void Fail(const std::string& what, int jobId);
 

@@ -2,15 +2,16 @@
 
 #include <QDir>
 #include <QPageLayout>
-#include <QSaveFile>
 #include <QTemporaryFile>
+
+#include "devices/printer/pdf_output_device.h"
 
 #include "platform/base/exceptions.h"
 #include "platform/base/message_hook.h"
 
 namespace {
 
-std::string Reason(const QFileDevice& file)
+std::string Reason(const QIODevice& file)
 {
     return file.errorString().toStdString();
 }
@@ -23,11 +24,14 @@ TPrintDocument::TPrintDocument(std::optional<std::string> outputFile) : FOutputF
         return;
     // The output file's run is opened at once, so that a destination that
     // cannot be written is known before the document counts as open.
-    auto file = std::make_unique<QSaveFile>(QString::fromStdString(*FOutputFile));
-    if (!file->open(QIODevice::WriteOnly))
-        throw EReportError(TransText("Cannot write the file " + *FOutputFile + ": " + Reason(*file)));
     auto run = std::make_unique<TRun>();
-    run->File = std::move(file);
+    try {
+        auto file = std::make_unique<TPdfOutputDevice>(*FOutputFile);
+        FOutputDevice = file.get();
+        run->File = std::move(file);
+    } catch (const EWriteError& e) {
+        throw EReportError(TransText("Cannot write the file " + *FOutputFile + ": " + e.Reason()));
+    }
     FRuns.push_back(std::move(run));
 }
 
@@ -35,14 +39,10 @@ TPrintDocument::~TPrintDocument()
 {
     // Ending the painter writes the PDF's trailer into a file that is then
     // thrown away: temporary files remove themselves, and an uncommitted
-    // save file never replaces its destination.
+    // output file never replaces its destination.
     FSink.reset();
     if (FPainter && FPainter->isActive())
         FPainter->end();
-    if (!FRuns.empty()) {
-        if (auto* save = dynamic_cast<QSaveFile*>(FRuns.front()->File.get()))
-            save->cancelWriting();
-    }
 }
 
 void TPrintDocument::SetLayout(const TPageGeometry& geometry)
@@ -125,17 +125,23 @@ void TPrintDocument::AddRaw(const uint8_t* bytes, size_t count)
 void TPrintDocument::Finish()
 {
     EndRun();
+    // The output file reports its own failures when it is committed.
     for (const auto& run : FRuns) {
-        if (run->File->error() != QFileDevice::NoError)
-            throw EReportError(TransText("Cannot write the print document: " + Reason(*run->File)));
-        if (!dynamic_cast<QSaveFile*>(run->File.get()) && !run->File->flush())
-            throw EReportError(TransText("Cannot write the print document: " + Reason(*run->File)));
+        if (run->File.get() == FOutputDevice)
+            continue;
+        auto& file = static_cast<QFileDevice&>(*run->File);
+        if (file.error() != QFileDevice::NoError || !file.flush())
+            throw EReportError(TransText("Cannot write the print document: " + Reason(file)));
     }
 }
 
 void TPrintDocument::Commit()
 {
-    auto* save = FRuns.empty() ? nullptr : dynamic_cast<QSaveFile*>(FRuns.front()->File.get());
-    if (save && !save->commit())
-        throw EReportError(TransText("Cannot write the file " + FOutputFile.value_or("") + ": " + Reason(*save)));
+    if (FOutputDevice == nullptr)
+        return;
+    try {
+        FOutputDevice->Commit();
+    } catch (const EWriteError& e) {
+        throw EReportError(TransText("Cannot write the file " + FOutputFile.value_or("") + ": " + e.Reason()));
+    }
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include <QFileDevice>
+#include <QIODevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <cstdint>
@@ -18,13 +18,15 @@
 //
 // Printed documents go to temporary files, a new one (a run) whenever the
 // paper source changes between pages, because a CUPS job has one source.
-// A document with an output file is one run, written to a temporary name
-// beside that file and renamed onto it by Commit. Destroying the document
-// before that leaves no file behind.
+// A document with an output file is one run, written as a TOutputFile and
+// put in place by Commit. Destroying the document before that leaves no
+// file behind.
+class TPdfOutputDevice;
+
 class TPrintDocument {
 public:
     struct TRun {
-        std::unique_ptr<QFileDevice> File;
+        std::unique_ptr<QIODevice> File;
         std::string MediaKeyword;
         bool CustomSize = false;
         uint16_t SourceCode = 0;
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<QPdfWriter> FWriter;
     std::unique_ptr<QPainter> FPainter;
     std::unique_ptr<TVectorSink> FSink;
+    TPdfOutputDevice* FOutputDevice = nullptr; // the output file's run, when there is one
     std::vector<uint8_t> FPendingRaw; // bytes sent before the first page
     int32_t FPages = 0;
 };

@@ -50,6 +50,20 @@ public:
     explicit EReadError(const std::string& message) : EStreamError(message) {}
 };
 
+// A file could not be written: the message names the file and the
+// reason; Reason is the reason alone ("No space left on device").
+class EWriteError : public EStreamError {
+public:
+    EWriteError(const std::string& fileName, std::string reason)
+        : EStreamError("cannot write \"" + fileName + "\": " + reason), FReason(std::move(reason))
+    {
+    }
+    const std::string& Reason() const { return FReason; }
+
+private:
+    std::string FReason;
+};
+
 // An object is not of the class an operation requires.
 class EInvalidCast : public std::runtime_error {
 public:
@@ -67,6 +81,17 @@ public:
 class EFontError : public std::runtime_error {
 public:
     explicit EFontError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// The pixels of a picture could not be allocated: the picture cannot be
+// drawn, which fails the page rather than leaving the picture out.
+class EOutOfPictureMemory : public EInvalidGraphic {
+public:
+    EOutOfPictureMemory(long long width, long long height)
+        : EInvalidGraphic("Not enough memory for a picture of " + std::to_string(width) + " x " +
+                          std::to_string(height) + " pixels")
+    {
+    }
 };
 
 // An abstract operation was called on a class that does not provide it.

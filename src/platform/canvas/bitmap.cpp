@@ -9,6 +9,7 @@
 #include "platform/image/image_limits.h"
 #include "platform/base/message_hook.h"
 #include "platform/render/raster_sink.h"
+#include "platform/render/source_rows.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void TBitmap::MakeDrawable()
 {
     if (FImage.isNull() || Drawable(FImage))
         return;
-    FImage = FImage.convertToFormat(FImage.hasAlphaChannel()
+    FImage = ConvertedImage(FImage, FImage.hasAlphaChannel()
                                         ? QImage::Format_ARGB32_Premultiplied
                                         : QImage::Format_RGB32);
 }
@@ -143,7 +144,7 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& dest)
         return;
     }
     // The colour of the bottom-left pixel is left out.
-    QImage keyed = FImage.convertToFormat(QImage::Format_ARGB32);
+    QImage keyed = ConvertedImage(FImage, QImage::Format_ARGB32);
     const uint32_t key = keyed.pixel(0, keyed.height() - 1) | 0xFF000000u;
     for (int y = 0; y < keyed.height(); ++y) {
         auto* line = reinterpret_cast<uint32_t*>(keyed.scanLine(y));
@@ -151,7 +152,7 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& dest)
             if ((line[x] | 0xFF000000u) == key)
                 line[x] = 0;
     }
-    canvas.StretchDib(dest, keyed.convertToFormat(QImage::Format_ARGB32_Premultiplied), source,
+    canvas.StretchDib(dest, ConvertedImage(keyed, QImage::Format_ARGB32_Premultiplied), source,
                       SRCCOPY);
 }
 
@@ -175,6 +176,16 @@ void TBitmap::SetImage(QImage image)
         MakeDrawable();
     if (FMonochrome && !FImage.isNull() && FCanvas)
         ReduceToMono(FImage);
+}
+
+void TBitmap::Share(const TBitmap& other)
+{
+    if (&other == this)
+        return;
+    FMonochrome = other.FMonochrome;
+    SetImage(other.FImage);
+    if (FSink)
+        FSink->Monochrome = FMonochrome;
 }
 
 void TBitmap::Assign(const TBitmap& other)

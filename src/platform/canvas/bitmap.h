@@ -51,6 +51,9 @@ public:
     // Replaces the pixels (the canvas follows).
     void SetImage(QImage image);
     void Assign(const TBitmap& other);
+    // Takes other's picture without copying its pixels now; they are copied
+    // when either bitmap is drawn on.
+    void Share(const TBitmap& other);
     // Forgets the picture.
     void Clear() { SetImage(QImage()); }
 

@@ -6,6 +6,7 @@
 
 #include "platform/canvas/graphic.h"
 #include "platform/canvas/pixel_graphic.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/invalid_operation.h"
 #include "platform/render/raster_sink.h"
 #include "platform/text/realized_font.h"
@@ -13,6 +14,7 @@
 #include "platform/render/sink_geometry.h"
 #include "platform/canvas/system_colors.h"
 #include "platform/render/vector_sink.h"
+#include "platform/render/source_rows.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ const QRegion& Everything()
 // background colour; a colour pattern is used as it is.
 QImage ColourPattern(const QImage& source, bool monochrome, uint32_t text, uint32_t back)
 {
-    QImage image = source.convertToFormat(QImage::Format_RGB32);
+    QImage image = ConvertedImage(source, QImage::Format_RGB32);
     if (!monochrome)
         return image;
     for (int y = 0; y < image.height(); ++y) {
@@ -41,6 +43,19 @@ QImage ColourPattern(const QImage& source, bool monochrome, uint32_t text, uint3
             line[x] = qGray(line[x]) < 128 ? text : back;
     }
     return image;
+}
+
+// The part of a pattern that can show on a surface of the given size (an
+// invalid size: all of it); a huge pattern is not converted whole.
+QImage VisiblePattern(const QImage& source, const QSize& surface)
+{
+    if (!surface.isValid() || (source.width() <= surface.width() && source.height() <= surface.height()))
+        return source;
+    const QImage part = source.copy(0, 0, std::min(source.width(), std::max(surface.width(), 1)),
+                                    std::min(source.height(), std::max(surface.height(), 1)));
+    if (part.isNull())
+        throw EOutOfPictureMemory(surface.width(), surface.height());
+    return part;
 }
 
 }  // namespace
@@ -93,17 +108,20 @@ TSinkBrush TCanvas::ResolveBrush()
     brush.Rgb = ColorToQRgb(Brush.Color);
     brush.Style = Brush.Style;
     const TPixelGraphic* bitmap = Brush.Bitmap;
-    if (bitmap && !bitmap->Empty()) {
+    // A surface that draws nothing needs no pattern pixels.
+    if (bitmap && !bitmap->Empty() && !(FSink && FSink->DrawsNothing())) {
         const QImage& source = bitmap->Image();
         const bool mono = bitmap->Monochrome() || source.depth() == 1;
         const uint32_t text = ColorToQRgb(TextColor()), back = BkRgb();
-        if (FPatternSource != bitmap || FPatternKey != source.cacheKey() ||
-            FPatternText != text || FPatternBack != back) {
-            FPatternCache = ColourPattern(source, mono, text, back);
+        const QSize surface = FSink ? FSink->SurfaceSize().value_or(QSize()) : QSize();
+        if (FPatternSource != bitmap || FPatternKey != source.cacheKey() || FPatternText != text ||
+            FPatternBack != back || FPatternSurface != surface) {
+            FPatternCache = ColourPattern(VisiblePattern(source, surface), mono, text, back);
             FPatternSource = bitmap;
             FPatternKey = source.cacheKey();
             FPatternText = text;
             FPatternBack = back;
+            FPatternSurface = surface;
         }
         brush.Pattern = &FPatternCache;
     }
@@ -419,12 +437,31 @@ void TCanvas::PlaceText(CanvasSink& sink, const TRealizedFont& font, int32_t x, 
     // measured); a unit is a byte, or a UTF-16 code unit of wide text.
     const size_t units = layout.ByteAdvances.size();
     const bool given = !dx.empty() && dx.size() >= units;
+    // Right-to-left text has its glyphs in visual order: a unit's advance
+    // goes to the first glyph of its cluster all the same.
+    std::span<const int32_t> firstUnits = layout.GlyphByte;
+    std::vector<int32_t> sortedUnits;
+    std::vector<size_t> glyphOf;
+    if (!std::is_sorted(firstUnits.begin(), firstUnits.end())) {
+        glyphOf.resize(firstUnits.size());
+        for (size_t g = 0; g < glyphOf.size(); ++g)
+            glyphOf[g] = g;
+        std::stable_sort(glyphOf.begin(), glyphOf.end(),
+                         [&](size_t a, size_t b) { return firstUnits[a] < firstUnits[b]; });
+        sortedUnits.assign(firstUnits.begin(), firstUnits.end());
+        std::sort(sortedUnits.begin(), sortedUnits.end());
+        firstUnits = sortedUnits;
+    }
     for (size_t i = 0; i < units; ++i) {
         const int64_t a = given ? dx[i] : layout.ByteAdvances[i];
-        auto g = std::upper_bound(layout.GlyphByte.begin(), layout.GlyphByte.end(), int32_t(i));
-        if (g == layout.GlyphByte.begin())
+        auto g = std::upper_bound(firstUnits.begin(), firstUnits.end(), int32_t(i));
+        if (g == firstUnits.begin())
             continue;
-        const size_t index = size_t(g - layout.GlyphByte.begin()) - 1;
+        // The first glyph of the cluster holding unit i.
+        g = std::lower_bound(firstUnits.begin(), g, *(g - 1));
+        size_t index = size_t(g - firstUnits.begin());
+        if (!glyphOf.empty())
+            index = glyphOf[index];
         run.Advances[index] = int32_t(std::clamp<int64_t>(run.Advances[index] + a, -(1 << 24),
                                                            1 << 24));
     }

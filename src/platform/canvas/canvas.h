@@ -244,6 +244,7 @@ private:
     QImage FPatternCache;
     const TPixelGraphic* FPatternSource = nullptr;
     qint64 FPatternKey = 0;
+    QSize FPatternSurface;
     uint32_t FPatternText = 0;
     uint32_t FPatternBack = 0;
 };

@@ -219,7 +219,7 @@ QImage NewImage(int64_t width, int64_t height, QImage::Format format)
 {
     QImage image(static_cast<int>(width), static_cast<int>(height), format);
     if (image.isNull())
-        throw std::bad_alloc();
+        throw EOutOfPictureMemory(width, height);
     return image;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/render/raster_compositor.h"
 #include "platform/render/raster_ops.h"
 #include "platform/render/sink_geometry.h"
+#include "platform/render/source_rows.h"
 #include "platform/text/realized_font.h"
 
 TRasterSink::TRasterSink(QImage& image, TGlyphPlacement placement)
@@ -377,16 +378,6 @@ struct TStretch {
     int SourceY(int y) const { return int(std::floor(Y0 + (y - Dest.top() + 0.5) * Sy)); }
 };
 
-QImage Readable(const QImage& image)
-{
-    if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32)
-        return image;
-    if (image.format() == QImage::Format_ARGB32_Premultiplied)
-        return image.convertToFormat(QImage::Format_ARGB32);
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
-                                                         : QImage::Format_RGB32);
-}
-
 uint32_t Blend(uint32_t s, uint32_t d)
 {
     const uint32_t a = s >> 24;
@@ -404,20 +395,20 @@ uint32_t Blend(uint32_t s, uint32_t d)
 // Calls put(pixel, x, y, sourcePixel) for every visible destination pixel
 // of a stretch, with the source pixel it maps from.
 template <class Put>
-void ForEachStretched(TRasterCompositor& work, const TStretch& map, const QImage& source, Put put)
+void ForEachStretched(TRasterCompositor& work, const TStretch& map, TSourceRows& source, Put put)
 {
     const QRegion area = work.Visible().intersected(map.Dest);
     for (const QRect& r : area) {
         work.Touch(r);
         for (int y = r.top(); y <= r.bottom(); ++y) {
             const int sy = map.SourceY(y);
-            if (sy < 0 || sy >= source.height())
+            if (sy < 0 || sy >= source.Height())
                 continue;
-            const auto* line = reinterpret_cast<const uint32_t*>(source.constScanLine(sy));
+            const uint32_t* line = source.Row(sy);
             uint32_t* p = work.Pixel(r.left(), y);
             for (int x = r.left(); x <= r.right(); ++x, ++p) {
                 const int sx = map.SourceX(x);
-                if (sx >= 0 && sx < source.width())
+                if (sx >= 0 && sx < source.Width())
                     put(p, x, y, line[sx]);
             }
         }
@@ -435,8 +426,8 @@ void TRasterSink::StretchDib(const TDrawState& state, const TRect& dest, const Q
     TRasterCompositor work(*FImage, state, Monochrome);
     if (work.Nothing())
         return;
-    const QImage source = Readable(image);
-    const bool alpha = source.format() == QImage::Format_ARGB32 && (rop == SRCCOPY);
+    TSourceRows source(image);
+    const bool alpha = source.Format() == QImage::Format_ARGB32 && (rop == SRCCOPY);
     const auto brush = BrushPaint(state);
     const bool usesPattern = RopUsesPattern(rop);
     ForEachStretched(work, map, source, [&](uint32_t* p, int x, int y, uint32_t s) {
@@ -460,7 +451,7 @@ void TRasterSink::BrushCopy(const TDrawState& state, const TRect& dest, const QI
     TRasterCompositor work(*FImage, state, Monochrome);
     if (work.Nothing())
         return;
-    const QImage source = Readable(image);
+    TSourceRows source(image);
     const auto brush = BrushPaint(state);
     const uint32_t key = rgb & 0xFFFFFF;
     ForEachStretched(work, map, source, [&](uint32_t* p, int x, int y, uint32_t pixel) {

@@ -41,8 +41,11 @@ void TTextRunSink::TextOut(const TDrawState& state, const TTextRun& run)
         font.Layout(run.Bytes, layout);
     }
     // Per-byte advances match characters only where each byte is one
-    // character (single-byte code pages) or for UTF-16 text.
-    if (layout.ByteAdvances.size() == box.Text.size())
+    // character (single-byte code pages) or for UTF-16 text, and give
+    // their places only where glyphs run in the text's order (not in
+    // right-to-left runs).
+    if (layout.ByteAdvances.size() == box.Text.size() &&
+        std::is_sorted(layout.GlyphByte.begin(), layout.GlyphByte.end()))
         box.Offsets = StartsOf(layout.ByteAdvances);
     if (box.Text.empty())
         return;

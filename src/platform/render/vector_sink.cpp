@@ -9,8 +9,14 @@
 #include "platform/render/raster_ops.h"
 #include "platform/text/realized_font.h"
 #include "platform/render/sink_geometry.h"
+#include "platform/render/source_rows.h"
+#include "platform/base/exceptions.h"
 
 namespace {
+
+// Pictures above this many pixels are candidates for shrinking to the
+// resolution they are drawn at.
+constexpr int64_t kLargePicturePixels = int64_t(4) * 1024 * 1024;
 
 QColor Colour(uint32_t rgb)
 {
@@ -343,9 +349,15 @@ void TVectorSink::StretchDib(const TDrawState& state, const TRect& dest, const Q
     const double offY = flipY ? wanted.bottom() - inside.bottom() : inside.top() - wanted.top();
     const QRectF part(target.left() + offX * fx, target.top() + offY * fy, inside.width() * fx,
                       inside.height() * fy);
-    QImage source = image.copy(inside);
+    // A picture far larger than the place it is drawn in goes into the
+    // document at that place's resolution: nothing more can be seen, and a
+    // huge picture would otherwise be copied and embedded whole.
+    const QSize shown(std::max(1, int(std::ceil(part.width()))), std::max(1, int(std::ceil(part.height()))));
+    const bool shrink = int64_t(inside.width()) * inside.height() > kLargePicturePixels &&
+                        inside.width() >= 2 * shown.width() && inside.height() >= 2 * shown.height();
+    QImage source = shrink ? SampledImage(image, inside, shown) : image.copy(inside);
     if (source.isNull())
-        return;
+        throw EOutOfPictureMemory(inside.width(), inside.height());
     if (flipX || flipY)
         source = source.mirrored(flipX, flipY);
     switch (rop) {
@@ -364,7 +376,7 @@ void TVectorSink::BrushCopy(const TDrawState& state, const TRect& dest, const QI
     if (image.isNull())
         return;
     // The key colour becomes see-through and the brush shows beneath it.
-    QImage keyed = image.convertToFormat(QImage::Format_ARGB32);
+    QImage keyed = ConvertedImage(image, QImage::Format_ARGB32);
     const uint32_t key = rgb & 0xFFFFFF;
     for (int y = 0; y < keyed.height(); ++y) {
         auto* line = reinterpret_cast<uint32_t*>(keyed.scanLine(y));

@@ -36,7 +36,9 @@ std::string IconvName(int codePage)
     return "CP" + std::to_string(codePage);
 }
 
-// Decodes one complete byte sequence; 0 when iconv rejects it.
+// Decodes one complete byte sequence; 0 when iconv rejects it. Some
+// converters (1255, 1258) hold a character back in case a combining mark
+// follows, so the converter is flushed before the result is read.
 char32_t DecodeBytes(iconv_t cd, const char* bytes, size_t count)
 {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -46,6 +48,7 @@ char32_t DecodeBytes(iconv_t cd, const char* bytes, size_t count)
     char* outPtr = reinterpret_cast<char*>(out);
     size_t outLeft = sizeof(out);
     if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == size_t(-1) || inLeft != 0 ||
+        iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == size_t(-1) ||
         outLeft != sizeof(out) - sizeof(char32_t))
         return 0;
     return out[0];
@@ -221,6 +224,12 @@ TCodePage::TCodePage(int number) : FNumber(number)
                        DecodeBytes(cd.Handle(), pair2, 2) != 0;
         }
     }
+    if (number == 10000) {
+        // The Macintosh page as Windows reads it: the increment sign and
+        // the logo's private-use character, where glibc keeps older ones.
+        FTable[0xC6] = 0x2206;
+        FTable[0xF0] = 0xF8FF;
+    }
     if (!FDoubleByte)
         FillByteOfChar();
 }
@@ -323,4 +332,25 @@ std::u16string TCodePage::ToUtf16(std::string_view text) const
         }
     }
     return out;
+}
+
+void TCodePage::AppendUtf8(std::string& out, char32_t code)
+{
+    if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        code = 0xFFFD;
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
 }

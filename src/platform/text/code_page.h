@@ -47,6 +47,9 @@ public:
     std::vector<TChar> DecodeText(std::string_view text) const;
     // The text as UTF-16.
     std::u16string ToUtf16(std::string_view text) const;
+    // One character as UTF-8 (a surrogate or a value past U+10FFFF as
+    // U+FFFD).
+    static void AppendUtf8(std::string& out, char32_t code);
 
     // The byte that shows a character in a single-byte code page, the lowest
     // where several do; -1 when none does and on double-byte pages, whose

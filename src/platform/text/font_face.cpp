@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <tuple>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +69,24 @@ int FcWeightOf(int32_t weight)
     return FcWeightFromOpenType(std::clamp(weight <= 0 ? 400 : weight, 1, 1000));
 }
 
+// The pattern of a request, substituted as for matching.
+FcPattern* RequestPattern(const std::string& name, int32_t weight, bool italic, TFontPitch pitch)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    const std::string twin = Substitute(name);
+    if (twin != name)
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(twin.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightOf(weight));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    if (pitch == fpFixed)
+        FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(Config(), pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
 // A face as a pattern that fontconfig matched or listed describes it.
 TFontFace FaceOf(FcPattern* font)
 {
@@ -93,18 +113,7 @@ TFontFace FaceOf(FcPattern* font)
 
 TFontFace MatchFontFace(const std::string& name, int32_t weight, bool italic, TFontPitch pitch)
 {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-    const std::string twin = Substitute(name);
-    if (twin != name)
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(twin.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightOf(weight));
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    if (pitch == fpFixed)
-        FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(Config(), pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FcPattern* pattern = RequestPattern(name, weight, italic, pitch);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(Config(), pattern, &result);
     FcPatternDestroy(pattern);
@@ -219,40 +228,93 @@ struct TFallback {
     TFontFace Face;
     FcCharSet* Chars = nullptr;  // owned, never freed (lives as long as the list)
 };
+using TFallbackList = std::vector<TFallback>;
 
-// The fallback faces, built once: every scalable face in the order of
-// preference of a plain request, symbol faces left out.
-const std::vector<TFallback>& Fallbacks()
+// Every scalable face in the order of preference of a plain request, or of
+// one for a language when lang is given; symbol faces left out.
+TFallbackList* MakeFallbacks(const char* lang)
 {
-    static const std::vector<TFallback>& list = *[] {
-        auto* made = new std::vector<TFallback>;
-        std::lock_guard guard(FaceLock());
-        FcPattern* pattern = FcPatternCreate();
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(Config(), pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcFontSet* set = FcFontSort(Config(), pattern, FcTrue, nullptr, &result);
-        FcPatternDestroy(pattern);
-        for (int i = 0; set && i < set->nfont; ++i) {
-            FcPattern* font = set->fonts[i];
-            FcChar8* text = nullptr;
-            FcCharSet* chars = nullptr;
-            if (FcPatternGetString(font, FC_FILE, 0, &text) != FcResultMatch ||
-                FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !chars)
-                continue;
-            TFallback entry;
-            entry.Face = FaceOf(font);
-            if (entry.Face.Symbol)
-                continue;
-            entry.Chars = FcCharSetCopy(chars);
-            made->push_back(std::move(entry));
-        }
-        if (set)
-            FcFontSetDestroy(set);
-        return made;
-    }();
-    return list;
+    auto* made = new TFallbackList;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    if (lang)
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
+    FcConfigSubstitute(Config(), pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* set = FcFontSort(Config(), pattern, FcTrue, nullptr, &result);
+    FcPatternDestroy(pattern);
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcPattern* font = set->fonts[i];
+        FcCharSet* chars = nullptr;
+        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !chars)
+            continue;
+        TFallback entry;
+        entry.Face = FaceOf(font);
+        if (entry.Face.Path.empty() || entry.Face.Symbol)
+            continue;
+        entry.Chars = FcCharSetCopy(chars);
+        made->push_back(std::move(entry));
+    }
+    if (set)
+        FcFontSetDestroy(set);
+    return made;
+}
+
+// The fallback lists, built once each: the plain one under the key "".
+const TFallbackList& Fallbacks(const char* lang = nullptr)
+{
+    // Never destroyed (see FaceLock).
+    static auto& lists = *new std::map<std::string, TFallbackList*>;
+    std::lock_guard guard(FaceLock());
+    TFallbackList*& list = lists[lang ? lang : ""];
+    if (!list)
+        list = MakeFallbacks(lang);
+    return *list;
+}
+
+const TFontFace* FirstCovering(const TFallbackList& list, char32_t code)
+{
+    for (const TFallback& entry : list)
+        if (FcCharSetHasChar(entry.Chars, FcChar32(code)))
+            return &entry.Face;
+    return nullptr;
+}
+
+bool SameFace(const TFontFace& a, const TFontFace& b)
+{
+    return a.Path == b.Path && a.Index == b.Index;
+}
+
+// Whether a font pattern's languages include lang.
+bool CoversLanguage(FcPattern* font, const char* lang)
+{
+    FcLangSet* langs = nullptr;
+    return FcPatternGetLangSet(font, FC_LANG, 0, &langs) == FcResultMatch &&
+           FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>(lang)) == FcLangEqual;
+}
+
+// The first face of a request's sorted list that covers lang (the usual
+// face itself, when it does).
+std::optional<TFontFace> CoveringFace(const std::string& name, int32_t weight, bool italic,
+                                      TFontPitch pitch, const char* lang)
+{
+    FcPattern* pattern = RequestPattern(name, weight, italic, pitch);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* set = FcFontSort(Config(), pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    std::optional<TFontFace> found;
+    for (int i = 0; set && i < set->nfont && !found; ++i) {
+        FcPattern* font = set->fonts[i];
+        TFontFace face = FaceOf(font);
+        if (face.Path.empty() || face.Symbol)
+            continue;
+        if (CoversLanguage(font, lang))
+            found = std::move(face);
+    }
+    if (set)
+        FcFontSetDestroy(set);
+    return found;
 }
 
 }  // namespace
@@ -261,10 +323,46 @@ const TFontFace* FallbackFaceFor(char32_t code)
 {
     if (code == 0 || code > 0x10FFFF)
         return nullptr;
-    for (const TFallback& entry : Fallbacks())
-        if (FcCharSetHasChar(entry.Chars, FcChar32(code)))
-            return &entry.Face;
+    return FirstCovering(Fallbacks(), code);
+}
+
+const char* LanguageOfCharset(uint8_t charset)
+{
+    for (const auto& entry : kLangCharsets)
+        if (entry.Charset == charset)
+            return entry.Lang;
     return nullptr;
+}
+
+const TFontFace* FallbackFaceFor(char32_t code, uint8_t charset)
+{
+    const char* lang = LanguageOfCharset(charset);
+    if (!lang || code == 0 || code > 0x10FFFF)
+        return FallbackFaceFor(code);
+    return FirstCovering(Fallbacks(lang), code);
+}
+
+const TFontFace* CharsetFaceFor(const TFontFace& usual, const std::string& name, int32_t weight,
+                                bool italic, TFontPitch pitch, uint8_t charset)
+{
+    const char* lang = LanguageOfCharset(charset);
+    if (!lang || charset == ANSI_CHARSET || usual.Symbol)
+        return nullptr;
+    using TKey = std::tuple<std::string, int32_t, bool, int, uint8_t>;
+    // Never destroyed (see FaceLock); entries are never removed, so the
+    // faces handed out stay valid.
+    static auto& known = *new std::map<TKey, std::optional<TFontFace>>;
+    static auto& lock = *new std::mutex;
+    const TKey key{Lower(name), weight, italic, int(pitch), charset};
+    std::lock_guard guard(lock);
+    auto it = known.find(key);
+    if (it == known.end()) {
+        std::optional<TFontFace> face = CoveringFace(name, weight, italic, pitch, lang);
+        if (face && SameFace(*face, usual))
+            face.reset();
+        it = known.emplace(key, std::move(face)).first;
+    }
+    return it->second ? &*it->second : nullptr;
 }
 
 std::vector<uint8_t> ProbeFaceCharsets(const std::string& name, const TFontFace& face)

@@ -57,3 +57,21 @@ std::vector<uint8_t> ProbeFaceCharsets(const std::string& name, const TFontFace&
 // preference, that covers it (as a display links fonts for scripts a face
 // does not have). None when no face covers it.
 const TFontFace* FallbackFaceFor(char32_t code);
+
+// A face with a glyph for a character that the chosen face lacks,
+// preferring the faces fontconfig offers for the character set's language
+// (Japanese forms for Shift-JIS text, say); the choice above when the set
+// has no language.
+const TFontFace* FallbackFaceFor(char32_t code, uint8_t charset);
+
+// The language fontconfig knows a Windows character set by; nullptr for
+// the symbol, OEM and Macintosh sets and unknown ones.
+const char* LanguageOfCharset(uint8_t charset);
+
+// A face that can show a character set, for a request whose usual face
+// cannot (an "MS Gothic" that is not installed, "Arial" asked for
+// Shift-JIS): the first face, in fontconfig's order of preference for the
+// request, that covers the set's language. Null when the usual face covers
+// it or no face does; ANSI requests and symbol faces keep their face.
+const TFontFace* CharsetFaceFor(const TFontFace& usual, const std::string& name, int32_t weight,
+                                bool italic, TFontPitch pitch, uint8_t charset);

@@ -46,8 +46,14 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont, TFontThreadScope& scope)
     if (FLogFont.Height == 0)
         FLogFont.Height = kDefaultHeight;
     const int32_t weight = FLogFont.Weight <= 0 ? 400 : std::min(FLogFont.Weight, 1000);
-    const TFontFace& face =
+    const TFontFace& usual =
         scope.Service().Face(FLogFont.FaceName, weight, FLogFont.Italic, FLogFont.Pitch);
+    // A face that cannot show the font's character set gives way, before
+    // any glyph is taken from it, to one that can.
+    const uint8_t charset = TCodePage::CharsetOf(TCodePage::ForCharset(FLogFont.Charset));
+    const TFontFace* covering = CharsetFaceFor(usual, FLogFont.FaceName, weight,
+                                               FLogFont.Italic, FLogFont.Pitch, charset);
+    const TFontFace& face = covering ? *covering : usual;
     FFamily = face.Family;
     std::string lower = FLogFont.FaceName;
     for (char& c : lower)
@@ -102,6 +108,14 @@ void TRealizedFont::FillByteTables(const uint32_t* glyphs, const double* units, 
         FChars[b] = FCodePage->Decode(uint8_t(b));
         FGlyphs[b] = glyphs[b];
         FMeasured[b] = MeasuredAdvance(units[b], upem);
+        // Controls and undefined bytes draw nothing anyway; symbol text
+        // keeps to its face.
+        const char32_t c = FChars[b];
+        const char16_t unit = c < 0x10000 ? char16_t(c) : u'\0';
+        FMissing[b] = (glyphs[b] == 0 && FCodePage->Number() != 0 && c >= 0x20 &&
+                       !(c >= 0x7F && c < 0xA0) && c != 0xFFFD) ||
+                      NeedsShaping(std::u16string_view(&unit, 1));
+        FAnyMissing = FAnyMissing || FMissing[b];
     }
     // The pitch bit is named "fixed" but set for variable-pitch faces.
     if ((FMetrics.PitchAndFamily & TMPF_FIXED_PITCH) == 0)

@@ -67,6 +67,10 @@ public:
     // in whole pixels at a 600-pixel em. A fixed-pitch face gives every
     // byte the advance of "A", the one advance such a face is measured by.
     int32_t MeasuredAdvanceOf(uint8_t byte) const { return FMeasured[byte]; }
+    // Whether text holding this byte is laid out through Unicode (ordered
+    // and shaped, or with a glyph from a fallback face), so that its width
+    // is not the sum of its bytes' advances.
+    bool LaidOutThroughUnicode(uint8_t byte) const { return FMissing[byte]; }
     // The width in pixels of a byte drawn alone.
     int32_t AdvanceOf(uint8_t byte) const { return ScaledWidthOf(FMeasured[byte]); }
     // Units at the measuring height scaled to this font's drawing size
@@ -86,6 +90,16 @@ public:
         // fallback face Faces[n - 1]; empty when all glyphs are the font's.
         std::vector<uint16_t> GlyphFace;
         std::vector<QRawFont> Faces;
+        // Empties the layout for a text of this many units.
+        void Reset(size_t units)
+        {
+            GlyphFace.clear();
+            Faces.clear();
+            Glyphs.clear();
+            GlyphByte.clear();
+            ByteAdvances.assign(units, 0);
+            Width = 0;
+        }
     };
     void Layout(std::string_view text, TLayout& out) const;
     // The same for UTF-16 text, per code unit: a surrogate pair's advance
@@ -151,6 +165,21 @@ private:
     void PlaceAdvances(TLayout& out) const;
     // The byte that shows a character, or -1.
     int ByteOf(char32_t code) const;
+    // Whether a byte text holds a character that the face lacks: such text
+    // is laid out through Unicode, where fallback faces supply it.
+    bool NeedsUnicodeLayout(std::string_view text) const;
+    // A double-byte text laid out through Unicode, with each character's
+    // glyphs and advance moved back onto its first byte.
+    void LayoutDecoded(std::string_view text, TLayout& out) const;
+    // Whether a text holds right-to-left or joining letters, which are
+    // ordered and shaped (other text keeps the plain layout, glyph for
+    // character).
+    static bool NeedsShaping(std::u16string_view text);
+    // Lays out such a text: bidirectional runs in visual order, each shaped
+    // in the face that has its letters. Glyphs come in visual order, each
+    // with the first unit of its cluster; a cluster's advance lands on that
+    // unit.
+    void ShapedLayout(std::u16string_view text, TLayout& out) const;
 
     TLogFont FLogFont;
     QRawFont FRawFont;
@@ -167,6 +196,10 @@ private:
     std::array<char32_t, 256> FChars{};
     std::array<uint32_t, 256> FGlyphs{};
     std::array<int32_t, 256> FMeasured{};
+    // Bytes of a printable character without a glyph in the face, or of
+    // one that is shaped.
+    std::array<bool, 256> FMissing{};
+    bool FAnyMissing = false;
     std::shared_ptr<TFacePrototype> FPrototype;  // its thread scope's
     mutable std::optional<QRawFont> FEmbeddable;
     // Fallback faces realised at this size so far, by font file.

@@ -42,7 +42,7 @@ void TRealizedFont::LookUpIn(const TFaceFonts& face, char32_t code, uint32_t& gl
 
 TRealizedFont::TFaceFonts TRealizedFont::FallbackFor(char32_t code) const
 {
-    const TFontFace* face = FallbackFaceFor(code);
+    const TFontFace* face = FallbackFaceFor(code, Charset());
     if (!face)
         return TFaceFonts();
     std::lock_guard guard(FFallbackLock);

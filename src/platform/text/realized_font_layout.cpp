@@ -40,45 +40,77 @@ void TRealizedFont::PlaceAdvances(TLayout& out) const
     out.Width = placed;
 }
 
+bool TRealizedFont::NeedsUnicodeLayout(std::string_view text) const
+{
+    if (!FAnyMissing)
+        return false;
+    return std::any_of(text.begin(), text.end(), [&](char c) { return FMissing[uint8_t(c)]; });
+}
+
 void TRealizedFont::Layout(std::string_view text, TLayout& out) const
 {
-    out.GlyphFace.clear();
-    out.Faces.clear();
-    out.Glyphs.clear();
-    out.GlyphByte.clear();
-    out.ByteAdvances.assign(text.size(), 0);
-    out.Width = 0;
-    if (!FCodePage->DoubleByte()) {
-        out.Glyphs.resize(text.size());
-        out.GlyphByte.resize(text.size());
-        for (size_t i = 0; i < text.size(); ++i) {
-            const uint8_t b = uint8_t(text[i]);
-            out.Glyphs[i] = FGlyphs[b];
-            out.GlyphByte[i] = int32_t(i);
-            out.ByteAdvances[i] = FMeasured[b];
-        }
-        PlaceAdvances(out);
+    if (FCodePage->DoubleByte()) {
+        LayoutDecoded(text, out);
         return;
     }
-    for (const TCodePage::TChar& c : FCodePage->DecodeText(text)) {
-        uint32_t glyph = 0;
-        int32_t measured = 0;
-        LookUp(c.Code, glyph, measured);
-        out.Glyphs.push_back(glyph);
-        out.GlyphByte.push_back(int32_t(c.ByteIndex));
-        out.ByteAdvances[c.ByteIndex] = measured;
+    if (NeedsUnicodeLayout(text)) {
+        // Every single-byte code page maps a byte to one UTF-16 unit, so
+        // the units' advances are the bytes'.
+        Layout(FCodePage->ToUtf16(text), out);
+        return;
+    }
+    out.GlyphFace.clear();
+    out.Faces.clear();
+    out.Glyphs.resize(text.size());
+    out.GlyphByte.resize(text.size());
+    out.ByteAdvances.assign(text.size(), 0);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint8_t b = uint8_t(text[i]);
+        out.Glyphs[i] = FGlyphs[b];
+        out.GlyphByte[i] = int32_t(i);
+        out.ByteAdvances[i] = FMeasured[b];
     }
     PlaceAdvances(out);
 }
 
+void TRealizedFont::LayoutDecoded(std::string_view text, TLayout& out) const
+{
+    const std::vector<TCodePage::TChar> chars = FCodePage->DecodeText(text);
+    // The UTF-16 unit where each character starts, and its first byte.
+    std::u16string wide;
+    std::vector<int32_t> byteOfUnit;
+    wide.reserve(chars.size());
+    for (const TCodePage::TChar& c : chars) {
+        byteOfUnit.push_back(int32_t(c.ByteIndex));
+        if (c.Code >= 0x10000) {
+            wide.push_back(char16_t(0xD800 + ((c.Code - 0x10000) >> 10)));
+            wide.push_back(char16_t(0xDC00 + ((c.Code - 0x10000) & 0x3FF)));
+            byteOfUnit.push_back(int32_t(c.ByteIndex));
+        } else {
+            wide.push_back(char16_t(c.Code));
+        }
+    }
+    TLayout units;
+    Layout(wide, units);
+    out.Glyphs = std::move(units.Glyphs);
+    out.GlyphFace = std::move(units.GlyphFace);
+    out.Faces = std::move(units.Faces);
+    out.GlyphByte.resize(units.GlyphByte.size());
+    for (size_t g = 0; g < units.GlyphByte.size(); ++g)
+        out.GlyphByte[g] = byteOfUnit[size_t(units.GlyphByte[g])];
+    out.ByteAdvances.assign(text.size(), 0);
+    for (size_t u = 0; u < units.ByteAdvances.size(); ++u)
+        out.ByteAdvances[size_t(byteOfUnit[u])] += units.ByteAdvances[u];
+    out.Width = units.Width;
+}
+
 void TRealizedFont::Layout(std::u16string_view text, TLayout& out) const
 {
-    out.GlyphFace.clear();
-    out.Faces.clear();
-    out.Glyphs.clear();
-    out.GlyphByte.clear();
-    out.ByteAdvances.assign(text.size(), 0);
-    out.Width = 0;
+    if (NeedsShaping(text)) {
+        ShapedLayout(text, out);
+        return;
+    }
+    out.Reset(text.size());
     out.Glyphs.reserve(text.size());
     out.GlyphByte.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -141,7 +173,7 @@ int64_t TRealizedFont::SpacesWidth(int64_t count) const
 
 int64_t TRealizedFont::TextWidth(std::string_view text) const
 {
-    if (!FCodePage->DoubleByte()) {
+    if (!FCodePage->DoubleByte() && !NeedsUnicodeLayout(text)) {
         int64_t units = 0;
         for (char c : text)
             units += FMeasured[uint8_t(c)];

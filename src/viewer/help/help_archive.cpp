@@ -135,19 +135,27 @@ std::string Lower(std::string text)
     return text;
 }
 
-std::map<std::string, std::string> ParseFrames(const std::string& bytes)
+// A length read from the child's frames, refused before anything of that
+// size is allocated when fewer bytes follow.
+size_t FrameLength(TMemoryStream& in)
+{
+    const uint32_t length = ReadHelpU32(in);
+    if (static_cast<int64_t>(length) > in.Remaining())
+        throw EHelpFileError(KDamaged);
+    return length;
+}
+
+} // namespace
+
+std::map<std::string, std::string> THelpArchive::ParseUnpacked(const std::string& bytes)
 {
     std::map<std::string, std::string> files;
     TMemoryStream in(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     try {
         while (in.Remaining() > 0) {
-            std::string path(ReadHelpU32(in), '\0');
-            if (static_cast<int64_t>(path.size()) > in.Remaining())
-                throw EHelpFileError(KDamaged);
+            std::string path(FrameLength(in), '\0');
             in.ReadBuffer(path.data(), path.size());
-            std::string data(ReadHelpU32(in), '\0');
-            if (static_cast<int64_t>(data.size()) > in.Remaining())
-                throw EHelpFileError(KDamaged);
+            std::string data(FrameLength(in), '\0');
             in.ReadBuffer(data.data(), data.size());
             files.emplace(Lower(std::move(path)), std::move(data));
         }
@@ -156,8 +164,6 @@ std::map<std::string, std::string> ParseFrames(const std::string& bytes)
     }
     return files;
 }
-
-} // namespace
 
 std::map<std::string, std::string> THelpArchive::Unpack(const std::string& fileName)
 {
@@ -186,5 +192,5 @@ std::map<std::string, std::string> THelpArchive::Unpack(const std::string& fileN
     }
     if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw EHelpFileError(KDamaged);
-    return ParseFrames(bytes);
+    return ParseUnpacked(bytes);
 }

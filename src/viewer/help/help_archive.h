@@ -12,6 +12,10 @@ public:
     // Raises EHelpFileError when chmlib cannot open or unpack the file, or
     // when it holds more than MaxTotalSize bytes.
     static std::map<std::string, std::string> Unpack(const std::string& fileName);
+    // The files from what the child sends: frames of a path and its data,
+    // each a 32-bit length and its bytes. Raises EHelpFileError on frames
+    // that are cut short or claim more than follows.
+    static std::map<std::string, std::string> ParseUnpacked(const std::string& bytes);
 
     static constexpr size_t MaxTotalSize = 64u << 20;
     static constexpr size_t MaxFiles = 100000;

@@ -40,6 +40,17 @@ THelpFile::THelpFile(const std::string& fileName) : FFileName(fileName)
 {
     CheckHeader();
     FFiles = THelpArchive::Unpack(fileName);
+    Load();
+}
+
+THelpFile::THelpFile(const std::string& fileName, std::map<std::string, std::string> files)
+    : FFileName(fileName), FFiles(std::move(files))
+{
+    Load();
+}
+
+void THelpFile::Load()
+{
     THelpSystemInfo info;
     if (Contains("/#SYSTEM"))
         info = THelpSystemInfo::Parse(Read("/#SYSTEM"));

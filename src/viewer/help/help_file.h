@@ -17,6 +17,8 @@ public:
     // Opens the file and reads its system record, context map and table of
     // contents.
     explicit THelpFile(const std::string& fileName);
+    // A help file from its internal files, already unpacked and checked.
+    THelpFile(const std::string& fileName, std::map<std::string, std::string> files);
     THelpFile(const THelpFile&) = delete;
     THelpFile& operator=(const THelpFile&) = delete;
 
@@ -40,6 +42,8 @@ public:
     const std::vector<THelpTocEntry>& Index() const { return FIndex; }
 
 private:
+    // Reads the system information, context map, contents and index.
+    void Load();
     void CheckHeader() const;
     std::string FindContentsFile(const std::string& named) const;
 
