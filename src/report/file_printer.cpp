@@ -174,12 +174,12 @@ void TFilePrinter::LoadHeader()
     for (int i = 0; i < 4; ++i)
         ReadFloat();
 
-    if (IsRenderOutput())
-        SkipPrinterSettings();
-    else
-        ReadPrinterSettings();
+    HeaderSettings = ReadHeaderSettings();
+    if (!IsRenderOutput())
+        ApplyPrinterSettings(HeaderSettings);
 
     const std::string outputFile = ReadText();
+    HeaderSettings.OutputFile = outputFile;
     if (!outputFile.empty() && !IsRenderOutput())
         ConfirmOutputFile(outputFile);
 
@@ -190,38 +190,38 @@ void TFilePrinter::LoadHeader()
     HeaderLoaded = true;
 }
 
-void TFilePrinter::SkipPrinterSettings()
+THeaderSettings TFilePrinter::ReadHeaderSettings()
 {
-    ReadByte();
-    if (FileVersion >= 2000) {
-        ReadInt16();
-        ReadByte();
-        ReadByte();
+    THeaderSettings settings;
+    settings.Orientation = ReadByte();
+    settings.HasSourceCollateDuplex = FileVersion >= 2000;
+    if (settings.HasSourceCollateDuplex) {
+        settings.PaperSource = ReadInt16();
+        settings.Collate = ReadByte() != 0;
+        settings.Duplex = ReadByte();
     }
-    for (int i = 0; i < 4; ++i)
-        ReadInt16();
+    settings.Copies = ReadInt16();
+    settings.PaperSize = ReadInt16();
+    settings.PaperWidth = ReadInt16();
+    settings.PaperLength = ReadInt16();
+    return settings;
 }
 
-void TFilePrinter::ReadPrinterSettings()
+void TFilePrinter::ApplyPrinterSettings(const THeaderSettings& settings)
 {
-    SetOrientation(static_cast<TPageOrientation>(ReadByte()));
+    SetOrientation(static_cast<TPageOrientation>(settings.Orientation));
     ApplyOrientation();
-    if (FileVersion >= 2000) {
-        const int16_t source = ReadInt16();
+    if (settings.HasSourceCollateDuplex) {
         if (TDevMode* devMode = GetPrinterDevMode())
-            devMode->dmDefaultSource = source;
-        SetCollate(ReadByte() != 0);
-        SetDuplexMode(static_cast<TRPDuplex>(ReadByte()));
+            devMode->dmDefaultSource = settings.PaperSource;
+        SetCollate(settings.Collate);
+        SetDuplexMode(static_cast<TRPDuplex>(settings.Duplex));
     }
-    const int16_t copies = ReadInt16();
-    const int16_t paperSize = ReadInt16();
-    const int16_t paperWidth = ReadInt16();
-    const int16_t paperLength = ReadInt16();
     if (TDevMode* devMode = GetPrinterDevMode()) {
-        devMode->dmCopies = copies;
-        devMode->dmPaperSize = paperSize;
-        devMode->dmPaperWidth = paperWidth;
-        devMode->dmPaperLength = paperLength;
+        devMode->dmCopies = settings.Copies;
+        devMode->dmPaperSize = settings.PaperSize;
+        devMode->dmPaperWidth = settings.PaperWidth;
+        devMode->dmPaperLength = settings.PaperLength;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "devices/page_orientation.h"
 #include "engine/canvas_report.h"
 #include "report/graphic_block.h"
+#include "report/header_settings.h"
 #include "report/open_failure.h"
 #include "report/page_index.h"
 #include "report/picture_cache.h"
@@ -138,13 +139,15 @@ public:
     // Named values in order of first definition.
     std::vector<std::pair<std::string, std::unique_ptr<TRPStringObject>>> NamedValues;
     bool HeaderLoaded = false;
+    // The header's printer settings and output file, as last read.
+    THeaderSettings HeaderSettings;
 
 private:
     // count, when the stream holds that many bytes more; otherwise the
     // stream is moved to its end and EReadError raised.
     int64_t AvailableCount(int64_t count);
-    void ReadPrinterSettings();
-    void SkipPrinterSettings();
+    THeaderSettings ReadHeaderSettings();
+    void ApplyPrinterSettings(const THeaderSettings& settings);
     // The header's output file: asked about once per print command.
     void ConfirmOutputFile(const std::string& name);
     // Passes the command's output file on to the printer for this job.

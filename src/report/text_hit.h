@@ -2,7 +2,7 @@
 #include <cstdint>
 
 // A place where a searched text was found: the page, the match's place
-// among that page's matches (from 0, in drawing order), and the box of the
+// among that page's matches (from 0, in reading order), and the box of the
 // matched characters in inches from the page's top-left corner.
 struct TTextHit {
     int32_t Page = 0;

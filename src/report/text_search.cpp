@@ -7,6 +7,7 @@
 #include "platform/canvas/canvas.h"
 #include "platform/render/text_run_sink.h"
 #include "report/page_session.h"
+#include "report/text_lines.h"
 
 TTextSearch::TTextSearch(const std::string& fileName, TDecodeImageEvent decodeImage)
     : FSink(std::make_unique<TTextRunSink>()),
@@ -35,11 +36,14 @@ std::vector<TTextHit> TTextSearch::PageMatches(const std::u16string& text, int32
         // A page that cannot be drawn shows nothing, so nothing is found on it.
     }
     const QString needle = QString::fromStdU16String(text);
-    for (const TTextRunBox& run : drawn && !needle.isEmpty() ? FSink->Runs : std::vector<TTextRunBox>{}) {
-        const QString haystack = QString::fromStdU16String(run.Text);
+    if (!drawn || needle.isEmpty())
+        FSink->Runs.clear();
+    const TTextLines lines(FSink->Runs);
+    for (size_t line = 0; line < lines.Lines().size(); ++line) {
+        const QString haystack = QString::fromStdU16String(lines.Lines()[line]);
         for (qsizetype at = haystack.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
              at = haystack.indexOf(needle, at + needle.size(), Qt::CaseInsensitive)) {
-            const TRect box = run.BoundsOf(static_cast<size_t>(at), static_cast<size_t>(needle.size()));
+            const TRect box = lines.BoundsOf(line, static_cast<size_t>(at), static_cast<size_t>(needle.size()));
             TTextHit hit;
             hit.Page = page;
             hit.Index = static_cast<int32_t>(hits.size());
@@ -75,6 +79,32 @@ std::optional<TTextHit> TTextSearch::Find(const std::u16string& text, int32_t fr
             if ((first && hit.Index < fromIndex) || (again && hit.Index >= fromIndex))
                 continue;
             return hit;
+        }
+        if (progress && !progress(std::min(step + 1, FPageCount), FPageCount)) {
+            FCancelled = true;
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<TTextHit> TTextSearch::FindPrevious(const std::u16string& text, int32_t fromPage,
+                                                  int32_t beforeIndex, const TSearchProgress& progress)
+{
+    FCancelled = false;
+    if (text.empty() || FPageCount <= 0)
+        return std::nullopt;
+    const int32_t start = std::clamp(fromPage, 1, FPageCount);
+    // Every page once from the start page back, then the start page's
+    // matches from beforeIndex on.
+    for (int32_t step = 0; step <= FPageCount; ++step) {
+        const int32_t page = ((start - 1 - step) % FPageCount + FPageCount) % FPageCount + 1;
+        const std::vector<TTextHit> hits = PageMatches(text, page);
+        for (auto hit = hits.rbegin(); hit != hits.rend(); ++hit) {
+            const bool first = step == 0, again = step == FPageCount;
+            if ((first && hit->Index >= beforeIndex) || (again && hit->Index < beforeIndex))
+                continue;
+            return *hit;
         }
         if (progress && !progress(std::min(step + 1, FPageCount), FPageCount)) {
             FCancelled = true;

@@ -19,8 +19,9 @@ using TSearchProgress = std::function<bool(int32_t searched, int32_t total)>;
 
 // Finds texts in the pages of a report file as they are drawn, macros
 // expanded: each page is replayed onto a surface that draws nothing and
-// keeps the texts. Letters match regardless of case; a match lies within
-// one text output. Opens the file for itself, next to the preview.
+// keeps the texts. Letters match regardless of case; the texts of a line
+// are joined in reading order, gaps as spaces, so a phrase drawn in pieces
+// is found. Opens the file for itself, next to the preview.
 class TTextSearch {
 public:
     static constexpr int32_t Dpi = 96;
@@ -35,10 +36,14 @@ public:
     // cannot be drawn are passed over.
     std::optional<TTextHit> Find(const std::u16string& text, int32_t fromPage, int32_t fromIndex = 0,
                                  const TSearchProgress& progress = {});
+    // The last match before match `beforeIndex` of page `fromPage`, going
+    // back page by page and round to the last page after the first.
+    std::optional<TTextHit> FindPrevious(const std::u16string& text, int32_t fromPage, int32_t beforeIndex,
+                                         const TSearchProgress& progress = {});
     bool Cancelled() const { return FCancelled; }
     int32_t PageCount() const { return FPageCount; }
 
-    // The matches of the text on one page, in drawing order; empty also
+    // The matches of the text on one page, in reading order; empty also
     // when the page cannot be drawn.
     std::vector<TTextHit> PageMatches(const std::u16string& text, int32_t page);
 

@@ -24,6 +24,13 @@ TFindBar::TFindBar(QWidget* parent) : QWidget(parent)
     FNext->setText(QStringLiteral("Próxima"));
     FNext->setToolTip(QStringLiteral("Localizar próxima (F3)"));
     FNext->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    FPrevious = new QToolButton(this);
+    FPrevious->setObjectName(QStringLiteral("sbtnFindPrevious"));
+    FPrevious->setText(QStringLiteral("Anterior"));
+    FPrevious->setToolTip(QStringLiteral("Localizar anterior (Shift+F3)"));
+    FPrevious->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    FCount = new QLabel(this);
+    FCount->setObjectName(QStringLiteral("lbFindCount"));
     FNotFound = new QLabel(QStringLiteral("Texto não encontrado."), this);
     FNotFound->setObjectName(QStringLiteral("lbNotFound"));
     FNotFound->setStyleSheet(QStringLiteral("color: #b00000"));
@@ -35,14 +42,23 @@ TFindBar::TFindBar(QWidget* parent) : QWidget(parent)
     FClose->setAutoRaise(true);
     layout->addWidget(FCaption);
     layout->addWidget(FEdit, 1);
+    layout->addWidget(FPrevious);
     layout->addWidget(FNext);
+    layout->addWidget(FCount);
     layout->addWidget(FNotFound);
     layout->addStretch(0);
     layout->addWidget(FClose);
 
     connect(FEdit, &QLineEdit::returnPressed, this, [this] { FindNext(); });
-    connect(FEdit, &QLineEdit::textChanged, this, [this] { ShowNotFound(false); });
+    connect(FEdit, &QLineEdit::textChanged, this, [this] {
+        ShowNotFound(false);
+        ShowCount(QString());
+    });
     connect(FNext, &QToolButton::clicked, this, [this] { FindNext(); });
+    connect(FPrevious, &QToolButton::clicked, this, [this] {
+        if (OnFindPrevious && !FEdit->text().isEmpty())
+            OnFindPrevious(FEdit->text());
+    });
     connect(FClose, &QToolButton::clicked, this, [this] { Close(); });
     hide();
 }
@@ -58,6 +74,7 @@ void TFindBar::Close()
 {
     hide();
     ShowNotFound(false);
+    ShowCount(QString());
     if (OnClose)
         OnClose();
 }
@@ -70,6 +87,16 @@ QString TFindBar::Text() const
 void TFindBar::ShowNotFound(bool notFound)
 {
     FNotFound->setVisible(notFound);
+}
+
+void TFindBar::ShowCount(const QString& count)
+{
+    FCount->setText(count);
+}
+
+QString TFindBar::Count() const
+{
+    return FCount->text();
 }
 
 bool TFindBar::NotFoundShown() const

@@ -20,9 +20,13 @@ public:
     // Says that the last search found nothing, until the text changes.
     void ShowNotFound(bool notFound);
     bool NotFoundShown() const;
+    // "n de m nesta página" beside the buttons; empty shows nothing.
+    void ShowCount(const QString& count);
+    QString Count() const;
     QLineEdit* Edit() const { return FEdit; }
 
     std::function<void(const QString&)> OnFindNext;
+    std::function<void(const QString&)> OnFindPrevious;
     std::function<void()> OnClose;
 
 protected:
@@ -34,6 +38,8 @@ private:
     QLabel* FCaption = nullptr;
     QLineEdit* FEdit = nullptr;
     QToolButton* FNext = nullptr;
+    QToolButton* FPrevious = nullptr;
+    QLabel* FCount = nullptr;
     QToolButton* FClose = nullptr;
     QLabel* FNotFound = nullptr;
 };

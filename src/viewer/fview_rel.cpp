@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -68,8 +67,8 @@ TfViewRel::TfViewRel(TApplicationHelp& help, const QStringList& arguments, QWidg
 
     CreateStatusBar();
     CreateReportObjects();
-    CreateShortcuts();
     CreateDesktopHabits(pnlsbtn);
+    CreateActions();
     FormCreate(arguments);
 }
 
@@ -149,23 +148,6 @@ void TfViewRel::CreateToolbar(QWidget* panel)
     sbtnGrid->setCheckable(true);
     sbtnHelp = SpeedButton(panel, "sbtnHelp", 570, QStringLiteral("Ajuda"), ToolbarGlyph(tgHelp));
 
-    // Each command runs to its end inside its own guard.
-    const auto on = [this](QToolButton* button, void (TfViewRel::*command)()) {
-        connect(button, &QToolButton::clicked, this, [this, command] {
-            RunCommand([&] { (this->*command)(); });
-        });
-    };
-    on(sbtnOpen, &TfViewRel::sbtnOpenClick);
-    on(sbtnPrint, &TfViewRel::sbtnPrintClick);
-    on(sbtnFirstPage, &TfViewRel::sbtnFirstPageClick);
-    on(sbtnPrevPage, &TfViewRel::sbtnPrevPageClick);
-    on(sbtnNextPage, &TfViewRel::sbtnNextPageClick);
-    on(sbtnLastPage, &TfViewRel::sbtnLastPageClick);
-    on(sbtnZoomOut, &TfViewRel::sbtnZoomOutClick);
-    on(sbtnZoomIn, &TfViewRel::sbtnZoomInClick);
-    on(sbtnRuler, &TfViewRel::sbtnRulerClick);
-    on(sbtnGrid, &TfViewRel::sbtnGridClick);
-    on(sbtnHelp, &TfViewRel::sbtnHelpClick);
     // Typed text and a chosen item; the text written back by the program
     // raises neither, so a change draws the page once.
     connect(cboxZoom->lineEdit(), &QLineEdit::textEdited, this,
@@ -227,31 +209,6 @@ std::unique_ptr<QFileDialog> TfViewRel::MakeOpenDialog()
     dialog->setNameFilter(OpenFilter);
     dialog->setDirectory(FOpenFolder);
     return dialog;
-}
-
-void TfViewRel::CreateShortcuts()
-{
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    help->setContext(Qt::WindowShortcut);
-    connect(help, &QShortcut::activated, this,
-            [this] { RunCommand([&] { FHelp.HelpContext(HelpContext()); }); });
-    // The desktop's usual keys for the toolbar's commands.
-    const struct {
-        QKeySequence keys;
-        QToolButton* button;
-    } keys[] = {
-        {QKeySequence::Open, sbtnOpen},
-        {QKeySequence(Qt::CTRL | Qt::Key_Home), sbtnFirstPage},
-        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), sbtnPrevPage},
-        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), sbtnNextPage},
-        {QKeySequence(Qt::CTRL | Qt::Key_End), sbtnLastPage},
-        {QKeySequence::ZoomIn, sbtnZoomIn},
-        {QKeySequence::ZoomOut, sbtnZoomOut},
-    };
-    for (const auto& k : keys) {
-        auto* shortcut = new QShortcut(k.keys, this);
-        connect(shortcut, &QShortcut::activated, k.button, &QToolButton::click);
-    }
 }
 
 void TfViewRel::FormCreate(const QStringList& arguments)
@@ -351,10 +308,15 @@ void TfViewRel::ReopenAfterFailure(const QString& previousPath, uint16_t previou
     } catch (...) {
         // The report shown before cannot be shown again either: say that
         // nothing is open.
-        setWindowTitle(AppTitle);
-        FStatusPanels[0]->clear();
-        edGotoPage->clear();
+        ShowNoReport();
     }
+}
+
+void TfViewRel::ShowNoReport()
+{
+    setWindowTitle(AppTitle);
+    FStatusPanels[0]->clear();
+    edGotoPage->clear();
 }
 
 void TfViewRel::UpdateStatus()

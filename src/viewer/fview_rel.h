@@ -1,5 +1,8 @@
 #pragma once
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -9,7 +12,10 @@
 #include "preview/file_preview.h"
 #include "report/file_printer.h"
 
+class QAction;
 class QCloseEvent;
+class QContextMenuEvent;
+class QMenu;
 class QComboBox;
 class QTimer;
 class QWheelEvent;
@@ -54,6 +60,9 @@ public:
     // Shows the window at its design size centred on the desktop, then
     // maximized.
     void ShowAtStart();
+    // Goes to this page of the report opened at start (the last one when
+    // the report is shorter); nothing when no report is open.
+    void ShowStartPage(int32_t page);
 
     uint32_t HelpContext() const { return FHelpContext; }
     // The command-line argument opened at start; empty when there was none.
@@ -93,8 +102,21 @@ public:
     // Ctrl+F: shows the find bar; F3: the next match of its text.
     void OpenFindBar();
     void FindNext();
+    // Shift+F3: the match before.
+    void FindPrevious();
     // Opens the report shown again from its file, on the same page.
     void ReloadReport();
+    // ---- menu commands ----
+    // Ctrl+W: the window shows no report afterwards.
+    void CloseReport();
+    // Ctrl+0: the page at its own size.
+    void ActualSize();
+    // Ctrl+D, Alt+Enter: the header of the report shown, in words.
+    void ShowProperties();
+    // F11: the window fills the screen, or stops doing so.
+    void ToggleFullScreen();
+    // The page's context menu, made anew each time it is asked for.
+    std::unique_ptr<QMenu> MakePageMenu();
 
     TFindBar& FindBar() { return *FFindBar; }
     TTextFinder& Finder() { return *FFinder; }
@@ -118,7 +140,6 @@ private:
     void CreateStatusBar();
     void CreateReportObjects();
     std::unique_ptr<QFileDialog> MakeOpenDialog();
-    void CreateShortcuts();
     QToolButton* SpeedButton(QWidget* panel, const char* name, int left, const QString& hint,
                              const QIcon& glyph);
     void FilePreviewPageChange();
@@ -132,15 +153,17 @@ private:
     void WriteZoomText();
     void StartPreview(const QString& path);
     void ReopenAfterFailure(const QString& previousPath, uint16_t previousPage);
+    // Caption, page panel and go-to field as they are with no report open.
+    void ShowNoReport();
     static QString DroppedFile(const QMimeData* data);
     // Which fit the zoom keeps while the window is resized.
     enum class TFitZoom { None, PageWidth, WholePage };
     void CreateDesktopHabits(QWidget* panel);
-    void CreateDesktopShortcuts();
     void ReportOpened();
     bool DesktopEvent(QObject* watched, QEvent* event);
     bool PageKey(const QKeyEvent& event);
     bool WheelZoom(const QWheelEvent& event);
+    bool PanEvent(const QEvent& event);
     void SetFitZoom(TFitZoom fit);
     void ApplyFitZoom();
     // After a page change: the fit zoom of the page now shown, when it
@@ -148,6 +171,13 @@ private:
     void RefitAfterChange();
     void CreateToolbarOverflow();
     void ArrangeToolbar();
+    // One action per command: its text, hint, keys and icon, shared by
+    // the menu bar, the toolbar's buttons and the page's context menu.
+    QAction* MakeAction(const char* name, const QString& text, const QList<QKeySequence>& keys,
+                        const std::function<void()>& command, QToolButton* button = nullptr);
+    void CreateActions();
+    void NameControls();
+    void FindMatch(bool forward);
 
     TApplicationHelp& FHelp;
     uint32_t FHelpContext = 0;
@@ -185,10 +215,18 @@ private:
     QToolButton* sbtnExportPdf = nullptr;
     QToolButton* sbtnPageWidth = nullptr;
     QToolButton* sbtnWholePage = nullptr;
+    QAction* actRuler = nullptr;
+    QAction* actFullScreen = nullptr;
+    // The commands in the order the page's context menu lists them.
+    QList<QAction*> FPageMenuActions;
     TFindBar* FFindBar = nullptr;
     QTimer* FFitTimer = nullptr;
     TFitZoom FFitZoom = TFitZoom::None;
     int FWheelDelta = 0;
+    // A drag of the page: where the pointer and the bars were at its start.
+    bool FPanning = false;
+    QPoint FPanFrom;
+    QPoint FPanScroll;
     // The page a reload comes back to, and whether one is running.
     int32_t FReloadPage = 1;
     // The last reload showed fewer pages than FReloadPage: the page it

@@ -66,6 +66,14 @@ bool TfViewRel::edGotoPageKeyPress(QKeyEvent& event)
     return !(c >= QLatin1Char('0') && c <= QLatin1Char('9'));
 }
 
+void TfViewRel::ShowStartPage(int32_t page)
+{
+    if (!FilePreview.Started())
+        return;
+    edGotoPage->setText(QString::number(page));
+    RunCommand([&] { GotoPage(); });
+}
+
 void TfViewRel::edGotoPageExit()
 {
     GotoPage();
@@ -170,7 +178,7 @@ void TfViewRel::cboxZoomChange()
 
 void TfViewRel::sbtnRulerClick()
 {
-    FilePreview.RulerType = sbtnRuler->isChecked() ? rtBothCm : rtNone;
+    FilePreview.RulerType = actRuler->isChecked() ? rtBothCm : rtNone;
     MovePage([this] { FilePreview.RedrawPage(); });
 }
 

@@ -10,13 +10,24 @@ void TfViewRel::OpenFindBar()
 
 void TfViewRel::FindNext()
 {
+    FindMatch(true);
+}
+
+void TfViewRel::FindPrevious()
+{
+    FindMatch(false);
+}
+
+void TfViewRel::FindMatch(bool forward)
+{
     if (FFindBar->Text().isEmpty()) {
         FFindBar->Open();
         return;
     }
     if (!FilePreview.Started())
         return;
-    const bool found = FFinder->FindNext(FFindBar->Text());
+    const bool found = forward ? FFinder->FindNext(FFindBar->Text()) : FFinder->FindPrevious(FFindBar->Text());
     // A search the user cancelled found nothing, but says nothing of it.
     FFindBar->ShowNotFound(!found && !FFinder->Cancelled());
+    FFindBar->ShowCount(FFinder->CountText());
 }

@@ -1,10 +1,10 @@
 // The window's desktop habits: the export, fit and find controls, the
 // keys that reach them, and the events of the page they watch.
 #include <QComboBox>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 
@@ -31,15 +31,9 @@ void TfViewRel::CreateDesktopHabits(QWidget* panel)
                                 ToolbarGlyph(tgExportPdf));
     sbtnPageWidth = SpeedButton(panel, "sbtnPageWidth", 600, QStringLiteral("Largura da página (Ctrl+2)"),
                                 ToolbarGlyph(tgPageWidth));
-    sbtnWholePage = SpeedButton(panel, "sbtnWholePage", 625, QStringLiteral("Página inteira (Ctrl+0)"),
+    sbtnWholePage = SpeedButton(panel, "sbtnWholePage", 625, QStringLiteral("Página inteira (Ctrl+1)"),
                                 ToolbarGlyph(tgWholePage));
     sbtnExportPdf->setToolTip(QStringLiteral("Exportar PDF"));
-    connect(sbtnExportPdf, &QToolButton::clicked, this, [this] { RunCommand([&] { sbtnExportPdfClick(); }); });
-    connect(sbtnPageWidth, &QToolButton::clicked, this, [this] { RunCommand([&] { sbtnPageWidthClick(); }); });
-    connect(sbtnWholePage, &QToolButton::clicked, this, [this] { RunCommand([&] { sbtnWholePageClick(); }); });
-    // Any other zoom leaves the fit: the zoom buttons, their keys, the combo.
-    for (QToolButton* zoom : {sbtnZoomIn, sbtnZoomOut})
-        connect(zoom, &QToolButton::clicked, this, [this] { FFitZoom = TFitZoom::None; });
     connect(cboxZoom->lineEdit(), &QLineEdit::textEdited, this, [this] { FFitZoom = TFitZoom::None; });
     connect(cboxZoom, &QComboBox::activated, this, [this] { FFitZoom = TFitZoom::None; });
 
@@ -51,6 +45,7 @@ void TfViewRel::CreateDesktopHabits(QWidget* panel)
     FFindBar = new TFindBar(centralWidget());
     centralWidget()->layout()->addWidget(FFindBar);
     FFindBar->OnFindNext = [this](const QString&) { RunCommand([&] { FindNext(); }); };
+    FFindBar->OnFindPrevious = [this](const QString&) { RunCommand([&] { FindPrevious(); }); };
     CreateToolbarOverflow();
     FFindBar->OnClose = [this] {
         FFinder->Reset();
@@ -58,6 +53,7 @@ void TfViewRel::CreateDesktopHabits(QWidget* panel)
     };
     FFinder = std::make_unique<TTextFinder>(FilePreview, this);
     FPdfExport = std::make_unique<TPdfExportCommand>(FilePreview, this);
+    FPdfExport->OnFinished = [this](const QString& message) { FStatusMessage->setText(message); };
     FWatcher = std::make_unique<TReportWatcher>([this] { RunCommand([&] { ReloadReport(); }); });
 
     // The mark follows the page: placed again after a redraw of its page,
@@ -75,24 +71,4 @@ void TfViewRel::CreateDesktopHabits(QWidget* panel)
     scrboxVisualizar->setFocusPolicy(Qt::StrongFocus);
     scrboxVisualizar->installEventFilter(this);
     scrboxVisualizar->viewport()->installEventFilter(this);
-    CreateDesktopShortcuts();
-}
-
-void TfViewRel::CreateDesktopShortcuts()
-{
-    const struct {
-        QKeySequence keys;
-        std::function<void()> run;
-    } keys[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_2), [this] { sbtnPageWidth->click(); }},
-        {QKeySequence(Qt::CTRL | Qt::Key_0), [this] { sbtnWholePage->click(); }},
-        {QKeySequence::Print, [this] { sbtnPrint->click(); }},
-        {QKeySequence::Find, [this] { OpenFindBar(); }},
-        {QKeySequence::FindNext, [this] { RunCommand([&] { FindNext(); }); }},
-    };
-    for (const auto& k : keys) {
-        auto* shortcut = new QShortcut(k.keys, this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, k.run);
-    }
 }

@@ -1,6 +1,8 @@
 // The page's keys and the wheel, and the events of the controls the
 // window watches.
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <cmath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -29,16 +31,53 @@ bool TfViewRel::DesktopEvent(QObject* watched, QEvent* event)
         return PageKey(static_cast<const QKeyEvent&>(*event));
     if (watched == scrboxVisualizar->viewport() && event->type() == QEvent::Wheel)
         return WheelZoom(static_cast<const QWheelEvent&>(*event));
+    if (watched == scrboxVisualizar->viewport())
+        return PanEvent(*event);
     return false;
 }
 
-// Page Up and Down and the arrows scroll the page; at its top or bottom
+// Dragging the page with the left button moves it with the pointer, as a
+// hand would move a sheet.
+bool TfViewRel::PanEvent(const QEvent& event)
+{
+    QWidget* viewport = scrboxVisualizar->viewport();
+    const auto type = event.type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    const auto& mouse = static_cast<const QMouseEvent&>(event);
+    QScrollBar* horizontal = scrboxVisualizar->horizontalScrollBar();
+    QScrollBar* vertical = scrboxVisualizar->verticalScrollBar();
+    if (type == QEvent::MouseButtonPress && mouse.button() == Qt::LeftButton && mouse.modifiers() == Qt::NoModifier) {
+        FPanning = true;
+        FPanFrom = mouse.globalPosition().toPoint();
+        FPanScroll = QPoint(horizontal->value(), vertical->value());
+        viewport->setCursor(Qt::ClosedHandCursor);
+        return true;
+    }
+    if (!FPanning)
+        return false;
+    if (type == QEvent::MouseMove) {
+        const QPoint moved = mouse.globalPosition().toPoint() - FPanFrom;
+        horizontal->setValue(FPanScroll.x() - moved.x());
+        vertical->setValue(FPanScroll.y() - moved.y());
+        return true;
+    }
+    if (mouse.button() == Qt::LeftButton) {
+        FPanning = false;
+        viewport->unsetCursor();
+        return true;
+    }
+    return false;
+}
+
+// Page Up and Down, Space and the arrows scroll the page; at its top or bottom
 // they step to the page before or after it, which shows from its bottom
 // or top. Home and End go to the first and the last page.
 bool TfViewRel::PageKey(const QKeyEvent& event)
 {
-    if (!FilePreview.Started() || (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    if (!FilePreview.Started())
         return false;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
     QScrollBar* vertical = scrboxVisualizar->verticalScrollBar();
     QScrollBar* horizontal = scrboxVisualizar->horizontalScrollBar();
     const auto step = [&](bool forward) {
@@ -48,6 +87,17 @@ bool TfViewRel::PageKey(const QKeyEvent& event)
         vertical->setValue(forward ? vertical->minimum() : vertical->maximum());
         return true;
     };
+    // Space and Shift+Space read on: a screen down or up, then on to the
+    // next or the previous page.
+    if (event.key() == Qt::Key_Space && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
+        const bool forward = modifiers == Qt::NoModifier;
+        if (forward ? vertical->value() >= vertical->maximum() : vertical->value() <= vertical->minimum())
+            return step(forward);
+        vertical->setValue(vertical->value() + (forward ? vertical->pageStep() : -vertical->pageStep()));
+        return true;
+    }
+    if (modifiers != Qt::NoModifier)
+        return false;
     switch (event.key()) {
     case Qt::Key_PageDown:
     case Qt::Key_Down:
@@ -75,6 +125,34 @@ bool TfViewRel::WheelZoom(const QWheelEvent& event)
 {
     if (!(event.modifiers() & Qt::ControlModifier))
         return false;
+    // The point of the page under the pointer stays under it: its place on
+    // the page, past the rulers, as a share of the page drawn.
+    QScrollBar* horizontal = scrboxVisualizar->horizontalScrollBar();
+    QScrollBar* vertical = scrboxVisualizar->verticalScrollBar();
+    const QPointF pointer = event.position();
+    const QWidget* content = scrboxVisualizar->widget();
+    const auto share = [&](double at, double ruler, double extent) {
+        return extent > ruler ? (at - ruler) / (extent - ruler) : 0.0;
+    };
+    const double zoom = FilePreview.GetZoomFactor();
+    const double shareX = content ? share(pointer.x() + horizontal->value(), FilePreview.RulerWidth(), content->width()) : 0;
+    const double shareY = content ? share(pointer.y() + vertical->value(), FilePreview.RulerHeight(), content->height()) : 0;
+    struct TKeepPointer {
+        TfViewRel& Window;
+        double Zoom, X, Y;
+        QPointF Pointer;
+        ~TKeepPointer()
+        {
+            const QWidget* content = Window.scrboxVisualizar->widget();
+            if (content == nullptr || Window.FilePreview.GetZoomFactor() == Zoom)
+                return;
+            const double rulerX = Window.FilePreview.RulerWidth(), rulerY = Window.FilePreview.RulerHeight();
+            Window.scrboxVisualizar->horizontalScrollBar()->setValue(
+                int(std::lround(rulerX + X * (content->width() - rulerX) - Pointer.x())));
+            Window.scrboxVisualizar->verticalScrollBar()->setValue(
+                int(std::lround(rulerY + Y * (content->height() - rulerY) - Pointer.y())));
+        }
+    } keep{*this, zoom, shareX, shareY, pointer};
     FWheelDelta += event.angleDelta().y();
     while (FWheelDelta >= WheelStep) {
         FWheelDelta -= WheelStep;

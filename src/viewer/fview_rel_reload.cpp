@@ -18,6 +18,7 @@ void TfViewRel::ReportOpened()
     FWatcher->Watch(FOpenPath);
     FFinder->Reset();
     FFindBar->ShowNotFound(false);
+    FFindBar->ShowCount(QString());
     ApplyFitZoom();
     // The page takes the keys, so that Page Down works at once.
     scrboxVisualizar->setFocus(Qt::OtherFocusReason);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 class QWidget;
@@ -11,8 +12,15 @@ class TFilePreview;
 // in their places.
 class TPdfExportCommand {
 public:
-    // Asks for the file to write, suggesting one; empty: the user gave up.
-    using TChooseFile = std::function<QString(QWidget* parent, const QString& suggested)>;
+    // The file to write and the pages to put into it.
+    struct TChoice {
+        QString File; // empty: the user gave up
+        int32_t FirstPage = 1;
+        int32_t LastPage = 0; // 0: the last page
+    };
+    // Asks for the file to write, suggesting one, and for the pages of the
+    // report (all of them, or a range of 1..pageCount).
+    using TChooseFile = std::function<TChoice(QWidget* parent, const QString& suggested, int32_t pageCount)>;
 
     TPdfExportCommand(TFilePreview& preview, QWidget* window);
 
@@ -21,6 +29,9 @@ public:
     void Run();
 
     TChooseFile ChooseFile;
+    // Told what became of an export that ran: the file written, or that
+    // it was cancelled.
+    std::function<void(const QString& message)> OnFinished;
 
 private:
     TFilePreview& FPreview;

@@ -4,6 +4,7 @@
 #include <QProgressDialog>
 #include <QScrollArea>
 #include <cmath>
+#include <limits>
 
 #include "platform/base/exceptions.h"
 #include "preview/file_preview.h"
@@ -24,10 +25,21 @@ void TTextFinder::Reset()
     FSearch.reset();
     FSearchedFile.clear();
     FCurrent.reset();
+    FPageHits.clear();
     RemoveMark();
 }
 
 bool TTextFinder::FindNext(const QString& text)
+{
+    return Find(text, true);
+}
+
+bool TTextFinder::FindPrevious(const QString& text)
+{
+    return Find(text, false);
+}
+
+bool TTextFinder::Find(const QString& text, bool forward)
 {
     if (!FPreview.Started() || text.isEmpty())
         return false;
@@ -36,11 +48,15 @@ bool TTextFinder::FindNext(const QString& text)
         FSearch = std::make_unique<TTextSearch>(FPreview.FileName, FilePrinterDecodeImage);
         FSearchedFile = FPreview.FileName;
     }
-    // Round from just after the match marked when it is still the page
-    // shown, otherwise from the start of the page shown.
-    int32_t fromPage = FPreview.CurrentPage, fromIndex = 0;
-    if (FCurrent && text.compare(FText, Qt::CaseInsensitive) == 0 && FCurrent->Page == FPreview.CurrentPage)
-        fromIndex = FCurrent->Index + 1;
+    // Round from just after (or before) the match marked when it is still
+    // on the page shown, otherwise from the start (or the end) of the page
+    // shown.
+    const int32_t fromPage = FPreview.CurrentPage;
+    const bool fromMatch =
+        FCurrent && text.compare(FText, Qt::CaseInsensitive) == 0 && FCurrent->Page == FPreview.CurrentPage;
+    int32_t fromIndex = forward ? 0 : std::numeric_limits<int32_t>::max();
+    if (fromMatch)
+        fromIndex = forward ? FCurrent->Index + 1 : FCurrent->Index;
     FText = text;
 
     QProgressDialog progress(QStringLiteral("Localizando \"%1\"...").arg(text), QStringLiteral("Cancelar"), 0,
@@ -52,22 +68,34 @@ bool TTextFinder::FindNext(const QString& text)
     // Esc closes the dialog as a rejection; it cancels, as the button does.
     QObject::connect(&progress, &QDialog::rejected, &progress, &QProgressDialog::cancel);
     progress.setValue(0);
-    const auto hit = FSearch->Find(text.toStdU16String(), fromPage, fromIndex, [&](int32_t searched, int32_t) {
+    const auto shown = [&](int32_t searched, int32_t) {
         progress.setValue(searched);
         return !progress.wasCanceled();
-    });
+    };
+    const std::u16string needle = text.toStdU16String();
+    const auto hit = forward ? FSearch->Find(needle, fromPage, fromIndex, shown)
+                             : FSearch->FindPrevious(needle, fromPage, fromIndex, shown);
     progress.reset();
     FCancelled = FSearch->Cancelled();
     if (!hit) {
         FCurrent.reset();
+        FPageHits.clear();
         RemoveMark();
         return false;
     }
     FCurrent = hit;
+    FPageHits = FSearch->PageMatches(needle, hit->Page);
     if (FPreview.CurrentPage != hit->Page)
         FPreview.PrintPage(static_cast<uint16_t>(hit->Page));
     PlaceMark();
     return true;
+}
+
+QString TTextFinder::CountText() const
+{
+    if (!FCurrent || FPageHits.empty())
+        return {};
+    return QStringLiteral("%1 de %2 nesta página").arg(FCurrent->Index + 1).arg(FPageHits.size());
 }
 
 void TTextFinder::PageShown()
@@ -86,31 +114,62 @@ void TTextFinder::PlaceMark()
         RemoveMark();
         return;
     }
-    if (!FMark || FMark->parentWidget() != label) {
+    if (!FMark || FMark->parentWidget() != label)
         RemoveMark();
-        FMark = new QWidget(label);
-        FMark->setObjectName(QStringLiteral("FindMark"));
-        FMark->setAttribute(Qt::WA_TransparentForMouseEvents);
-        FMark->setStyleSheet(QStringLiteral("background-color: rgba(255, 200, 0, 90);"
-                                            "border: 1px solid rgb(230, 120, 0);"));
+    RemoveOtherMarks();
+    // The other matches of the page in a paler mark, under the current one.
+    for (const TTextHit& hit : FPageHits) {
+        if (hit.Index == FCurrent->Index)
+            continue;
+        QWidget* other = NewMark(label, QStringLiteral("FindMarkOther"),
+                                 QStringLiteral("background-color: rgba(255, 230, 0, 60);"));
+        other->setGeometry(MarkBox(hit));
+        other->show();
+        FOtherMarks.push_back(other);
     }
-    // Inches to the picture's pixels as the engine converts them, past the
-    // ruler bands; a pixel of room on each side.
-    const double zx = FPreview.PixelsPerInchX * FPreview.GetZoomFactor() / 100.0;
-    const double zy = FPreview.PixelsPerInchY * FPreview.GetZoomFactor() / 100.0;
-    const int left = int(std::floor(FCurrent->Left * zx)) + FPreview.RulerWidth() - 1;
-    const int top = int(std::floor(FCurrent->Top * zy)) + FPreview.RulerHeight() - 1;
-    const int right = int(std::ceil(FCurrent->Right * zx)) + FPreview.RulerWidth() + 1;
-    const int bottom = int(std::ceil(FCurrent->Bottom * zy)) + FPreview.RulerHeight() + 1;
-    FMark->setGeometry(left, top, std::max(right - left, 2), std::max(bottom - top, 2));
+    if (!FMark)
+        FMark = NewMark(label, QStringLiteral("FindMark"),
+                        QStringLiteral("background-color: rgba(255, 200, 0, 90);"
+                                       "border: 1px solid rgb(230, 120, 0);"));
+    FMark->setGeometry(MarkBox(*FCurrent));
     FMark->show();
     FMark->raise();
     if (auto* box = dynamic_cast<TQtPreviewScrollBox*>(FPreview.GetScrollBox()); box && box->Area())
         box->Area()->ensureWidgetVisible(FMark, 40, 40);
 }
 
+QWidget* TTextFinder::NewMark(QWidget* label, const QString& name, const QString& style)
+{
+    auto* mark = new QWidget(label);
+    mark->setObjectName(name);
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    mark->setStyleSheet(style);
+    return mark;
+}
+
+// Inches to the picture's pixels as the engine converts them, past the
+// ruler bands; a pixel of room on each side.
+QRect TTextFinder::MarkBox(const TTextHit& hit) const
+{
+    const double zx = FPreview.PixelsPerInchX * FPreview.GetZoomFactor() / 100.0;
+    const double zy = FPreview.PixelsPerInchY * FPreview.GetZoomFactor() / 100.0;
+    const int left = int(std::floor(hit.Left * zx)) + FPreview.RulerWidth() - 1;
+    const int top = int(std::floor(hit.Top * zy)) + FPreview.RulerHeight() - 1;
+    const int right = int(std::ceil(hit.Right * zx)) + FPreview.RulerWidth() + 1;
+    const int bottom = int(std::ceil(hit.Bottom * zy)) + FPreview.RulerHeight() + 1;
+    return QRect(left, top, std::max(right - left, 2), std::max(bottom - top, 2));
+}
+
 void TTextFinder::RemoveMark()
 {
     delete FMark.data();
     FMark = nullptr;
+    RemoveOtherMarks();
+}
+
+void TTextFinder::RemoveOtherMarks()
+{
+    for (const QPointer<QWidget>& other : FOtherMarks)
+        delete other.data();
+    FOtherMarks.clear();
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "report/text_hit.h"
 
@@ -24,6 +26,12 @@ public:
 
     // True when a match was found and shown. Raises the reader's errors.
     bool FindNext(const QString& text);
+    // The match before the one marked, or the last one of the page shown.
+    bool FindPrevious(const QString& text);
+    // "n de m nesta página" for the match marked; empty when none is.
+    QString CountText() const;
+    // The marks of the page's other matches.
+    const std::vector<QPointer<QWidget>>& OtherMarks() const { return FOtherMarks; }
     // Forgets the file searched and the match (another file, a reload).
     void Reset();
     // Puts the mark over the page again after the page was drawn anew, or
@@ -36,8 +44,12 @@ public:
     QWidget* Mark() const { return FMark; }
 
 private:
+    bool Find(const QString& text, bool forward);
     void PlaceMark();
     void RemoveMark();
+    void RemoveOtherMarks();
+    static QWidget* NewMark(QWidget* label, const QString& name, const QString& style);
+    QRect MarkBox(const TTextHit& hit) const;
 
     TFilePreview& FPreview;
     QWidget* FWindow;
@@ -47,4 +59,7 @@ private:
     std::optional<TTextHit> FCurrent;
     bool FCancelled = false;
     QPointer<QWidget> FMark;
+    // Every match of the marked one's page, and their marks.
+    std::vector<TTextHit> FPageHits;
+    std::vector<QPointer<QWidget>> FOtherMarks;
 };

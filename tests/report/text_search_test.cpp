@@ -93,6 +93,55 @@ TEST_F(TextSearchTest, NextMatchesOnOnePageThenTheNextPage)
     EXPECT_EQ(seen, (std::vector<std::pair<int32_t, int32_t>>{{2, 0}, {2, 1}, {2, 2}, {3, 0}, {1, 0}, {2, 0}}));
 }
 
+TEST_F(TextSearchTest, PreviousMatchesGoBackAcrossPagesAndRound)
+{
+    TRelFile file = NumberedPages(3);
+    file.Pages[1].Commands.Command("DrawTextLeft", {{"Y", 3.0}, {"Text", "page again, PAGE"}, {"X", 1.0}});
+    TTempFile rel(file);
+    TTextSearch search(rel.Path());
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    int32_t page = 2, before = 2;
+    for (int i = 0; i < 6; ++i) {
+        const auto hit = search.FindPrevious(u"page", page, before);
+        ASSERT_TRUE(hit);
+        seen.emplace_back(hit->Page, hit->Index);
+        page = hit->Page;
+        before = hit->Index;
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<int32_t, int32_t>>{{2, 1}, {2, 0}, {1, 0}, {3, 0}, {2, 2}, {2, 1}}));
+    EXPECT_FALSE(search.FindPrevious(u"absent", 2, 0));
+}
+
+// A justified line drawn word by word, its words out of order, reads as
+// one phrase; a word of another line does not join it.
+TEST_F(TextSearchTest, APhraseDrawnInPiecesIsFoundAcrossThem)
+{
+    TRelFile file = NumberedPages(1);
+    TRelBuffer& page = file.Pages[0].Commands;
+    page.Command("DrawTextLeft", {{"Y", 3.0}, {"Text", "mensal"}, {"X", 3.0}});
+    page.Command("DrawTextLeft", {{"Y", 3.0}, {"Text", "Total"}, {"X", 1.0}});
+    page.Command("DrawTextLeft", {{"Y", 3.0}, {"Text", "geral"}, {"X", 2.0}});
+    page.Command("DrawTextLeft", {{"Y", 4.0}, {"Text", "seguinte"}, {"X", 1.0}});
+    TTempFile rel(file);
+    TTextSearch search(rel.Path());
+    const std::vector<TTextHit> phrase = search.PageMatches(u"total geral mensal", 1);
+    ASSERT_EQ(phrase.size(), 1u);
+    EXPECT_NEAR(phrase[0].Left, 1.0, 0.02);
+    EXPECT_GT(phrase[0].Right, 3.2);
+    EXPECT_LT(phrase[0].Bottom, 3.3);
+    EXPECT_TRUE(search.PageMatches(u"mensal seguinte", 1).empty());
+    EXPECT_TRUE(search.PageMatches(u"totalgeral", 1).empty());
+    // Matches come in reading order, whatever the order of drawing.
+    const std::vector<TTextHit> ells = search.PageMatches(u"l", 1);
+    ASSERT_EQ(ells.size(), 3u);
+    EXPECT_LT(ells[0].Left, ells[1].Left);
+    EXPECT_LT(ells[1].Left, ells[2].Left);
+    const std::vector<TTextHit> gees = search.PageMatches(u"g", 1); // Page 1, geral, seguinte
+    ASSERT_EQ(gees.size(), 3u);
+    EXPECT_LT(gees[0].Top, gees[1].Top);
+    EXPECT_LT(gees[1].Top, gees[2].Top);
+}
+
 TEST_F(TextSearchTest, DamagedPagesArePassedOverAndTheSearchCanBeCancelled)
 {
     TRelFile file = NumberedPages(5);

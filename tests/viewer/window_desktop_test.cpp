@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <QFileDialog>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -128,7 +130,7 @@ TEST_F(WindowDesktopTest, FitZoomsFollowTheWindowUntilAnotherZoomIsChosen)
     EXPECT_NEAR(ZoomFactor(), Window->Preview().PageWidthZoom(), 1e-9);
     EXPECT_EQ(Zoom()->currentText(), QString::number(int64_t(ZoomFactor())));
 
-    QTest::keyClick(Window.get(), Qt::Key_0, Qt::ControlModifier);
+    QTest::keyClick(Window.get(), Qt::Key_1, Qt::ControlModifier);
     const double whole = ZoomFactor();
     EXPECT_NEAR(whole, Window->Preview().WholePageZoom(), 1e-9);
     EXPECT_LT(whole, wide);
@@ -197,15 +199,17 @@ TEST_F(WindowDesktopTest, ExportWritesTheChosenFileWithAProblemPageBlank)
     Open(report);
     const std::string out = report.Path() + ".pdf";
     QString suggested;
-    Window->PdfExport().ChooseFile = [&](QWidget*, const QString& name) {
+    Window->PdfExport().ChooseFile = [&](QWidget*, const QString& name, int32_t) {
         suggested = name;
-        return QString();
+        return TPdfExportCommand::TChoice{};
     };
     Click("sbtnExportPdf");
     EXPECT_TRUE(suggested.endsWith(QStringLiteral(".pdf")));
     EXPECT_FALSE(std::filesystem::exists(out));
 
-    Window->PdfExport().ChooseFile = [&](QWidget*, const QString&) { return QString::fromStdString(out); };
+    Window->PdfExport().ChooseFile = [&](QWidget*, const QString&, int32_t) {
+        return TPdfExportCommand::TChoice{QString::fromStdString(out)};
+    };
     Click("sbtnExportPdf");
     ASSERT_TRUE(std::filesystem::exists(out));
     if (PdfToolsPresent())
@@ -213,6 +217,76 @@ TEST_F(WindowDesktopTest, ExportWritesTheChosenFileWithAProblemPageBlank)
     // The page that could not be drawn is named.
     ASSERT_EQ(UI->Messages.size(), 1u);
     EXPECT_NE(UI->Messages[0].text.find(": 3."), std::string::npos) << UI->Messages[0].text;
+    EXPECT_TRUE(UI->Errors.empty());
+    std::filesystem::remove(out);
+}
+
+TEST_F(WindowDesktopTest, ExportOfARangeWritesThosePagesAndSaysWhereInTheStatusBar)
+{
+    TTempFile report(NumberedPages(5));
+    Open(report);
+    const std::string out = report.Path() + ".pdf";
+    int32_t offered = 0;
+    Window->PdfExport().ChooseFile = [&](QWidget*, const QString&, int32_t pages) {
+        offered = pages;
+        return TPdfExportCommand::TChoice{QString::fromStdString(out), 2, 4};
+    };
+    QTest::keyClick(Window.get(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(offered, 5);
+    ASSERT_TRUE(std::filesystem::exists(out));
+    if (PdfToolsPresent()) {
+        EXPECT_EQ(PdfPageSizes(out).size(), 3u);
+        const std::string text = PdfText(out);
+        EXPECT_NE(text.find("Page 2"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Page 5"), std::string::npos) << text;
+    }
+    const QString message = Window->StatusMessage();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("PDF gravado: "))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromStdString(std::filesystem::path(out).filename().string())));
+    EXPECT_TRUE(message.endsWith(QStringLiteral("(3 páginas)"))) << message.toStdString();
+    EXPECT_TRUE(UI->Errors.empty());
+    std::filesystem::remove(out);
+}
+
+// The real save dialog: its row of pages, set to a range of one page.
+TEST_F(WindowDesktopTest, TheSaveDialogOffersAllPagesOrARange)
+{
+    TTempFile report(NumberedPages(5));
+    Open(report);
+    const std::string out = report.Path() + ".range.pdf";
+    QStringList choices;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        poll.stop();
+        for (QRadioButton* choice : dialog->findChildren<QRadioButton*>()) {
+            choices << choice->text() + (choice->isChecked() ? QStringLiteral(" *") : QString());
+            if (choice->text() == QStringLiteral("Páginas de"))
+                choice->setChecked(true);
+        }
+        const QList<QSpinBox*> spins = dialog->findChildren<QSpinBox*>();
+        if (spins.size() == 2) {
+            spins[1]->setValue(4);
+            spins[0]->setValue(4);
+        }
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr)
+            return;
+        name->setText(QString::fromStdString(out));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    poll.start();
+    Click("sbtnExportPdf");
+    poll.stop();
+    EXPECT_EQ(choices, (QStringList{QStringLiteral("Todas as páginas *"), QStringLiteral("Páginas de")}));
+    ASSERT_TRUE(std::filesystem::exists(out));
+    if (PdfToolsPresent()) {
+        EXPECT_EQ(PdfPageSizes(out).size(), 1u);
+        EXPECT_NE(PdfText(out).find("Page 4"), std::string::npos);
+    }
     EXPECT_TRUE(UI->Errors.empty());
     std::filesystem::remove(out);
 }
@@ -272,7 +346,7 @@ TEST_F(WindowDesktopTest, CtrlPPrintsAndFileDialogsKeepNoSettings)
 {
     TTempFile report(NumberedPages(1));
     Open(report);
-    QSignalSpy printed(Button("sbtnPrint"), &QToolButton::clicked);
+    QSignalSpy printed(Button("sbtnPrint")->defaultAction(), &QAction::triggered);
     QTest::keyClick(Window.get(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(printed.count(), 1);
     // Qt's file dialogs would keep their folders and history in the user's

@@ -154,8 +154,13 @@ TEST_F(WindowToolbarTest, TheHelpNamesEveryHintAndEveryKey)
         for (const QKeySequence& keys : shortcut->keys())
             need(keys.toString(QKeySequence::PortableText));
     }
+    for (QAction* action : Window->findChildren<QAction*>()) {
+        for (const QKeySequence& keys : action->shortcuts())
+            need(keys.toString(QKeySequence::PortableText));
+    }
     // The keys the page itself takes.
-    for (const char* key : {"PgUp", "PgDown", "Up", "Down", "Left", "Right", "Home", "End", "Esc"})
+    for (const char* key : {"PgUp", "PgDown", "Up", "Down", "Left", "Right", "Home", "End", "Esc", "Space",
+                            "Shift+Space"})
         need(QString::fromLatin1(key));
     EXPECT_TRUE(missing.isEmpty()) << "not in the help: " << missing.join(QStringLiteral(", ")).toStdString();
 }
