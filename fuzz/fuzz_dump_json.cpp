@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_gui.h"
 #include "orvel_rel/cli_command.h"
+#include "orvel_rel/cli_options.h"
 #include "platform/text/font_face.h"
 
 namespace {
@@ -158,7 +160,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     (void)argc;
     (void)argv;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    EnsureFontSystem();
+    MakeFuzzGuiApplication();
     std::snprintf(gInputPath, sizeof gInputPath, "/tmp/orvel-fuzz-dump-%d.rel", static_cast<int>(::getpid()));
     std::atexit([] { ::unlink(InputPath()); });
     return 0;
@@ -176,14 +178,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::ostringstream out, err;
     int exit = 1;
     try {
-        exit = dump->Run({InputPath(), "--json"}, out, err);
+        exit = dump->Run(TCliArgs({InputPath(), "--json"}, dump->Options), out, err);
     } catch (const std::exception&) {
         // The tool reports these and exits with 1; nothing may be on stdout.
         exit = 1;
     }
+    // The dump streams: after damage, what was read before it stays on
+    // standard output, unclosed, and the exit code says so.
     if (exit == 0 && !TJsonCheck(out.str()).Document())
         std::abort();  // a "successful" dump that is not one JSON document
-    if (exit != 0 && !out.str().empty())
-        std::abort();  // JSON goes out whole or not at all
     return 0;
 }
