@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -28,8 +29,18 @@ std::string ThumbnailerCommand(const std::string& in, const std::string& out, in
     return exec;
 }
 
-// A file manager's environment is not a terminal session's: no display
-// variables, no runtime folder; the thumbnailer still says nothing.
+// A file manager's environment: no display variables, no runtime folder,
+// only what a sanitizer build needs to judge leaks as the other tests do.
+std::string FileManagerEnvironment(const std::string& home)
+{
+    std::string prefix = "env -i PATH=/usr/bin:/bin HOME=" + home + " ";
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(name))
+            prefix += std::string(name) + "='" + value + "' ";
+    return prefix;
+}
+
+// The thumbnailer says nothing in a file manager's environment.
 TEST(OrvelRelThumbnail, TheEntrysCommandFitsPageOneIntoTheSizeQuietly)
 {
     const std::string sample = std::string(ORVEL_BINARY_DIR) + "/samples/showcase.rel";
@@ -40,8 +51,8 @@ TEST(OrvelRelThumbnail, TheEntrysCommandFitsPageOneIntoTheSizeQuietly)
         const std::string out = (dir / ("t" + std::to_string(size) + ".png")).string();
         std::string command = ThumbnailerCommand(sample, out, size);
         ASSERT_EQ(command.rfind("orvel-rel ", 0), 0u) << command;
-        const TCliResult r = RunCliWith("env -i PATH=/usr/bin:/bin HOME=" + dir.string() + " ",
-                                        command.substr(std::string("orvel-rel ").size()));
+        const TCliResult r =
+            RunCliWith(FileManagerEnvironment(dir.string()), command.substr(std::string("orvel-rel ").size()));
         EXPECT_EQ(r.ExitCode, 0) << r.Err;
         EXPECT_EQ(r.Err, "");
         const QImage image(QString::fromStdString(out));
