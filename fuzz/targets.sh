@@ -6,8 +6,9 @@ export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
 
 fuzz_build() {
+  # Line tables (-g1) are enough for the sanitizers' stack traces.
   CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DORVEL_FUZZ=ON -DORVEL_BENCH=ON >/dev/null
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DORVEL_FUZZ=ON -DORVEL_BENCH=OFF >/dev/null
   cmake --build "$FUZZ_BUILD" --target fuzz_all --parallel "$(nproc)"
   bash fuzz/prepare-corpus "$FUZZ_BUILD"
   mapfile -t FUZZ_TARGETS < "$FUZZ_BUILD/fuzz/targets.txt"
