@@ -30,6 +30,7 @@
 #include "viewer/qt_preview_scroll_box.h"
 #include "viewer/report_watcher.h"
 #include "viewer/text_finder.h"
+#include "viewer/thumbnails_panel.h"
 #include "viewer/toolbar_glyphs.h"
 
 namespace {
@@ -317,6 +318,7 @@ void TfViewRel::ShowNoReport()
     setWindowTitle(AppTitle);
     FStatusPanels[0]->clear();
     edGotoPage->clear();
+    ShowThumbnailsOf(QString());
 }
 
 void TfViewRel::UpdateStatus()
@@ -346,6 +348,8 @@ void TfViewRel::FitStatusPanel()
 void TfViewRel::FilePreviewPageChange()
 {
     UpdateStatus();
+    if (FThumbnails != nullptr)
+        FThumbnails->SetCurrentPage(FilePreview.CurrentPage);
 }
 
 void TfViewRel::MovePage(const std::function<void()>& move)

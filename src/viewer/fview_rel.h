@@ -23,6 +23,7 @@ class TFindBar;
 class TPdfExportCommand;
 class TReportWatcher;
 class TTextFinder;
+class TThumbnailsPanel;
 class QDragEnterEvent;
 class QDropEvent;
 class QMimeData;
@@ -122,6 +123,7 @@ public:
     TTextFinder& Finder() { return *FFinder; }
     TPdfExportCommand& PdfExport() { return *FPdfExport; }
     TReportWatcher& Watcher() { return *FWatcher; }
+    TThumbnailsPanel& Thumbnails() { return *FThumbnails; }
     // The report shown now; empty when none is.
     const QString& OpenPath() const { return FOpenPath; }
 
@@ -178,6 +180,10 @@ private:
     void CreateActions();
     void NameControls();
     void FindMatch(bool forward);
+    // The thumbnails panel and its toggle in the view menu.
+    void CreateThumbnails(QMenu* view);
+    // The panel lists the report of path (empty: none).
+    void ShowThumbnailsOf(const QString& path);
 
     TApplicationHelp& FHelp;
     uint32_t FHelpContext = 0;
@@ -220,6 +226,7 @@ private:
     // The commands in the order the page's context menu lists them.
     QList<QAction*> FPageMenuActions;
     TFindBar* FFindBar = nullptr;
+    TThumbnailsPanel* FThumbnails = nullptr;
     QTimer* FFitTimer = nullptr;
     TFitZoom FFitZoom = TFitZoom::None;
     int FWheelDelta = 0;

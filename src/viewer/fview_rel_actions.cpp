@@ -97,6 +97,7 @@ void TfViewRel::CreateActions()
                                [this] { ToggleFullScreen(); });
     actFullScreen->setCheckable(true);
     view->addAction(actFullScreen);
+    CreateThumbnails(view);
     view->addSeparator();
     QAction* find = MakeAction("actFind", QStringLiteral("&Localizar..."), key(QKeySequence::Find),
                                [this] { OpenFindBar(); });
