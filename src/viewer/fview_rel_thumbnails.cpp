@@ -2,6 +2,7 @@
 // toggled from the Exibir menu, following the report and the page shown.
 #include <QAction>
 #include <QMenu>
+#include <QDockWidget>
 
 #include "viewer/command_guard.h"
 #include "viewer/fview_rel.h"
@@ -12,6 +13,14 @@ void TfViewRel::CreateThumbnails(QMenu* view)
     FThumbnails = new TThumbnailsPanel(this);
     addDockWidget(Qt::LeftDockWidgetArea, FThumbnails);
     FThumbnails->hide();
+    // The panel first opens as narrow as its pictures, leaving the page
+    // the room; afterwards it keeps the width the user gives it.
+    connect(FThumbnails, &QDockWidget::visibilityChanged, this, [this, sized = false](bool visible) mutable {
+        if (visible && !sized && !FThumbnails->isFloating()) {
+            resizeDocks({FThumbnails}, {FThumbnails->widget()->minimumWidth()}, Qt::Horizontal);
+            sized = true;
+        }
+    });
     FThumbnails->OnPageChosen = [this](int32_t page) {
         RunCommand([&] {
             if (FilePreview.Started() && page != FilePreview.CurrentPage)

@@ -49,14 +49,13 @@ TThumbnailsPanel::TThumbnailsPanel(QWidget* parent)
     connect(FWantTimer, &QTimer::timeout, this, [this] { UpdateWanted(); });
     connect(FList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ScheduleWanted(); });
     connect(FList->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { ScheduleWanted(); });
-    connect(FList, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid() && OnPageChosen)
+    const auto choose = [this](const QModelIndex& index) {
+        if (index.isValid() && !FMarking && OnPageChosen)
             OnPageChosen(index.row() + 1);
-    });
-    connect(FList, &QListView::activated, this, [this](const QModelIndex& index) {
-        if (index.isValid() && OnPageChosen)
-            OnPageChosen(index.row() + 1);
-    });
+    };
+    connect(FList, &QListView::clicked, this, choose);
+    connect(FList, &QListView::activated, this, choose);
+    connect(FList->selectionModel(), &QItemSelectionModel::currentChanged, this, choose);
     connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) { VisibilityChanged(visible); });
 }
 
@@ -81,7 +80,9 @@ void TThumbnailsPanel::SetCurrentPage(int32_t page)
         return;
     FCurrentPage = page;
     const QModelIndex index = FModel->index(page - 1);
+    FMarking = true;
     FList->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    FMarking = false;
     FList->scrollTo(index, QAbstractItemView::EnsureVisible);
 }
 
@@ -125,6 +126,8 @@ void TThumbnailsPanel::UpdateWanted()
         settings.PixelsPerInch = std::max(1, logicalDpiY());
         settings.DevicePixelRatio = devicePixelRatioF();
         settings.DecodeImage = FilePrinterDecodeImage;
+        // A couple of hundred thumbnails of pages scrolled past.
+        settings.SpareBytes = std::size_t(8) << 20;
         FPool = std::make_unique<TPagePicturePool>(
             settings, [this](const TPagePictureRequest& request) { FModel->PictureReady(request.Page); });
         FModel->SetPool(FPool.get(), PictureSide);

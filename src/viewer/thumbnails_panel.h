@@ -13,8 +13,8 @@ class TThumbnailModel;
 
 // The "Miniaturas" panel: small pictures of the report's pages, one under
 // another, drawn on the page picture pool's threads as they come into
-// sight (and a few ahead). A click on one goes to its page; the current
-// page is marked and kept in sight. While the panel is hidden, or no report
+// sight (and a few ahead). A click on one, or moving the mark with the
+// keys, goes to its page; the current page is marked and kept in sight. While the panel is hidden, or no report
 // is shown, no pool exists and nothing is drawn.
 class TThumbnailsPanel : public QDockWidget {
 public:
@@ -48,4 +48,6 @@ private:
     QString FPath;
     int32_t FPageCount = 0;
     int32_t FCurrentPage = 0;
+    // The mark is being moved to the page shown, not by the user.
+    bool FMarking = false;
 };

@@ -1,6 +1,7 @@
 // The thumbnails panel: a long report opens in it without drawing every
 // page, only the pictures in sight (and a few ahead) are drawn, a click
-// goes to the page, and the current page is marked and kept in sight.
+// or a key in the panel goes to the page, and the current page is marked
+// and kept in sight.
 #include <QListView>
 #include <QScrollBar>
 
@@ -89,7 +90,7 @@ TEST_F(WindowThumbnailsTest, ALongReportOpensAtOnceAndDrawsOnlyWhatIsInSight)
     EXPECT_TRUE(UI->Errors.empty());
 }
 
-TEST_F(WindowThumbnailsTest, AClickGoesToThePageAndTheCurrentPageIsMarkedInSight)
+TEST_F(WindowThumbnailsTest, AClickOrAKeyGoesToThePageAndTheCurrentPageIsMarkedInSight)
 {
     Open(12);
     Window->findChild<QAction*>(QStringLiteral("actThumbnails"))->trigger();
@@ -103,6 +104,10 @@ TEST_F(WindowThumbnailsTest, AClickGoesToThePageAndTheCurrentPageIsMarkedInSight
     EXPECT_EQ(Page(), 2);
     EXPECT_EQ(Status(), QStringLiteral("Página 2/12"));
     EXPECT_EQ(marked().front().row(), 1);
+    // The keys move the mark, and the page with it.
+    QTest::keyClick(List(), Qt::Key_Down);
+    EXPECT_EQ(Page(), 3);
+    EXPECT_EQ(marked().front().row(), 2);
 
     // A move made elsewhere is marked and brought into sight.
     QTest::keyClick(Window.get(), Qt::Key_End, Qt::ControlModifier);
