@@ -9,27 +9,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "platform/canvas/bitmap.h"
 #include "platform/io/memory_stream.h"
 #include "preview/file_preview.h"
 #include "preview/headless_scroll_box.h"
 #include "support/dense_report.h"
+#include "support/resident_memory.h"
 #include "viewer/qt_preview_scroll_box.h"
 
 namespace {
-
-double ResidentMegabytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
-}
 
 // A started preview over a report held in memory.
 struct TStartedPreview {
