@@ -60,18 +60,23 @@ struct TPagePicture {
 // requests that are no longer wanted before they are drawn. Each thread
 // opens the file for itself (on its first request, so making a pool costs
 // nothing) and draws any page in any order: nothing a page leaves behind
-// reaches the next one. Each thread holds its own font scope.
+// reaches the next one. Each thread holds its own font scope, and user
+// interface services of its own that show and ask nothing (an error comes
+// back with its picture).
 //
 // Every method is called on the thread that made the pool (the GUI
 // thread); the ready event is delivered there too, through that thread's
-// Qt event loop, once per picture drawn or failed. Pictures stay in the
-// pool while wanted, and up to SpareBytes of others; memory is bounded by
-// what the view wants, that is by what is near the screen.
+// Qt event loop, once per picture drawn or failed. The ready event must
+// not destroy the pool (post that instead). Pictures stay in the pool
+// while wanted, and up to SpareBytes of others; memory is bounded by what
+// the view wants, that is by what is near the screen. A new zoom is only
+// new requests: the pictures at the old one become spare.
 //
 // Destroying the pool forgets every request, waits for the pages being
 // drawn (at most one per thread) and ends the threads with their report
 // sessions; no ready event arrives afterwards. Destroy it when the report
-// closes or is reloaded, and make a new one for the new file or scale.
+// closes or is reloaded, and make a new one for the new file, resolution
+// or device-pixel ratio.
 class TPagePicturePool {
 public:
     using TReadyEvent = std::function<void(const TPagePictureRequest& request)>;
