@@ -304,6 +304,8 @@ void TfViewRel::ReopenAfterFailure(const QString& previousPath, uint16_t previou
     try {
         StartPreview(previousPath);
         FOpenPath = previousPath;
+        // The file may have changed since its thumbnails were drawn.
+        ShowThumbnailsOf(previousPath);
         if (previousPage > 1)
             FilePreview.PrintPage(previousPage);
     } catch (...) {
