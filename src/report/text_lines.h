@@ -20,6 +20,11 @@ public:
     // Bounds, in device pixels, of characters [first, first + count) of a
     // line: the union of the boxes of the runs they come from.
     TRect BoundsOf(size_t line, size_t first, size_t count) const;
+    // The box of each character of a line, in device pixels; a space put
+    // in for a gap between runs spans that gap.
+    std::vector<TRect> CharBoxes(size_t line) const;
+    // The angle of a line's baseline, in radians counter-clockwise.
+    double Angle(size_t line) const;
 
 private:
     // A run's characters within its line.
