@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "viewer/find_bar.h"
 #include "viewer/page_picture_geometry.h"
 #include "viewer/page_selection.h"
 #include "viewer/selection_overlay.h"
@@ -94,6 +95,17 @@ TEST_F(WindowSelectTest, CtrlAThenCtrlCCopiesThePageInReadingOrder)
     Key(Qt::Key_A);
     Key(Qt::Key_C);
     EXPECT_EQ(Clipboard(), PageText);
+
+    // In a field the keys stay the field's own: they select and copy its text.
+    QTest::keyClick(Area(), Qt::Key_Escape);
+    ASSERT_TRUE(Selection().Empty());
+    Key(Qt::Key_F);
+    QLineEdit* find = Window->FindBar().Edit();
+    QTest::keyClicks(find, QStringLiteral("geral"));
+    QTest::keyClick(find, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(find, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(Selection().Empty());
+    EXPECT_EQ(Clipboard(), QStringLiteral("geral"));
     EXPECT_TRUE(UI->Errors.empty());
 }
 
