@@ -78,6 +78,32 @@ TTextPlace TPageText::PlaceAt(double x, double y) const
     return {nearest, index};
 }
 
+std::pair<TTextPlace, TTextPlace> TPageText::WordAt(double x, double y) const
+{
+    const TTextPlace place = PlaceAt(x, y);
+    if (FLines.empty() || FLines[place.Line].Text.empty())
+        return {place, place};
+    const TLine& line = FLines[place.Line];
+    // The character under the point: the one before the place or the one
+    // after it, whichever middle lies nearer.
+    const auto middle = [&](size_t i) {
+        const TInchBox& box = line.Boxes[i];
+        return std::hypot((box.Left + box.Right) / 2 - x, (box.Top + box.Bottom) / 2 - y);
+    };
+    size_t at = std::min(place.Index, line.Text.size() - 1);
+    if (place.Index > 0 && (place.Index == line.Text.size() || middle(place.Index - 1) < middle(place.Index)))
+        at = place.Index - 1;
+    const auto blank = [&](size_t i) { return TTextLines::IsSpace(line.Text[i]); };
+    if (blank(at))
+        return {TTextPlace{place.Line, at}, TTextPlace{place.Line, at}};
+    size_t first = at, end = at + 1;
+    while (first > 0 && !blank(first - 1))
+        --first;
+    while (end < line.Text.size() && !blank(end))
+        ++end;
+    return {TTextPlace{place.Line, first}, TTextPlace{place.Line, end}};
+}
+
 template <class Visit> void TPageText::Span(TTextPlace from, TTextPlace to, Visit visit) const
 {
     if (to < from)

@@ -2,6 +2,7 @@
 #include <compare>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/render/text_run_sink.h"
@@ -41,6 +42,10 @@ public:
     // nearest the point's height (the nearest along of those level with
     // it), before the first character whose middle lies past the point.
     TTextPlace PlaceAt(double x, double y) const;
+    // The places around the word under a point: the characters about it
+    // up to blanks, so that a figure such as 1.234,56 is one word. Both
+    // are the same place when the point is over a blank.
+    std::pair<TTextPlace, TTextPlace> WordAt(double x, double y) const;
     // The characters between two places, in either order; lines end with
     // a newline, the last one without.
     std::u16string Text(TTextPlace from, TTextPlace to) const;

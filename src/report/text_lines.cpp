@@ -13,11 +13,6 @@ double Height(const TTextRunBox& run)
     return std::max(run.Ascent + run.Descent, 1.0);
 }
 
-bool IsSpace(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\u00A0';
-}
-
 } // namespace
 
 TTextLines::TTextLines(const std::vector<TTextRunBox>& runs)
@@ -62,6 +57,11 @@ TTextLines::TTextLines(const std::vector<TTextRunBox>& runs)
         FLines.push_back(run->Text);
         FPieces.push_back({{run, 0}});
     }
+}
+
+bool TTextLines::IsSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\u00A0';
 }
 
 TRect TTextLines::BoundsOf(size_t line, size_t first, size_t count) const

@@ -15,6 +15,9 @@ public:
     // The runs must outlive the lines, which point into them.
     explicit TTextLines(const std::vector<TTextRunBox>& runs);
 
+    // A blank between words: a space, a tab or a no-break space.
+    static bool IsSpace(char16_t c);
+
     // The lines, in reading order.
     const std::vector<std::u16string>& Lines() const { return FLines; }
     // Bounds, in device pixels, of characters [first, first + count) of a

@@ -1,5 +1,6 @@
 #include "report/text_selection.h"
 
+#include <tuple>
 #include <utility>
 
 void TTextSelection::Begin(int32_t page, std::shared_ptr<const TPageText> text, double x, double y)
@@ -13,6 +14,13 @@ void TTextSelection::ExtendTo(double x, double y)
 {
     if (FText)
         FEnd = FText->PlaceAt(x, y);
+}
+
+void TTextSelection::SelectWord(int32_t page, std::shared_ptr<const TPageText> text, double x, double y)
+{
+    FPage = page;
+    FText = std::move(text);
+    std::tie(FAnchor, FEnd) = FText ? FText->WordAt(x, y) : std::pair<TTextPlace, TTextPlace>{};
 }
 
 void TTextSelection::SelectAll(int32_t page, std::shared_ptr<const TPageText> text)

@@ -16,6 +16,8 @@ public:
     void Begin(int32_t page, std::shared_ptr<const TPageText> text, double x, double y);
     // Moves the selection's free end to the place nearest the point.
     void ExtendTo(double x, double y);
+    // Selects the word under the point.
+    void SelectWord(int32_t page, std::shared_ptr<const TPageText> text, double x, double y);
     // Selects every character of the page.
     void SelectAll(int32_t page, std::shared_ptr<const TPageText> text);
     void Clear();

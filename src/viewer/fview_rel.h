@@ -186,12 +186,13 @@ private:
     // The selection tool and the copy and select-all commands, for the
     // Exibir menu in that order.
     QList<QAction*> CreateSelectionActions();
-    // Mouse and keys that select: a drag with Shift, or with the tool on;
-    // a click or Esc lets the selection go.
+    // Mouse and keys that select: a drag with Shift, or with the tool on,
+    // and a double click on a word; a click or Esc lets the selection go.
     bool SelectEvent(QObject* watched, const QEvent& event);
     void ScrollTowards(QPoint viewportPoint);
     QPoint PicturePoint(QPoint viewportPoint) const;
     void ShowPointer();
+    void ShareSelection();
 
     TApplicationHelp& FHelp;
     uint32_t FHelpContext = 0;
@@ -252,6 +253,8 @@ private:
     // A selecting drag runs; where the last press of the left button was.
     bool FSelecting = false;
     QPoint FClickFrom;
+    // The press now held is a double click's, which selected a word.
+    bool FWordClicked = false;
     std::unique_ptr<TTextFinder> FFinder;
     std::unique_ptr<TPageSelection> FSelection;
     std::unique_ptr<TPdfExportCommand> FPdfExport;

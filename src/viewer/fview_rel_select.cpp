@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <utility>
 
 #include "viewer/command_guard.h"
 #include "viewer/fview_rel.h"
@@ -82,10 +83,18 @@ bool TfViewRel::SelectEvent(QObject* watched, const QEvent& event)
         return true;
     }
     if (watched != scrboxVisualizar->viewport() ||
-        (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
+        (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease &&
+         type != QEvent::MouseButtonDblClick))
         return false;
     const auto& mouse = static_cast<const QMouseEvent&>(event);
     const QPoint at = mouse.position().toPoint();
+    // A double click selects the word under the pointer (a figure whole),
+    // whatever a drag would do.
+    if (type == QEvent::MouseButtonDblClick && mouse.button() == Qt::LeftButton && FilePreview.Started()) {
+        FWordClicked = true;
+        RunCommand([&] { FSelection->SelectWord(PicturePoint(at)); });
+        return true;
+    }
     if (type == QEvent::MouseButtonPress && mouse.button() == Qt::LeftButton) {
         FClickFrom = mouse.globalPosition().toPoint();
         const Qt::KeyboardModifiers modifiers = mouse.modifiers();
@@ -104,6 +113,14 @@ bool TfViewRel::SelectEvent(QObject* watched, const QEvent& event)
     }
     if (type != QEvent::MouseButtonRelease || mouse.button() != Qt::LeftButton)
         return false;
+    // The release of a double click keeps its word, and ends the drag or
+    // the pan that its second press may have begun.
+    if (std::exchange(FWordClicked, false)) {
+        FSelecting = false;
+        ShowPointer();
+        ShareSelection();
+        return false;
+    }
     // A click, with no drag, lets the selection go.
     if ((mouse.globalPosition().toPoint() - FClickFrom).manhattanLength() < QApplication::startDragDistance())
         FSelection->Clear();
@@ -111,8 +128,14 @@ bool TfViewRel::SelectEvent(QObject* watched, const QEvent& event)
         return false;
     FSelecting = false;
     ShowPointer();
-    // The desktop's own selection (pasted with the middle button) holds it too.
+    ShareSelection();
+    return true;
+}
+
+// The desktop's own selection (pasted with the middle button) holds the
+// text selected too.
+void TfViewRel::ShareSelection()
+{
     if (QClipboard* clipboard = QApplication::clipboard(); clipboard->supportsSelection() && !FSelection->Empty())
         clipboard->setText(FSelection->Text(), QClipboard::Selection);
-    return true;
 }

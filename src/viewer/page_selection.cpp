@@ -30,16 +30,23 @@ std::shared_ptr<const TPageText> TPageSelection::PageText(int32_t page)
     return FText;
 }
 
-void TPageSelection::Press(QPoint at)
+void TPageSelection::SelectOnPage(const std::function<void(int32_t, std::shared_ptr<const TPageText>)>& select)
 {
     if (!FPreview.Started())
         return;
     const int32_t page = FPreview.CurrentPage;
-    const QPointF inches = PagePoint(FPreview, at);
-    FSelection.Begin(page, PageText(page), inches.x(), inches.y());
+    select(page, PageText(page));
     FFile = FPreview.FileName;
     FZoom = FPreview.GetZoomFactor();
     Changed();
+}
+
+void TPageSelection::Press(QPoint at)
+{
+    const QPointF inches = PagePoint(FPreview, at);
+    SelectOnPage([&](int32_t page, std::shared_ptr<const TPageText> text) {
+        FSelection.Begin(page, std::move(text), inches.x(), inches.y());
+    });
 }
 
 void TPageSelection::Move(QPoint at)
@@ -51,15 +58,19 @@ void TPageSelection::Move(QPoint at)
     Changed();
 }
 
+void TPageSelection::SelectWord(QPoint at)
+{
+    const QPointF inches = PagePoint(FPreview, at);
+    SelectOnPage([&](int32_t page, std::shared_ptr<const TPageText> text) {
+        FSelection.SelectWord(page, std::move(text), inches.x(), inches.y());
+    });
+}
+
 void TPageSelection::SelectPage()
 {
-    if (!FPreview.Started())
-        return;
-    const int32_t page = FPreview.CurrentPage;
-    FSelection.SelectAll(page, PageText(page));
-    FFile = FPreview.FileName;
-    FZoom = FPreview.GetZoomFactor();
-    Changed();
+    SelectOnPage([&](int32_t page, std::shared_ptr<const TPageText> text) {
+        FSelection.SelectAll(page, std::move(text));
+    });
 }
 
 void TPageSelection::Clear()

@@ -27,6 +27,8 @@ public:
     // reader's errors.
     void Press(QPoint at);
     void Move(QPoint at);
+    // The word under a point of the picture.
+    void SelectWord(QPoint at);
     // The whole text of the page shown.
     void SelectPage();
     void Clear();
@@ -46,6 +48,8 @@ public:
 
 private:
     std::shared_ptr<const TPageText> PageText(int32_t page);
+    // Selects on the page shown, with its text, and notes where.
+    void SelectOnPage(const std::function<void(int32_t, std::shared_ptr<const TPageText>)>& select);
     bool Stale() const;
     void PlaceMark();
     void RemoveMark();

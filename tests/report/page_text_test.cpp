@@ -75,6 +75,34 @@ TEST_F(PageTextTest, TheBoxesAreTheSelectedCharactersInOrderOnTheirLine)
     EXPECT_NEAR(total.back().Left, total[4].Right, 1e-9);
 }
 
+// A double click takes the word under the pointer, up to blanks: a figure
+// with its separators is one word; a blank alone selects nothing.
+TEST_F(PageTextTest, AWordIsTheCharactersAboutThePointUpToBlanks)
+{
+    TTextSelection line;
+    line.Begin(1, Text, 0.5, 2.95);
+    line.ExtendTo(7.0, 2.95);
+    const std::vector<TInchBox> boxes = line.Boxes(); // "R$ 1.234,56"
+    ASSERT_EQ(boxes.size(), 11u);
+    const auto middle = [&](size_t i) {
+        return std::pair((boxes[i].Left + boxes[i].Right) / 2, (boxes[i].Top + boxes[i].Bottom) / 2);
+    };
+    const struct {
+        size_t character;
+        const char16_t* word;
+    } cases[] = {{0, u"R$"}, {1, u"R$"}, {3, u"1.234,56"}, {7, u"1.234,56"}, {10, u"1.234,56"}, {2, u""}};
+    for (const auto& c : cases) {
+        TTextSelection word;
+        const auto [x, y] = middle(c.character);
+        word.SelectWord(1, Text, x, y);
+        EXPECT_EQ(word.Text(), std::u16string(c.word)) << c.character;
+    }
+    // Past the end of a line, the line's last word.
+    TTextSelection last;
+    last.SelectWord(1, Text, 7.0, 1.95);
+    EXPECT_EQ(last.Text(), u"1");
+}
+
 TEST_F(PageTextTest, SelectAllTakesThePageAndClearLetsGo)
 {
     TTextSelection selection;

@@ -85,6 +85,13 @@ TEST_F(WindowSelectTest, AShiftDragOverTheSecondLineCopiesExactlyThatLine)
 
     Key(Qt::Key_C);
     EXPECT_EQ(Clipboard(), QStringLiteral("Total geral 1"));
+
+    // A double click takes one word, and its release keeps it.
+    QWidget* viewport = Area()->viewport();
+    const QPoint total = Over(1.15, 1.95);
+    QWidget* target = viewport->childAt(total);
+    QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(viewport, total));
+    EXPECT_EQ(Selection().Text(), QStringLiteral("Total"));
     EXPECT_TRUE(UI->Errors.empty());
 }
 
