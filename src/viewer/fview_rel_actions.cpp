@@ -16,8 +16,8 @@
 #include "viewer/command_guard.h"
 #include "viewer/document_properties.h"
 #include "viewer/find_bar.h"
-#include "viewer/page_selection.h"
 #include "viewer/fview_rel.h"
+#include "viewer/page_selection.h"
 #include "viewer/report_watcher.h"
 #include "viewer/text_finder.h"
 

@@ -1,6 +1,7 @@
 #include "viewer/page_selection.h"
 
 #include <QLabel>
+#include <QList>
 
 #include "preview/file_preview.h"
 #include "report/file_printer_decode_image.h"
@@ -130,9 +131,21 @@ void TPageSelection::PlaceMark()
         RemoveMark();
     if (!FMark)
         FMark = new TSelectionOverlay(label);
+    // Neighbouring boxes of a line become one, so that the region is made
+    // of a few boxes a line instead of one a character.
+    QList<QRect> joined;
+    for (const TInchBox& box : FSelection.Boxes()) {
+        const QRect pixels = PictureBox(FPreview, box.Left, box.Top, box.Right, box.Bottom);
+        QRect* last = joined.isEmpty() ? nullptr : &joined.last();
+        if (last && last->top() == pixels.top() && last->bottom() == pixels.bottom() &&
+            pixels.left() <= last->right() + 1 && pixels.right() >= last->left())
+            *last = last->united(pixels);
+        else
+            joined.push_back(pixels);
+    }
     QRegion boxes;
-    for (const TInchBox& box : FSelection.Boxes())
-        boxes += PictureBox(FPreview, box.Left, box.Top, box.Right, box.Bottom);
+    for (const QRect& box : joined)
+        boxes += box;
     FMark->setGeometry(label->rect());
     FMark->SetBoxes(boxes);
     FMark->show();
