@@ -136,8 +136,11 @@ void TfViewRel::CreateActions()
     auto* separator = new QAction(this);
     separator->setSeparator(true);
     FPageMenuActions = {actCopy, selection.last(), separator, zoomIn, zoomOut, actual, width, whole, properties};
-    scrboxVisualizar->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(scrboxVisualizar->viewport(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    // The scroll area takes its viewport's context menu events (the
+    // viewport's own policy is never asked) and gives their places in
+    // viewport coordinates.
+    scrboxVisualizar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(scrboxVisualizar, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         std::unique_ptr<QMenu> menu = MakePageMenu();
         menu->exec(scrboxVisualizar->viewport()->mapToGlobal(at));
     });

@@ -1,10 +1,12 @@
 // Selecting the page's text with the mouse, copying it and selecting the
 // whole page, from the keys, the menus and the page's context menu; the
 // selection lets go with its page, its zoom, Esc or a click.
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "viewer/find_bar.h"
 #include "viewer/page_picture_geometry.h"
@@ -125,6 +127,21 @@ TEST_F(WindowSelectTest, TheContextMenuBeginsWithCopyAndSelectAll)
     EXPECT_EQ(entries[1]->text().remove(QLatin1Char('&')), QStringLiteral("Selecionar tudo"));
     EXPECT_TRUE(entries[2]->isSeparator());
     EXPECT_FALSE(entries[0]->isEnabled());
+    // A right click on the page's picture opens that menu.
+    QStringList opened;
+    QTimer::singleShot(100, Window.get(), [&] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : popup->actions())
+                opened << action->text();
+            popup->close();
+        }
+    });
+    const QPoint at = OnPicture(2, 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, Picture()->mapToGlobal(at));
+    QApplication::sendEvent(Picture(), &click);
+    ASSERT_GE(opened.size(), 2);
+    EXPECT_EQ(opened[0], entries[0]->text());
+    EXPECT_EQ(opened[1], entries[1]->text());
     entries[1]->trigger();
     ASSERT_TRUE(entries[0]->isEnabled());
     entries[0]->trigger();
