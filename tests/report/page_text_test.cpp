@@ -103,6 +103,30 @@ TEST_F(PageTextTest, AWordIsTheCharactersAboutThePointUpToBlanks)
     EXPECT_EQ(last.Text(), u"1");
 }
 
+// Text turned a quarter turn reads upwards: a drag from below its start
+// to above its end takes it whole, and halfway takes its first half.
+TEST_F(PageTextTest, TurnedTextIsSelectedAlongItsBaseline)
+{
+    TRelFile file = NumberedPages(1);
+    TRelBuffer& page = file.Pages[0].Commands;
+    page.Command("Rotation", {{"Degrees", 90}});
+    page.Command("DrawTextLeft", {{"Y", 5.0}, {"Text", "Vertical"}, {"X", 4.0}});
+    TTempFile rel(file);
+    TPageTextReader reader(rel.Path());
+    const auto turned = std::make_shared<const TPageText>(reader.Runs(1), TPageTextReader::Dpi);
+    ASSERT_EQ(turned->LineCount(), 2u);
+    TTextSelection selection;
+    selection.Begin(1, turned, 3.95, 5.5);
+    selection.ExtendTo(3.95, 3.0);
+    EXPECT_EQ(selection.Text(), u"Vertical");
+    const std::vector<TInchBox> boxes = selection.Boxes();
+    ASSERT_EQ(boxes.size(), 8u);
+    EXPECT_LT(boxes.back().Bottom, boxes.front().Top + 1e-9); // upwards
+    const double half = (boxes[3].Top + boxes[4].Bottom) / 2;
+    selection.ExtendTo(3.95, half);
+    EXPECT_EQ(selection.Text(), u"Vert");
+}
+
 TEST_F(PageTextTest, SelectAllTakesThePageAndClearLetsGo)
 {
     TTextSelection selection;
