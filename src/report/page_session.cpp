@@ -59,6 +59,13 @@ TPageSession::~TPageSession()
         FReport.FreeStream();
 }
 
+void TPageSession::SetRequest(const TRenderRequest& request)
+{
+    FRequest = request;
+    FQuietCanvas.Font.SetPixelsPerInch(FRequest.PixelsPerInchY);
+    FReport.ApplyRenderRequest(FRequest);
+}
+
 int32_t TPageSession::Locate(int32_t n)
 {
     FReport.GotoPage(static_cast<uint16_t>(n));

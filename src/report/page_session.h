@@ -49,6 +49,9 @@ public:
     TPageSession& operator=(const TPageSession&) = delete;
 
     const TRenderRequest& Request() const { return FRequest; }
+    // The resolution and zoom of the pages drawn from now on (between
+    // pages; the page number of the request is not used).
+    void SetRequest(const TRenderRequest& request);
     int32_t PageCount() const { return FReport.PageCount; }
     // The header's title and the current page record's fields.
     const TFilePrinter& Report() const { return FReport; }
