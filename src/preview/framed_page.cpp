@@ -38,15 +38,34 @@ void TFramedPage::Draw(TCanvas& canvas) const
     TPreviewFrame(layout).Draw(canvas);
 }
 
-QImage TFramedPage::Render(TPageSession& session, const TPageFrameLook& look, int32_t n)
+QImage TFramedPage::Render(TPageSession& session, const TPageFrameLook& look, int32_t n, double ratio,
+                          bool monochrome)
 {
     session.Locate(n);
-    const TFramedPage framed(look, session.PageWidth(), session.PageHeight(), session.Request().Geometry());
-    if (!ImageSizeAllowed(framed.Width(), framed.Height()))
-        throw EReportError("page " + std::to_string(n) + " needs a bitmap of " + std::to_string(framed.Width()) +
-                           " by " + std::to_string(framed.Height()) + " pixels, beyond the image limits");
-    TBitmap bitmap(static_cast<int32_t>(framed.Width()), static_cast<int32_t>(framed.Height()));
-    framed.Draw(bitmap.Canvas());
-    session.Draw(n, bitmap.Canvas());
-    return bitmap.Image().copy();
+    TReportGeometry logical = session.Request().Geometry();
+    logical.PixelsPerInchX /= ratio;
+    logical.PixelsPerInchY /= ratio;
+    const TFramedPage framed(look, session.PageWidth(), session.PageHeight(), logical);
+    const int64_t width = Round(framed.Width() * ratio), height = Round(framed.Height() * ratio);
+    if (!ImageSizeAllowed(framed.Width(), framed.Height()) || !ImageSizeAllowed(width, height))
+        throw EReportError("page " + std::to_string(n) + " needs a bitmap of " + std::to_string(width) + " by " +
+                           std::to_string(height) + " pixels, beyond the image limits");
+    TBitmap frame;
+    frame.SetMonochrome(monochrome);
+    frame.SetSize(static_cast<int32_t>(framed.Width()), static_cast<int32_t>(framed.Height()));
+    framed.Draw(frame.Canvas());
+    if (ratio == 1) {
+        session.Draw(n, frame.Canvas());
+        return frame.Image().copy();
+    }
+    TBitmap pixels;
+    pixels.SetMonochrome(monochrome);
+    pixels.SetSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
+    const QImage& small = frame.Image();
+    pixels.Canvas().StretchDib(TRect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)}, small,
+                               TRect{0, 0, small.width(), small.height()}, SRCCOPY);
+    session.Draw(n, pixels.Canvas());
+    QImage image = pixels.Image().copy();
+    image.setDevicePixelRatio(ratio);
+    return image;
 }

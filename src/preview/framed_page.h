@@ -25,11 +25,15 @@ public:
     void Draw(TCanvas& canvas) const;
 
     // Page n of the session framed: the frame, then the page's content
-    // replayed over it. The session's request places the page past the
-    // rulers (its device offsets are the look's ruler bands). Raises
+    // replayed over it. The session draws at ratio device pixels per
+    // logical pixel, and its request places the page past the rulers (its
+    // device offsets are the look's ruler bands in device pixels). The
+    // frame is drawn at logical pixels and enlarged, as the single page
+    // does, so that both look alike; the picture carries the ratio. Raises
     // EReportError for a page beyond the image limits, and what drawing
     // the page raises.
-    static QImage Render(TPageSession& session, const TPageFrameLook& look, int32_t n);
+    static QImage Render(TPageSession& session, const TPageFrameLook& look, int32_t n, double ratio = 1,
+                         bool monochrome = false);
 
 private:
     TPageFrameLook FLook;
