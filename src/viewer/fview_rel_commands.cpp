@@ -48,7 +48,7 @@ void TfViewRel::sbtnNextPageClick()
 
 void TfViewRel::sbtnLastPageClick()
 {
-    if (ScrollContinuous(FilePreview.GetPageCount()))
+    if (ContinuousShown() && ScrollContinuous(FilePreview.GetPageCount()))
         return;
     // 99999 as a page number is 34463; the reader brings it down to the
     // last page.
