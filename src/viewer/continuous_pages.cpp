@@ -1,5 +1,6 @@
 #include "viewer/continuous_pages.h"
 
+#include <QColor>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,9 @@ void TContinuousPages::Show(const TFilePreview& preview, int32_t keepPage)
     if (preview.GetMonochrome())
         look.Shadow = 0;
     settings.Frame = look;
+    // Around the pages, the colour the frame's corners are drawn in.
+    FView.SetBackground(QColor(int(look.Background & 0xFF), int(look.Background >> 8 & 0xFF),
+                               int(look.Background >> 16 & 0xFF)));
     FZoom = preview.GetZoomFactor();
     TContinuousView* view = &FView;
     FPool = std::make_unique<TPagePicturePool>(std::move(settings), [this, view](const TPagePictureRequest& request) {

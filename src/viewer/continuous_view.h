@@ -47,7 +47,11 @@ public:
     // The picture held of a page; null when none is.
     QImage Picture(int32_t page) const;
     const std::vector<int32_t>& Wanted() const { return FWanted; }
-    void SetBackground(const QColor& color) { FBackground = color; }
+    void SetBackground(const QColor& color)
+    {
+        FBackground = color;
+        viewport()->update();
+    }
 
     // The pages wanted now, by priority; the page at the top first.
     std::function<void(const std::vector<int32_t>& pages)> OnWant;

@@ -100,7 +100,7 @@ TEST_F(WindowContinuousTest, PagesAreFramedAsTheSinglePageAndTogglingBackShowsIt
     EXPECT_EQ(Picture().convertToFormat(QImage::Format_RGB32), fifth.convertToFormat(QImage::Format_RGB32));
 }
 
-TEST_F(WindowContinuousTest, ZoomKeepsThePageAtTheTopAndCloseEndsThePool)
+TEST_F(WindowContinuousTest, ZoomAndReloadKeepThePageAtTheTopAndCloseEndsThePool)
 {
     TTempFile report(NumberedPages(12));
     Open(report);
@@ -113,6 +113,14 @@ TEST_F(WindowContinuousTest, ZoomKeepsThePageAtTheTopAndCloseEndsThePool)
     Click("sbtnWholePage");
     EXPECT_EQ(View().TopPage(), 4);
     EXPECT_LE(View().Layout().Size(4).Height, View().viewport()->height());
+    // Part way into the page, which a reload keeps.
+    View().verticalScrollBar()->setValue(View().verticalScrollBar()->value() + 37);
+    ASSERT_EQ(View().TopPage(), 4);
+    const int scrolled = View().verticalScrollBar()->value();
+    Window->ReloadReport();
+    EXPECT_EQ(View().TopPage(), 4);
+    EXPECT_EQ(View().verticalScrollBar()->value(), scrolled);
+    EXPECT_FALSE(Drawn(4).isNull());
 
     Window->CloseReport();
     EXPECT_EQ(Window->Continuous().Pool(), nullptr);
