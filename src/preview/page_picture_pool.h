@@ -24,7 +24,7 @@ class QObject;
 // How a pool draws: the report file, the screen it draws for, and how
 // much it may keep of pages that are no longer wanted.
 struct TPagePoolSettings {
-    std::string FileName;
+    std::string FileName{};
     // Logical pixels per inch of the screen at a zoom of 100 %.
     int32_t PixelsPerInch = 96;
     // Device pixels per logical pixel: pictures are drawn at device pixels
@@ -36,7 +36,7 @@ struct TPagePoolSettings {
     // Bytes of pictures kept of pages no longer wanted, dropped oldest
     // first beyond this; wanted pictures are always kept.
     std::size_t SpareBytes = std::size_t(32) << 20;
-    TDecodeImageEvent DecodeImage;
+    TDecodeImageEvent DecodeImage{};
     // The moment the date and time macros print, the same on every thread;
     // 0: when the pool was made.
     double StartDateTime = 0;

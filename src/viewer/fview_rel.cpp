@@ -31,6 +31,7 @@
 #include "viewer/qt_preview_scroll_box.h"
 #include "viewer/report_watcher.h"
 #include "viewer/text_finder.h"
+#include "viewer/thumbnails_panel.h"
 #include "viewer/toolbar_glyphs.h"
 
 namespace {
@@ -321,6 +322,7 @@ void TfViewRel::ShowNoReport()
     setWindowTitle(AppTitle);
     FStatusPanels[0]->clear();
     edGotoPage->clear();
+    ShowThumbnailsOf(QString());
 }
 
 void TfViewRel::UpdateStatus()
@@ -354,6 +356,8 @@ void TfViewRel::FilePreviewPageChange()
     if (ContinuousShown() && FilePreview.CurrentPage != ShownPage())
         ScrollContinuous(FilePreview.CurrentPage);
     UpdateStatus();
+    if (FThumbnails != nullptr)
+        FThumbnails->SetCurrentPage(FilePreview.CurrentPage);
 }
 
 void TfViewRel::MovePage(const std::function<void()>& move)

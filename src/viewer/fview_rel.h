@@ -24,6 +24,7 @@ class TFindBar;
 class TPdfExportCommand;
 class TReportWatcher;
 class TTextFinder;
+class TThumbnailsPanel;
 class QDragEnterEvent;
 class QDropEvent;
 class QMimeData;
@@ -132,6 +133,7 @@ public:
     TTextFinder& Finder() { return *FFinder; }
     TPdfExportCommand& PdfExport() { return *FPdfExport; }
     TReportWatcher& Watcher() { return *FWatcher; }
+    TThumbnailsPanel& Thumbnails() { return *FThumbnails; }
     // The report shown now; empty when none is.
     const QString& OpenPath() const { return FOpenPath; }
 
@@ -194,6 +196,10 @@ private:
     bool ScrollContinuous(int32_t n);
     // Draws the continuous view again at the preview's zoom and frame.
     void RefreshContinuous();
+    // The thumbnails panel and its toggle in the view menu.
+    void CreateThumbnails(QMenu* view);
+    // The panel lists the report of path (empty: none).
+    void ShowThumbnailsOf(const QString& path);
 
     TApplicationHelp& FHelp;
     uint32_t FHelpContext = 0;
@@ -236,6 +242,7 @@ private:
     // The commands in the order the page's context menu lists them.
     QList<QAction*> FPageMenuActions;
     TFindBar* FFindBar = nullptr;
+    TThumbnailsPanel* FThumbnails = nullptr;
     QTimer* FFitTimer = nullptr;
     TFitZoom FFitZoom = TFitZoom::None;
     int FWheelDelta = 0;

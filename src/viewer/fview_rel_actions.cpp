@@ -99,6 +99,7 @@ void TfViewRel::CreateActions()
     actFullScreen->setCheckable(true);
     view->addAction(actFullScreen);
     view->addAction(CreateContinuousView());
+    CreateThumbnails(view);
     view->addSeparator();
     QAction* find = MakeAction("actFind", QStringLiteral("&Localizar..."), key(QKeySequence::Find),
                                [this] { OpenFindBar(); });

@@ -18,6 +18,7 @@
 void TfViewRel::ReportOpened()
 {
     FWatcher->Watch(FOpenPath);
+    ShowThumbnailsOf(FOpenPath);
     FFinder->Reset();
     FFindBar->ShowNotFound(false);
     FFindBar->ShowCount(QString());

@@ -156,9 +156,11 @@ TEST_F(PagePicturePoolTest, KeepsWhatIsWantedAndOnlySpareBytesOfTheRest)
     Settle();
     const std::size_t oneUp = Pool->CachedBytes();
     EXPECT_GT(oneUp, 0u);
+    // The pictures no longer wanted go at once (the new ones may already
+    // be coming in).
     Pool->Want(Pages(4, 6));
-    EXPECT_EQ(Pool->CachedBytes(), 0u);
-    EXPECT_TRUE(PictureOf(1).isNull());
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_TRUE(PictureOf(page).isNull()) << "page " << page;
     Settle();
     EXPECT_EQ(Pool->CachedBytes(), oneUp);
     EXPECT_FALSE(PictureOf(5).isNull());
