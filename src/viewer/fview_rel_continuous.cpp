@@ -15,6 +15,7 @@
 #include "viewer/continuous_pages.h"
 #include "viewer/continuous_view.h"
 #include "viewer/fview_rel.h"
+#include "viewer/thumbnails_panel.h"
 
 QAction* TfViewRel::CreateContinuousView()
 {
@@ -104,6 +105,8 @@ void TfViewRel::ContinuousPageChange(int32_t page)
         }
     }
     UpdateStatus();
+    if (FThumbnails != nullptr)
+        FThumbnails->SetCurrentPage(page);
 }
 
 bool TfViewRel::ScrollContinuous(int32_t n)
