@@ -261,6 +261,30 @@ void TContinuousView::wheelEvent(QWheelEvent* event)
     const int notches = FWheelDelta / WheelStep;
     FWheelDelta -= notches * WheelStep;
     if (notches != 0 && OnWheelZoom)
-        OnWheelZoom(notches);
+        KeepPointUnder(event->position(), [&] { OnWheelZoom(notches); });
     event->accept();
+}
+
+// The point of the page under the pointer stays under it: its place on its
+// page, as a share of the page's size, before and after the change.
+void TContinuousView::KeepPointUnder(const QPointF& pointer, const std::function<void()>& change)
+{
+    const int64_t y = ViewTop() + int64_t(pointer.y());
+    const int32_t page = FLayout.PageAt(y);
+    if (page == 0) {
+        change();
+        return;
+    }
+    const auto width = [&] { return std::max<int64_t>(viewport()->width(), FLayout.Width()); };
+    const TPagePixels before = FLayout.Size(page);
+    const double shareY = before.Height > 0 ? double(y - FLayout.Top(page)) / before.Height : 0;
+    const double shareX =
+        before.Width > 0 ? double(ViewLeft() + pointer.x() - FLayout.Left(page, width())) / before.Width : 0;
+    change();
+    if (page > FLayout.PageCount())
+        return;
+    const TPagePixels after = FLayout.Size(page);
+    horizontalScrollBar()->setValue(
+        ClampToInt(FLayout.Left(page, width()) + std::llround(shareX * after.Width - pointer.x())));
+    verticalScrollBar()->setValue(ClampToInt(FLayout.Top(page) + std::llround(shareY * after.Height - pointer.y())));
 }

@@ -56,7 +56,8 @@ public:
     // The pages wanted now, by priority; the page at the top first.
     std::function<void(const std::vector<int32_t>& pages)> OnWant;
     std::function<void(int32_t page)> OnTopPageChange;
-    // Ctrl and the wheel: notches in (positive) or out.
+    // Ctrl and the wheel: notches in (positive) or out; the point under
+    // the pointer stays there.
     std::function<void(int notches)> OnWheelZoom;
 
 protected:
@@ -69,6 +70,7 @@ protected:
 private:
     void UpdateBars();
     int32_t CurrentOfView() const;
+    void KeepPointUnder(const QPointF& pointer, const std::function<void()>& change);
     void SeenChanged();
     void Want();
     int64_t ViewTop() const;

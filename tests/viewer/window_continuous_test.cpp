@@ -19,13 +19,21 @@ protected:
     QAction* Toggle() { return Child<QAction>("actContinuous"); }
     TContinuousView& View() { return Window->Continuous().View(); }
     QScrollArea* Area() { return Child<QScrollArea>("scrboxVisualizar"); }
-    void WheelDown()
+    void Wheel(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QPointF at = QPointF(50, 50))
     {
         QWidget* viewport = View().viewport();
-        const QPointF at(50, 50);
-        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
                           Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(viewport, &wheel);
+    }
+    // Where a point of the view lies on page 4, as shares of its size.
+    QPointF OnPageFour(QPointF at)
+    {
+        const TContinuousLayout& layout = View().Layout();
+        const int64_t width = std::max<int64_t>(View().viewport()->width(), layout.Width());
+        const double x = View().horizontalScrollBar()->value() + at.x() - layout.Left(4, width);
+        const double y = View().verticalScrollBar()->value() + at.y() - layout.Top(4);
+        return {x / layout.Size(4).Width, y / layout.Size(4).Height};
     }
     // The picture the view holds of a page, once the pool has drawn it.
     QImage Drawn(int32_t page)
@@ -56,7 +64,7 @@ TEST_F(WindowContinuousTest, WheelStepsShowEveryPageInOrderAndTheStatusFollows)
     std::vector<int32_t> tops{1};
     QScrollBar* bar = View().verticalScrollBar();
     while (bar->value() < bar->maximum()) {
-        WheelDown();
+        Wheel(-120);
         const int32_t top = View().TopPage();
         if (top != tops.back()) {
             tops.push_back(top);
@@ -110,6 +118,13 @@ TEST_F(WindowContinuousTest, ZoomAndReloadKeepThePageAtTheTopAndCloseEndsThePool
     EXPECT_EQ(View().TopPage(), 4);
     EXPECT_EQ(View().Layout().Size(4).Width, Drawn(4).deviceIndependentSize().toSize().width());
     EXPECT_NEAR(View().Layout().Size(4).Width, 816 * 1.1, 1);
+    // Ctrl and the wheel zoom about the pointer.
+    const QPointF pointer(400, 150);
+    const QPointF under = OnPageFour(pointer);
+    Wheel(120, Qt::ControlModifier, pointer);
+    EXPECT_NEAR(ZoomFactor(), 120, 1e-9);
+    EXPECT_NEAR(OnPageFour(pointer).x(), under.x(), 0.003);
+    EXPECT_NEAR(OnPageFour(pointer).y(), under.y(), 0.003);
     Click("sbtnWholePage");
     EXPECT_EQ(View().TopPage(), 4);
     EXPECT_LE(View().Layout().Size(4).Height, View().viewport()->height());
