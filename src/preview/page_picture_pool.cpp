@@ -7,6 +7,7 @@
 
 #include "engine/date_time_format.h"
 #include "platform/text/font_thread_scope.h"
+#include "preview/background_ui.h"
 #include "preview/page_painter.h"
 
 namespace {
@@ -115,7 +116,10 @@ bool TPagePicturePool::NextRequest(TPagePictureRequest& request)
 void TPagePicturePool::Run()
 {
     // Fonts and faces realised here go with the thread's scope, and the
-    // painter's report session ends on this thread before it does.
+    // painter's report session ends on this thread before it does. The
+    // window's services belong to the GUI thread.
+    TBackgroundUI background(FSettings.PixelsPerInch);
+    const TThreadUIScope ui(background);
     const TFontThreadScope fonts;
     TPagePainter painter(FSettings);
     TPagePictureRequest request;

@@ -35,6 +35,11 @@ void TThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->drawImage(page, picture);
     painter->setPen(palette.color(QPalette::Dark));
     painter->drawRect(page.adjusted(0, 0, -1, -1));
+    // A page that cannot be drawn is crossed out.
+    if (index.data(TThumbnailModel::FailedRole).toBool()) {
+        painter->drawLine(page.topLeft(), page.bottomRight());
+        painter->drawLine(page.topRight(), page.bottomLeft());
+    }
 
     const QRect label(option.rect.left(), box.bottom() + Margin / 2, option.rect.width(),
                       option.fontMetrics.height() + Margin);

@@ -2,8 +2,9 @@
 #include <QStyledItemDelegate>
 
 // Paints a thumbnail: the page's picture centred in a square box (a blank
-// sheet until it is drawn), its number under it, and the current page on
-// the selection colour. Every item has the same size.
+// sheet until it is drawn, crossed out when it cannot be), its number under
+// it, and the current page on the selection colour. Every item has the
+// same size.
 class TThumbnailDelegate : public QStyledItemDelegate {
 public:
     // side: the box's side in logical pixels.

@@ -30,6 +30,11 @@ int TThumbnailModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : FPageCount;
 }
 
+std::shared_ptr<const TPagePicture> TThumbnailModel::Picture(int32_t page) const
+{
+    return FPool != nullptr ? FPool->Picture({.Page = page, .FitSide = FFitSide}) : nullptr;
+}
+
 QVariant TThumbnailModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= FPageCount)
@@ -39,14 +44,20 @@ QVariant TThumbnailModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return QString::number(page);
     case Qt::ToolTipRole:
-    case Qt::AccessibleTextRole:
-        return QStringLiteral("Página %1").arg(page);
-    case PictureRole:
-        if (FPool != nullptr) {
-            if (const auto picture = FPool->Picture({.Page = page, .FitSide = FFitSide}))
-                return picture->Image;
-        }
-        return QImage();
+    case Qt::AccessibleTextRole: {
+        const auto picture = Picture(page);
+        return picture != nullptr && picture->Failed()
+                   ? QStringLiteral("Página %1: não pôde ser desenhada").arg(page)
+                   : QStringLiteral("Página %1").arg(page);
+    }
+    case PictureRole: {
+        const auto picture = Picture(page);
+        return picture != nullptr ? picture->Image : QImage();
+    }
+    case FailedRole: {
+        const auto picture = Picture(page);
+        return picture != nullptr && picture->Failed();
+    }
     default:
         return {};
     }

@@ -3,8 +3,10 @@
 #include <QImage>
 
 #include <cstdint>
+#include <memory>
 
 class TPagePicturePool;
+struct TPagePicture;
 
 // The rows of the thumbnails panel: one per page of the report shown, its
 // picture read from the page picture pool when it has been drawn. Nothing
@@ -15,6 +17,8 @@ public:
     // The picture of a row's page (a QImage, null until drawn or when the
     // page failed).
     static constexpr int PictureRole = Qt::UserRole + 1;
+    // Whether the row's page could not be drawn (a bool).
+    static constexpr int FailedRole = Qt::UserRole + 2;
 
     explicit TThumbnailModel(QObject* parent = nullptr);
 
@@ -29,6 +33,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
+    std::shared_ptr<const TPagePicture> Picture(int32_t page) const;
+
     int32_t FPageCount = 0;
     const TPagePicturePool* FPool = nullptr;
     int32_t FFitSide = 0;

@@ -61,6 +61,8 @@ TThumbnailsPanel::TThumbnailsPanel(QWidget* parent)
 
 TThumbnailsPanel::~TThumbnailsPanel()
 {
+    // Being hidden on the way out must not reach the members that go.
+    disconnect(this, &QDockWidget::visibilityChanged, this, nullptr);
     EndPool();
 }
 

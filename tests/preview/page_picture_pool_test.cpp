@@ -147,6 +147,9 @@ TEST_F(PagePicturePoolTest, PagesThatCannotBeDrawnComeBackFailed)
     ASSERT_EQ(Ready.size(), 4u);
     for (int page = 1; page <= 4; ++page)
         EXPECT_TRUE(Pool->Picture({.Page = page, .ZoomPercent = 50})->Failed());
+    // The reader's error box is not shown from a drawing thread.
+    EXPECT_TRUE(UI->Messages.empty());
+    EXPECT_TRUE(UI->Errors.empty());
 }
 
 TEST_F(PagePicturePoolTest, KeepsWhatIsWantedAndOnlySpareBytesOfTheRest)
