@@ -42,7 +42,7 @@ struct TPagePoolSettings {
     double StartDateTime = 0;
     // Pages framed as the preview frames its page (rulers, shadow, grid),
     // for views that show pages at reading size; none: the bare page.
-    std::optional<TPageFrameLook> Frame;
+    std::optional<TPageFrameLook> Frame{};
 };
 
 // A drawn page: its picture, or why it could not be drawn.
