@@ -29,6 +29,8 @@ bool TfViewRel::DesktopEvent(QObject* watched, QEvent* event)
     const bool page = watched == scrboxVisualizar || watched == FContinuousView;
     if (page && event->type() == QEvent::Resize && FFitZoom != TFitZoom::None)
         FFitTimer->start();
+    if (SelectEvent(watched, *event))
+        return true;
     if (watched == scrboxVisualizar && event->type() == QEvent::KeyPress)
         return PageKey(static_cast<const QKeyEvent&>(*event));
     if (watched == scrboxVisualizar->viewport() && event->type() == QEvent::Wheel)
