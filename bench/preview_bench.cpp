@@ -3,12 +3,10 @@
 // and handed to the image control, headless and as the window's label;
 // and stepping through 1,000 such pages with NextPage, with the resident
 // memory before and after (only the current page's bitmap is kept).
-#include <QApplication>
 #include <QScrollArea>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -91,18 +89,3 @@ void BM_PreviewStep1000Pages(benchmark::State& state)
 BENCHMARK(BM_PreviewStep1000Pages)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-// Fonts need a GUI application and the label a widget one (offscreen
-// without a display); it lives in main, around the benchmarks.
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int guiArgc = 1;
-    QApplication app(guiArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

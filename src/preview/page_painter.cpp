@@ -4,7 +4,9 @@
 #include <exception>
 #include <new>
 
+#include "platform/base/rounding.h"
 #include "platform/canvas/bitmap.h"
+#include "preview/framed_page.h"
 #include "report/page_session.h"
 
 TPagePainter::TPagePainter(const TPagePoolSettings& settings) : FSettings(settings) {}
@@ -37,6 +39,14 @@ QImage TPagePainter::Draw(const TPagePictureRequest& request)
         if (!(inches > 0))
             throw std::runtime_error("the page has no size");
         scale.ZoomPercent = 100.0 * request.FitSide * FSettings.DevicePixelRatio / (inches * scale.PixelsPerInchX);
+    }
+    if (FSettings.Frame) {
+        // The content starts past the rulers, counted in device pixels.
+        scale.DeviceOffsetX = Round(FSettings.Frame->RulerWidth() * FSettings.DevicePixelRatio);
+        scale.DeviceOffsetY = Round(FSettings.Frame->RulerHeight() * FSettings.DevicePixelRatio);
+        session.SetRequest(scale);
+        return TFramedPage::Render(session, *FSettings.Frame, request.Page, FSettings.DevicePixelRatio,
+                                   FSettings.Monochrome);
     }
     session.SetRequest(scale);
     const TPagePixels pixels = session.PagePixels();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "engine/decode_image_event.h"
+#include "preview/page_frame_look.h"
 #include "preview/page_picture_request.h"
 
 class QObject;
@@ -38,11 +40,15 @@ struct TPagePoolSettings {
     // The moment the date and time macros print, the same on every thread;
     // 0: when the pool was made.
     double StartDateTime = 0;
+    // Pages framed as the preview frames its page (rulers, shadow, grid),
+    // for views that show pages at reading size; none: the bare page.
+    std::optional<TPageFrameLook> Frame{};
 };
 
 // A drawn page: its picture, or why it could not be drawn.
 struct TPagePicture {
-    // The page's content on white, at device pixels, with the pool's
+    // The page's content on white (in its frame, when the pool frames
+    // pages), at device pixels, with the pool's
     // device-pixel ratio set; null when the page failed.
     QImage Image;
     // The error met (a page beyond the report's end, a damaged page, a

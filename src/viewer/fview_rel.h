@@ -12,6 +12,7 @@
 #include "preview/file_preview.h"
 #include "report/file_printer.h"
 
+class QAbstractScrollArea;
 class QAction;
 class QCloseEvent;
 class QContextMenuEvent;
@@ -36,6 +37,8 @@ class QScrollArea;
 class QStatusBar;
 class QToolButton;
 class TApplicationHelp;
+class TContinuousPages;
+class TContinuousView;
 class TQtPreviewScrollBox;
 
 // The viewer's main window: a toolbar on top, the page preview in the
@@ -117,6 +120,13 @@ public:
     void ShowProperties();
     // F11: the window fills the screen, or stops doing so.
     void ToggleFullScreen();
+    // The pages one under another, or one page at a time.
+    void ToggleContinuous();
+    bool ContinuousShown() const;
+    TContinuousPages& Continuous() { return *FContinuous; }
+    // The page a command works on: the page shown, or the page at the top
+    // of the continuous view.
+    int32_t ShownPage() const;
     // The page's context menu, made anew each time it is asked for.
     std::unique_ptr<QMenu> MakePageMenu();
     // Ctrl+C: the selected text to the clipboard. Ctrl+A: all of the page.
@@ -170,7 +180,7 @@ private:
     bool DesktopEvent(QObject* watched, QEvent* event);
     bool PageKey(const QKeyEvent& event);
     bool WheelZoom(const QWheelEvent& event);
-    bool PanEvent(const QEvent& event);
+    bool PanEvent(QAbstractScrollArea& area, const QEvent& event);
     void SetFitZoom(TFitZoom fit);
     void ApplyFitZoom();
     // After a page change: the fit zoom of the page now shown, when it
@@ -185,6 +195,12 @@ private:
     void CreateActions();
     void NameControls();
     void FindMatch(bool forward);
+    QAction* CreateContinuousView();
+    void ContinuousPageChange(int32_t page);
+    // In the continuous view: scrolls to page n and answers true.
+    bool ScrollContinuous(int32_t n);
+    // Draws the continuous view again at the preview's zoom and frame.
+    void RefreshContinuous();
     // The thumbnails panel and its toggle in the view menu.
     void CreateThumbnails(QMenu* view);
     // The panel lists the report of path (empty: none).
@@ -266,6 +282,10 @@ private:
     std::unique_ptr<TPageSelection> FSelection;
     std::unique_ptr<TPdfExportCommand> FPdfExport;
     std::unique_ptr<TReportWatcher> FWatcher;
+    TContinuousView* FContinuousView = nullptr;
+    QAction* actContinuous = nullptr;
     TFilePrinter FilePrinter;
     TFilePreview FilePreview;
+    // After the preview, so that its pool and threads go first.
+    std::unique_ptr<TContinuousPages> FContinuous;
 };

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "viewer/command_guard.h"
+#include "viewer/continuous_pages.h"
 #include "viewer/document_properties.h"
 #include "viewer/find_bar.h"
 #include "viewer/fview_rel.h"
@@ -98,6 +99,7 @@ void TfViewRel::CreateActions()
                                [this] { ToggleFullScreen(); });
     actFullScreen->setCheckable(true);
     view->addAction(actFullScreen);
+    view->addAction(CreateContinuousView());
     CreateThumbnails(view);
     view->addSeparator();
     QAction* find = MakeAction("actFind", QStringLiteral("&Localizar..."), key(QKeySequence::Find),
@@ -180,6 +182,7 @@ void TfViewRel::CloseReport()
 {
     if (FilePrinter.Printing)
         return;
+    FContinuous->Stop();
     FilePreview.Finish();
     FilePreview.ClearImage();
     FOpenPath.clear();

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string>
 
+#include "viewer/continuous_pages.h"
+#include "viewer/continuous_view.h"
 #include "viewer/find_bar.h"
 #include "viewer/fview_rel.h"
 #include "viewer/page_selection.h"
@@ -22,9 +24,11 @@ void TfViewRel::ReportOpened()
     FSelection->Reset();
     FFindBar->ShowNotFound(false);
     FFindBar->ShowCount(QString());
+    if (ContinuousShown())
+        FContinuous->Show(FilePreview, 1);
     ApplyFitZoom();
     // The page takes the keys, so that Page Down works at once.
-    scrboxVisualizar->setFocus(Qt::OtherFocusReason);
+    (ContinuousShown() ? static_cast<QWidget*>(FContinuousView) : scrboxVisualizar)->setFocus(Qt::OtherFocusReason);
 }
 
 // A reload runs on its own, so whatever goes wrong in it is said in the
@@ -46,8 +50,10 @@ void TfViewRel::ReloadReport()
     const bool movedSince = !FReloadClamped || FilePreview.CurrentPage != FilePreview.GetPageCount();
     if (FilePreview.Started() && movedSince)
         FReloadPage = FilePreview.CurrentPage;
-    QScrollBar* vertical = scrboxVisualizar->verticalScrollBar();
-    QScrollBar* horizontal = scrboxVisualizar->horizontalScrollBar();
+    QAbstractScrollArea* area = ContinuousShown() ? static_cast<QAbstractScrollArea*>(FContinuousView)
+                                                  : static_cast<QAbstractScrollArea*>(scrboxVisualizar);
+    QScrollBar* vertical = area->verticalScrollBar();
+    QScrollBar* horizontal = area->horizontalScrollBar();
     const int top = vertical->value(), left = horizontal->value();
     std::string problem;
     {
