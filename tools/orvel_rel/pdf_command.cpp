@@ -97,14 +97,16 @@ int RunPdf(const TCliArgs& args, std::ostream& out, std::ostream& err)
     struct stat st {};
     if (stat(folder->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         throw std::runtime_error("the output folder \"" + *folder + "\" does not exist");
+    const auto output = [&](const std::string& input) { return BatchOutput(*folder, input, ".pdf"); };
+    RefuseSharedOutputs(inputs, output);
     if (args.Has("skip-existing"))
-        std::erase_if(inputs, [&](const std::string& in) { return Exists(BatchOutput(*folder, in, ".pdf")); });
+        std::erase_if(inputs, [&](const std::string& in) { return Exists(output(in)); });
     // The jobs go to files, or to the pages of a lone file.
     const bool alone = inputs.size() == 1;
     return RunBatch(inputs, alone ? 1 : jobs, [&](const std::string& input) {
         TPdfExportRequest one = request;
         one.FileName = input;
-        one.OutputFile = BatchOutput(*folder, input, ".pdf");
+        one.OutputFile = output(input);
         return ExportOne(one, args, alone, alone ? jobs : 1);
     });
 }
@@ -119,8 +121,7 @@ const TCliRegistration reg(
       {"keep-going", 0, "", "leave a page that cannot be drawn blank, name it at the end\n"
                             "and exit with 2; without it such a page stops the export"},
       kOutputDirOption, kFilesFromOption, kSkipExistingOption,
-      {"jobs", 'j', "N", "draw N pages at once (with several files, export N files at once);\n"
-                         "the PDF is the same for any N"}, kVerboseOption},
+      kJobsOption, kVerboseOption},
      RunPdf, /*UsesPrinters=*/false, /*UsesFonts=*/true});
 
 } // namespace
