@@ -26,6 +26,7 @@
 #include "report/file_printer_decode_image.h"
 #include "viewer/find_bar.h"
 #include "viewer/help/help_file_location.h"
+#include "viewer/page_selection.h"
 #include "viewer/pdf_export_command.h"
 #include "viewer/qt_preview_scroll_box.h"
 #include "viewer/report_watcher.h"

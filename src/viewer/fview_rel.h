@@ -20,6 +20,7 @@ class QComboBox;
 class QTimer;
 class QWheelEvent;
 class TFindBar;
+class TPageSelection;
 class TPdfExportCommand;
 class TReportWatcher;
 class TTextFinder;
@@ -117,9 +118,13 @@ public:
     void ToggleFullScreen();
     // The page's context menu, made anew each time it is asked for.
     std::unique_ptr<QMenu> MakePageMenu();
+    // Ctrl+C: the selected text to the clipboard. Ctrl+A: all of the page.
+    void CopySelection();
+    void SelectWholePage();
 
     TFindBar& FindBar() { return *FFindBar; }
     TTextFinder& Finder() { return *FFinder; }
+    TPageSelection& Selection() { return *FSelection; }
     TPdfExportCommand& PdfExport() { return *FPdfExport; }
     TReportWatcher& Watcher() { return *FWatcher; }
     // The report shown now; empty when none is.
@@ -178,6 +183,16 @@ private:
     void CreateActions();
     void NameControls();
     void FindMatch(bool forward);
+    // The selection tool and the copy and select-all commands, for the
+    // Exibir menu in that order.
+    QList<QAction*> CreateSelectionActions();
+    // Mouse and keys that select: a drag with Shift, or with the tool on,
+    // and a double click on a word; a click or Esc lets the selection go.
+    bool SelectEvent(QObject* watched, const QEvent& event);
+    void ScrollTowards(QPoint viewportPoint);
+    QPoint PicturePoint(QPoint viewportPoint) const;
+    void ShowPointer();
+    void ShareSelection();
 
     TApplicationHelp& FHelp;
     uint32_t FHelpContext = 0;
@@ -233,7 +248,15 @@ private:
     // shows is no choice of the user's.
     bool FReloadClamped = false;
     bool FReloading = false;
+    QAction* actSelectTool = nullptr;
+    QAction* actCopy = nullptr;
+    // A selecting drag runs; where the last press of the left button was.
+    bool FSelecting = false;
+    QPoint FClickFrom;
+    // The press now held is a double click's, which selected a word.
+    bool FWordClicked = false;
     std::unique_ptr<TTextFinder> FFinder;
+    std::unique_ptr<TPageSelection> FSelection;
     std::unique_ptr<TPdfExportCommand> FPdfExport;
     std::unique_ptr<TReportWatcher> FWatcher;
     TFilePrinter FilePrinter;

@@ -17,6 +17,7 @@
 #include "viewer/document_properties.h"
 #include "viewer/find_bar.h"
 #include "viewer/fview_rel.h"
+#include "viewer/page_selection.h"
 #include "viewer/report_watcher.h"
 #include "viewer/text_finder.h"
 
@@ -105,6 +106,9 @@ void TfViewRel::CreateActions()
     QAction* previous = MakeAction("actFindPrevious", QStringLiteral("Localizar &anterior"),
                                    key(QKeySequence::FindPrevious), [this] { FindPrevious(); });
     view->addActions({find, next, previous});
+    view->addSeparator();
+    const QList<QAction*> selection = CreateSelectionActions();
+    view->addActions(selection);
 
     QMenu* go = menuBar()->addMenu(QStringLiteral("&Ir"));
     go->setObjectName(QStringLiteral("mnuIr"));
@@ -129,9 +133,14 @@ void TfViewRel::CreateActions()
                                [this] { sbtnHelpClick(); }, sbtnHelp));
 
     NameControls();
-    FPageMenuActions = {zoomIn, zoomOut, actual, width, whole, properties};
-    scrboxVisualizar->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(scrboxVisualizar->viewport(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    FPageMenuActions = {actCopy, selection.last(), separator, zoomIn, zoomOut, actual, width, whole, properties};
+    // The scroll area takes its viewport's context menu events (the
+    // viewport's own policy is never asked) and gives their places in
+    // viewport coordinates.
+    scrboxVisualizar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(scrboxVisualizar, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         std::unique_ptr<QMenu> menu = MakePageMenu();
         menu->exec(scrboxVisualizar->viewport()->mapToGlobal(at));
     });
@@ -175,6 +184,7 @@ void TfViewRel::CloseReport()
     FOpenPath.clear();
     FWatcher->Watch(QString());
     FFinder->Reset();
+    FSelection->Reset();
     FFindBar->ShowNotFound(false);
     FFindBar->ShowCount(QString());
     FStatusMessage->clear();

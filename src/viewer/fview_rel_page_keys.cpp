@@ -27,6 +27,8 @@ bool TfViewRel::DesktopEvent(QObject* watched, QEvent* event)
         ArrangeToolbar();
     if (watched == scrboxVisualizar && event->type() == QEvent::Resize && FFitZoom != TFitZoom::None)
         FFitTimer->start();
+    if (SelectEvent(watched, *event))
+        return true;
     if (watched == scrboxVisualizar && event->type() == QEvent::KeyPress)
         return PageKey(static_cast<const QKeyEvent&>(*event));
     if (watched == scrboxVisualizar->viewport() && event->type() == QEvent::Wheel)

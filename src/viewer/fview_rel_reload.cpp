@@ -8,6 +8,7 @@
 
 #include "viewer/find_bar.h"
 #include "viewer/fview_rel.h"
+#include "viewer/page_selection.h"
 #include "viewer/qt_ui_services.h"
 #include "viewer/quiet_ui_scope.h"
 #include "viewer/report_watcher.h"
@@ -17,6 +18,7 @@ void TfViewRel::ReportOpened()
 {
     FWatcher->Watch(FOpenPath);
     FFinder->Reset();
+    FSelection->Reset();
     FFindBar->ShowNotFound(false);
     FFindBar->ShowCount(QString());
     ApplyFitZoom();

@@ -47,6 +47,16 @@ TRelFile NumberedPages(int pages, int32_t version)
     return file;
 }
 
+TRelFile ThreeLinesOfText()
+{
+    TRelFile file = NumberedPages(2);
+    TRelBuffer& page = file.Pages[0].Commands;
+    page.Command("DrawTextLeft", {{"Y", 2.0}, {"Text", "geral \xFD$RPCM11"}, {"X", 2.0}});
+    page.Command("DrawTextLeft", {{"Y", 2.0}, {"Text", "Total"}, {"X", 1.0}});
+    page.Command("DrawTextLeft", {{"Y", 3.0}, {"Text", "R$ 1.234,56"}, {"X", 1.0}});
+    return file;
+}
+
 namespace {
 
 TRelOperand I(int64_t v) { return v; }
