@@ -79,6 +79,8 @@ public:
     // Replays page n onto the canvas, drawing nothing: only for the state
     // the page leaves in the report and in the canvas.
     void Skip(int32_t n, TCanvas& canvas);
+    // The same on a device's own canvas, through the device.
+    void Skip(int32_t n, TRPBaseDevice& device);
     // Replays page n onto nothing: it fails where drawing it would fail.
     void Skip(int32_t n);
 

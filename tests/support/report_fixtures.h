@@ -51,6 +51,11 @@ TRelFile NumberedPages(int pages, int32_t version = 2018);
 // the page number from its macro) and "R$ 1.234,56" three inches down.
 TRelFile ThreeLinesOfText();
 
+// Dense pages whose drawing depends on what earlier pages left: the font,
+// pen and brush are set only on some pages, a named value defined on page
+// 2 is shown from then on, and the text cursor runs on from page to page.
+TRelFile StatefulDensePages(int pages);
+
 // A reader over bytes held in memory, through the owner-supplied stream
 // mode. The stream outlives the reader.
 struct TBytesReader {
