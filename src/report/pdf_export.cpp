@@ -1,7 +1,6 @@
 #include "report/pdf_export.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
 
 #include "devices/pdf_device.h"
@@ -49,17 +48,6 @@ private:
     TPageSession FSession;
 };
 
-// Remembers which page each record was first met at, and the first page
-// that lands on a record met before.
-void NoteRecord(TPdfExportResult& result, std::map<int32_t, int32_t>& records, int32_t record, int32_t page)
-{
-    const auto [it, added] = records.emplace(record, page);
-    if (!added && result.RepeatedRecordPage == 0) {
-        result.RepeatedRecordPage = page;
-        result.RepeatedRecordOf = it->second;
-    }
-}
-
 std::string PageMessage(int32_t page, const std::exception& e)
 {
     return "page " + std::to_string(page) + ": " + e.what();
@@ -84,14 +72,13 @@ TPdfExportResult ExportPdf(const TPdfExportRequest& request)
     if (request.KeepGoing)
         check.emplace(request);
     TPdfExportResult result;
-    std::map<int32_t, int32_t> records; // page record position -> first page
     pdf.OpenDoc();
     try {
         for (int32_t page = first; page <= last; ++page) {
             bool drawn = false;
             try {
                 session.Locate(page);
-                NoteRecord(result, records, session.Report().PagePos, page);
+                result.Repeated.Note(page, session.Report().PagePos);
                 pdf.SetPageSizeInches(session.PageWidth(), session.PageHeight());
                 if (check)
                     check->Check(session, page);

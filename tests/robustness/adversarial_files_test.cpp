@@ -106,6 +106,11 @@ const std::vector<TRun>& Runs()
         // A header counting 32,767 pages over one page record: said once.
         {"count_over_one_record_pdf", "count_32767_one_page.REL", {"OUT.pdf", "--pages", "1-50"}, "pdf", {0},
          "warning: page 2 has the page record of page 1"},
+        {"count_over_one_record_render", "count_32767_one_page.REL", {"--pages", "1-50", "-o", "-"}, "render", {0},
+         "warning: page 2 has the page record of page 1"},
+        {"count_over_one_record_render_jobs_4", "count_32767_one_page.REL",
+         {"--pages", "1-50", "--jobs", "4", "-o", "-"}, "render", {0},
+         "warning: page 2 has the page record of page 1"},
     };
     return runs;
 }
@@ -147,8 +152,12 @@ TEST_P(AdversarialFile, EndsWithinItsLimit)
     ExpectClean(r, result);
     EXPECT_NE(std::find(r.Exits.begin(), r.Exits.end(), result.ExitCode), r.Exits.end())
         << "exit " << result.ExitCode << "\n" << result.Stderr;
-    if (!r.Message.empty())
-        EXPECT_NE(result.Stderr.find(r.Message), std::string::npos) << result.Stderr;
+    if (!r.Message.empty()) {
+        const size_t at = result.Stderr.find(r.Message);
+        EXPECT_NE(at, std::string::npos) << result.Stderr;
+        EXPECT_EQ(result.Stderr.find(r.Message, at + 1), std::string::npos) << "said more than once\n"
+                                                                           << result.Stderr;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, AdversarialFile, ::testing::ValuesIn(Runs()),
