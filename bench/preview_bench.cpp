@@ -3,33 +3,22 @@
 // and handed to the image control, headless and as the window's label;
 // and stepping through 1,000 such pages with NextPage, with the resident
 // memory before and after (only the current page's bitmap is kept).
-#include <QApplication>
 #include <QScrollArea>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "platform/canvas/bitmap.h"
 #include "platform/io/memory_stream.h"
 #include "preview/file_preview.h"
 #include "preview/headless_scroll_box.h"
 #include "support/dense_report.h"
+#include "support/resident_memory.h"
 #include "viewer/qt_preview_scroll_box.h"
 
 namespace {
-
-double ResidentMegabytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
-}
 
 // A started preview over a report held in memory.
 struct TStartedPreview {
@@ -100,18 +89,3 @@ void BM_PreviewStep1000Pages(benchmark::State& state)
 BENCHMARK(BM_PreviewStep1000Pages)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-// Fonts need a GUI application and the label a widget one (offscreen
-// without a display); it lives in main, around the benchmarks.
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int guiArgc = 1;
-    QApplication app(guiArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

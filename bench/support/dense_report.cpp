@@ -8,14 +8,6 @@ namespace {
 
 TRelOperand I(int64_t v) { return v; }
 
-TRelOperands Font(const char* name, double height, int bold, int italic)
-{
-    return {{"Name", std::string(name)}, {"Color", I(0x202020)}, {"Pitch", I(0)},
-            {"Charset", I(1)},           {"Height", height},     {"Bold", I(bold)},
-            {"Italic", I(italic)},       {"Underline", I(0)},    {"StrikeOut", I(0)},
-            {"Rotation", I(0)}};
-}
-
 void DensePage(TRelBuffer& page, int number)
 {
     const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
@@ -26,7 +18,7 @@ void DensePage(TRelBuffer& page, int number)
                                    {"Y2", 0.6 + box * 1.6 + 1.5}});
     for (int line = 0; line < 60; ++line) {
         const double y = 0.8 + line * 0.165;
-        page.Command("Font", Font(faces[line % 3], 0.11 + (line % 4) * 0.01, line % 5 == 0,
+        page.Command("Font", RelFontOperands(faces[line % 3], 0.11 + (line % 4) * 0.01, line % 5 == 0,
                                   line % 7 == 0));
         page.Command("DrawTextLeft",
                      {{"Y", y},

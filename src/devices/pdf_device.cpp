@@ -11,6 +11,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/message_hook.h"
 #include "platform/base/rounding.h"
+#include "platform/render/sink_tape.h"
 #include "platform/text/code_page.h"
 
 namespace {
@@ -41,6 +42,11 @@ TRPPdfDevice::TRPPdfDevice(std::string outputFile, int32_t dpi)
     FCanvas.Font.SetPixelsPerInch(FDpi);
 }
 
+TRPPdfDevice::TRPPdfDevice(TRecordOnly, int32_t dpi) : TRPPdfDevice(std::string(), dpi)
+{
+    FRecording = true;
+}
+
 TRPPdfDevice::~TRPPdfDevice()
 {
     FCanvas.SetSink(nullptr);
@@ -59,19 +65,24 @@ void TRPPdfDevice::SetPageSizeInches(double width, double height)
     FPageWidthPx = Round(FPageWidthIn * FDpi);
     FPageHeightPx = Round(FPageHeightIn * FDpi);
     FOrient = FPageWidthIn > FPageHeightIn ? orLandscape : orPortrait;
+    if (FRecording)
+        FSteps.Steps.push_back({false, FPageWidthIn, FPageHeightIn, nullptr});
 }
 
 void TRPPdfDevice::OpenDoc()
 {
     if (InJob)
         throw EReportError(TransText("Invalid method call.  Device already printing."));
-    FDocument = std::make_unique<TPrintDocument>(FOutputFile);
-    // The title is in the ANSI code page, as every report text.
-    FDocument->SetTitle(QString::fromStdU16String(TCodePage::Get(TCodePage::SystemAnsi()).ToUtf16(DocTitle))
-                            .toStdString());
+    if (!FRecording)
+        FDocument = std::make_unique<TPrintDocument>(FOutputFile);
     FPages = 0;
     InJob = true;
     JobCancelled = false;
+    if (FRecording)
+        return;
+    // The title is in the ANSI code page, as every report text.
+    FDocument->SetTitle(QString::fromStdU16String(TCodePage::Get(TCodePage::SystemAnsi()).ToUtf16(DocTitle))
+                            .toStdString());
 }
 
 void TRPPdfDevice::OpenDocAndPage()
@@ -82,6 +93,14 @@ void TRPPdfDevice::OpenDocAndPage()
 
 void TRPPdfDevice::StartPdfPage()
 {
+    if (FRecording && InJob) {
+        auto drawing = std::make_shared<TSinkTape>();
+        FSteps.Steps.push_back({true, 0, 0, drawing});
+        FCanvas.SetSink(drawing.get());
+        FCanvas.Refresh();
+        ++FPages;
+        return;
+    }
     if (!FDocument)
         throw EReportError(TransText("Invalid method call.  Device is not printing."));
     TPageGeometry page;
@@ -120,6 +139,40 @@ void TRPPdfDevice::CloseDoc()
         return;
     document->Finish();
     document->Commit();
+}
+
+TPdfRecording TRPPdfDevice::TakeRecording()
+{
+    TPdfRecording taken = std::move(FSteps);
+    FSteps.Steps.clear();
+    if (!taken.Steps.empty() && FCanvas.Sink() != nullptr) {
+        // The page taken may go to another thread: nothing more is drawn
+        // onto it here.
+        FLeftover = std::make_shared<TSinkTape>();
+        FCanvas.SetSink(FLeftover.get());
+    }
+    return taken;
+}
+
+void TRPPdfDevice::Play(const TPdfRecording& recording)
+{
+    for (const TPdfRecording::TStep& step : recording.Steps) {
+        if (!step.NewSheet) {
+            SetPageSizeInches(step.Width, step.Height);
+            continue;
+        }
+        NextSheet();
+        if (step.Drawing)
+            step.Drawing->Play(*FCanvas.Sink());
+    }
+}
+
+std::size_t TPdfRecording::Bytes() const
+{
+    std::size_t bytes = 0;
+    for (const TStep& step : Steps)
+        bytes += sizeof(TStep) + (step.Drawing ? step.Drawing->Bytes() : 0);
+    return bytes;
 }
 
 void TRPPdfDevice::CancelDoc()

@@ -1,11 +1,28 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "devices/base_device.h"
 #include "platform/canvas/canvas.h"
 
 class TPrintDocument;
+class TSinkTape;
+
+// What a recording PDF device was asked to do since it was last taken:
+// page sizes set and pages started, each page with its drawing.
+struct TPdfRecording {
+    struct TStep {
+        bool NewSheet = false; // a page started; otherwise a page size set
+        double Width = 0;
+        double Height = 0;
+        std::shared_ptr<const TSinkTape> Drawing; // the page's drawing
+    };
+    std::vector<TStep> Steps;
+    // About how many bytes the drawings hold.
+    std::size_t Bytes() const;
+};
 
 // The export device: draws pages into a PDF file at a chosen resolution,
 // each page with the size (and so the orientation) set before it starts.
@@ -13,11 +30,18 @@ class TPrintDocument;
 // their own pixels. The file is written under a temporary name beside the
 // destination and put in place only when the document closes; a cancelled
 // or abandoned document leaves no file behind.
+//
+// A recording device writes no file: it keeps what it is asked to do, so
+// that pages drawn on another thread can be played in order onto the
+// device that writes the document, with the same result as drawing them
+// there.
 class TRPPdfDevice : public TRPBaseDevice {
 public:
     static constexpr int32_t DefaultDpi = 600;
+    struct TRecordOnly {};
 
     TRPPdfDevice(std::string outputFile, int32_t dpi = DefaultDpi);
+    TRPPdfDevice(TRecordOnly, int32_t dpi);
     ~TRPPdfDevice() override;
 
     TCanvas* GetDrawCanvas() override { return &FCanvas; }
@@ -42,6 +66,12 @@ public:
     const std::string& OutputFile() const { return FOutputFile; }
     int32_t PagesStarted() const { return FPages; }
 
+    // A recording device's steps since the last call; drawing that comes
+    // before the next page starts is not kept.
+    TPdfRecording TakeRecording();
+    // Does again, on a device that writes, what a recording device did.
+    void Play(const TPdfRecording& recording);
+
 private:
     void StartPdfPage();
 
@@ -51,5 +81,8 @@ private:
     double FPageHeightIn = 11.0;
     int32_t FPages = 0;
     std::unique_ptr<TPrintDocument> FDocument;
+    bool FRecording = false;
+    TPdfRecording FSteps;
+    std::shared_ptr<TSinkTape> FLeftover; // drawing outside a kept page
     TCanvas FCanvas;
 };

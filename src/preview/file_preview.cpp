@@ -13,7 +13,7 @@
 #include "platform/base/message_hook.h"
 #include "platform/base/rounding.h"
 #include "platform/base/ui_services.h"
-#include "preview/preview_frame.h"
+#include "preview/framed_page.h"
 #include "preview/preview_image.h"
 #include "preview/preview_scroll_box.h"
 
@@ -202,8 +202,8 @@ void TFilePreview::PrintPage(uint16_t n)
         return;
     if (FMonochrome)
         SetShadowDepth(0);
-    FRulerWidth = HasVerticalRuler(RulerType) ? TPreviewFrame::RulerBand : 0;
-    FRulerHeight = HasHorizontalRuler(RulerType) ? TPreviewFrame::RulerBand : 0;
+    FRulerWidth = FrameLook().RulerWidth();
+    FRulerHeight = FrameLook().RulerHeight();
     DeviceOffsetX = FRulerWidth;
     DeviceOffsetY = FRulerHeight;
 
@@ -308,12 +308,22 @@ int32_t TFilePreview::Margin() const
     return Round(MarginMethod == mmScaled ? m * ZoomPercent / 100 : m);
 }
 
+TPageFrameLook TFilePreview::FrameLook() const
+{
+    TPageFrameLook look;
+    look.Shadow = FShadowDepth;
+    look.Ruler = RulerType;
+    look.GridHoriz = GridHoriz;
+    look.GridVert = GridVert;
+    look.GridPen = FGridPen;
+    look.Background = FScrollBox != nullptr ? FScrollBox->Color() : clWhite;
+    return look;
+}
+
 void TFilePreview::SizePageBitmap()
 {
-    const int64_t width =
-        int64_t{Round(Geometry().ZoomedPixelsX(PageWidth))} + FShadowDepth + FRulerWidth;
-    const int64_t height =
-        int64_t{Round(Geometry().ZoomedPixelsY(PageHeight))} + FShadowDepth + FRulerHeight;
+    const TFramedPage framed(FrameLook(), PageWidth, PageHeight, Geometry());
+    const int64_t width = framed.Width(), height = framed.Height();
     if (!ImageSizeAllowed(width, height))
         RaiseError("The page of " + Decimal(PageWidth) + " by " + Decimal(PageHeight) +
                    " inches at zoom " + Decimal(ZoomPercent) + " needs a bitmap of " +
@@ -324,23 +334,7 @@ void TFilePreview::SizePageBitmap()
 
 void TFilePreview::DrawFrame()
 {
-    TPreviewFrameLayout layout;
-    layout.Width = FPageBitmap->Width();
-    layout.Height = FPageBitmap->Height();
-    layout.Shadow = FShadowDepth;
-    layout.RulerWidth = FRulerWidth;
-    layout.RulerHeight = FRulerHeight;
-    layout.Ruler = RulerType;
-    layout.PageWidth = PageWidth;
-    layout.PageHeight = PageHeight;
-    layout.PixelsPerInchX = PixelsPerInchX;
-    layout.PixelsPerInchY = PixelsPerInchY;
-    layout.Zoom = ZoomPercent;
-    layout.GridHoriz = GridHoriz;
-    layout.GridVert = GridVert;
-    layout.GridPen = FGridPen;
-    layout.Background = FScrollBox != nullptr ? FScrollBox->Color() : clWhite;
-    TPreviewFrame(layout).Draw(FPageBitmap->Canvas());
+    TFramedPage(FrameLook(), PageWidth, PageHeight, Geometry()).Draw(FPageBitmap->Canvas());
 }
 
 void TFilePreview::PlaceImage(int32_t margin, int32_t horzPosition, int32_t vertPosition)

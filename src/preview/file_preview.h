@@ -5,6 +5,7 @@
 
 #include "platform/render/pen.h"
 #include "preview/margin_method.h"
+#include "preview/page_frame_look.h"
 #include "preview/ruler_type.h"
 #include "report/file_printer.h"
 
@@ -63,6 +64,8 @@ public:
     int32_t GetShadowDepth() const { return FShadowDepth; }
     void SetShadowDepth(int32_t depth);
     const TPen& GetGridPen() const { return FGridPen; }
+    // The shadow, rulers, grid and surrounding colour, as one value.
+    TPageFrameLook FrameLook() const;
     void SetGridPen(const TPen& pen) { FGridPen.Assign(pen); }
 
     int32_t ZoomInc = 10;

@@ -59,6 +59,13 @@ TPageSession::~TPageSession()
         FReport.FreeStream();
 }
 
+void TPageSession::SetRequest(const TRenderRequest& request)
+{
+    FRequest = request;
+    FQuietCanvas.Font.SetPixelsPerInch(FRequest.PixelsPerInchY);
+    FReport.ApplyRenderRequest(FRequest);
+}
+
 int32_t TPageSession::Locate(int32_t n)
 {
     FReport.GotoPage(static_cast<uint16_t>(n));
@@ -96,16 +103,37 @@ void TPageSession::Draw(int32_t n, TRPBaseDevice& device)
     Replay(n, device, *device.GetDrawCanvas());
 }
 
+namespace {
+
+// Points a canvas at a sink that draws nothing for as long as it lives.
+class TDrawingNothing {
+public:
+    TDrawingNothing(TCanvas& canvas, CanvasSink& nothing) : FCanvas(canvas), FSink(canvas.Sink())
+    {
+        canvas.SetSink(&nothing);
+    }
+    ~TDrawingNothing() { FCanvas.SetSink(FSink); }
+    TDrawingNothing(const TDrawingNothing&) = delete;
+    TDrawingNothing& operator=(const TDrawingNothing&) = delete;
+
+private:
+    TCanvas& FCanvas;
+    CanvasSink* FSink;
+};
+
+} // namespace
+
 void TPageSession::Skip(int32_t n, TCanvas& canvas)
 {
-    CanvasSink* drawing = canvas.Sink();
-    canvas.SetSink(&FNothing);
-    struct TSinkAgain {
-        TCanvas& C;
-        CanvasSink* S;
-        ~TSinkAgain() { C.SetSink(S); }
-    } again{canvas, drawing};
+    const TDrawingNothing quiet(canvas, FNothing);
     Draw(n, canvas);
+}
+
+void TPageSession::Skip(int32_t n, TRPBaseDevice& device)
+{
+    TCanvas& canvas = *device.GetDrawCanvas();
+    const TDrawingNothing quiet(canvas, FNothing);
+    Replay(n, device, canvas);
 }
 
 void TPageSession::Skip(int32_t n)

@@ -49,6 +49,9 @@ public:
     TPageSession& operator=(const TPageSession&) = delete;
 
     const TRenderRequest& Request() const { return FRequest; }
+    // The resolution and zoom of the pages drawn from now on (between
+    // pages; the page number of the request is not used).
+    void SetRequest(const TRenderRequest& request);
     int32_t PageCount() const { return FReport.PageCount; }
     // The header's title and the current page record's fields.
     const TFilePrinter& Report() const { return FReport; }
@@ -76,6 +79,8 @@ public:
     // Replays page n onto the canvas, drawing nothing: only for the state
     // the page leaves in the report and in the canvas.
     void Skip(int32_t n, TCanvas& canvas);
+    // The same on a device's own canvas, through the device.
+    void Skip(int32_t n, TRPBaseDevice& device);
     // Replays page n onto nothing: it fails where drawing it would fail.
     void Skip(int32_t n);
 

@@ -2,11 +2,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/decode_image_event.h"
 #include "report/page_failure.h"
 #include "report/repeated_record.h"
+
+class TPdfPageSource;
 
 // What to export: pages FirstPage..LastPage of a report file into a PDF.
 struct TPdfExportRequest {
@@ -37,3 +40,9 @@ struct TPdfExportResult {
 // Raises EReportError when the file cannot be read, the range holds no
 // page, the PDF cannot be written, or (without KeepGoing) a page fails.
 TPdfExportResult ExportPdf(const TPdfExportRequest& request);
+// The same with the pages put in by a source of pages of the request's file.
+TPdfExportResult ExportPdf(const TPdfExportRequest& request, TPdfPageSource& source);
+
+// The first and last page that the request exports from a report of
+// `count` pages; raises EReportError when that holds no page.
+std::pair<int32_t, int32_t> ExportedPages(const TPdfExportRequest& request, int32_t count);

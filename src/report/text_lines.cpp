@@ -13,11 +13,6 @@ double Height(const TTextRunBox& run)
     return std::max(run.Ascent + run.Descent, 1.0);
 }
 
-bool IsSpace(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\u00A0';
-}
-
 } // namespace
 
 TTextLines::TTextLines(const std::vector<TTextRunBox>& runs)
@@ -64,6 +59,11 @@ TTextLines::TTextLines(const std::vector<TTextRunBox>& runs)
     }
 }
 
+bool TTextLines::IsSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\u00A0';
+}
+
 TRect TTextLines::BoundsOf(size_t line, size_t first, size_t count) const
 {
     TRect bounds;
@@ -86,4 +86,32 @@ TRect TTextLines::BoundsOf(size_t line, size_t first, size_t count) const
         }
     }
     return bounds;
+}
+
+std::vector<TRect> TTextLines::CharBoxes(size_t line) const
+{
+    std::vector<TRect> boxes(FLines.at(line).size());
+    std::vector<bool> known(boxes.size(), false);
+    for (const TPiece& piece : FPieces[line]) {
+        for (size_t i = 0; i < piece.Run->Text.size(); ++i) {
+            boxes[piece.Start + i] = piece.Run->BoundsOf(i, 1);
+            known[piece.Start + i] = true;
+        }
+    }
+    // A space put in between two runs sits between their boxes.
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        if (known[i] || i == 0 || i + 1 >= boxes.size())
+            continue;
+        const TRect& before = boxes[i - 1];
+        const TRect& after = boxes[i + 1];
+        boxes[i] = TRect{before.Right, std::min(before.Top, after.Top), std::max(before.Right, after.Left),
+                         std::max(before.Bottom, after.Bottom)};
+    }
+    return boxes;
+}
+
+double TTextLines::Angle(size_t line) const
+{
+    const std::vector<TPiece>& pieces = FPieces.at(line);
+    return pieces.empty() ? 0.0 : pieces.front().Run->Angle;
 }

@@ -15,11 +15,19 @@ public:
     // The runs must outlive the lines, which point into them.
     explicit TTextLines(const std::vector<TTextRunBox>& runs);
 
+    // A blank between words: a space, a tab or a no-break space.
+    static bool IsSpace(char16_t c);
+
     // The lines, in reading order.
     const std::vector<std::u16string>& Lines() const { return FLines; }
     // Bounds, in device pixels, of characters [first, first + count) of a
     // line: the union of the boxes of the runs they come from.
     TRect BoundsOf(size_t line, size_t first, size_t count) const;
+    // The box of each character of a line, in device pixels; a space put
+    // in for a gap between runs spans that gap.
+    std::vector<TRect> CharBoxes(size_t line) const;
+    // The angle of a line's baseline, in radians counter-clockwise.
+    double Angle(size_t line) const;
 
 private:
     // A run's characters within its line.

@@ -3,19 +3,13 @@
 #include <QString>
 #include <algorithm>
 
-#include "platform/base/exceptions.h"
-#include "platform/canvas/canvas.h"
-#include "platform/render/text_run_sink.h"
-#include "report/page_session.h"
+#include "report/page_text_reader.h"
 #include "report/text_lines.h"
 
 TTextSearch::TTextSearch(const std::string& fileName, TDecodeImageEvent decodeImage)
-    : FSink(std::make_unique<TTextRunSink>()),
-      FCanvas(std::make_unique<TCanvas>(*FSink)),
-      FSession(std::make_unique<TPageSession>(
-          fileName, TRenderRequest{.PixelsPerInchX = Dpi, .PixelsPerInchY = Dpi}, std::move(decodeImage)))
+    : FReader(std::make_unique<TPageTextReader>(fileName, std::move(decodeImage)))
 {
-    FPageCount = FSession->PageCount();
+    FPageCount = FReader->PageCount();
 }
 
 TTextSearch::~TTextSearch() = default;
@@ -25,20 +19,11 @@ std::vector<TTextHit> TTextSearch::PageMatches(const std::u16string& text, int32
     if (page == FCachedPage && text == FCachedText)
         return FCachedHits;
     std::vector<TTextHit> hits;
-    FSink->Runs.clear();
-    bool drawn = false;
-    try {
-        FSession->Draw(page, *FCanvas);
-        drawn = true;
-    } catch (const EAbort&) {
-        throw;
-    } catch (const std::exception&) {
-        // A page that cannot be drawn shows nothing, so nothing is found on it.
-    }
     const QString needle = QString::fromStdU16String(text);
-    if (!drawn || needle.isEmpty())
-        FSink->Runs.clear();
-    const TTextLines lines(FSink->Runs);
+    std::vector<TTextRunBox> runs;
+    if (!needle.isEmpty())
+        runs = FReader->Runs(page);
+    const TTextLines lines(runs);
     for (size_t line = 0; line < lines.Lines().size(); ++line) {
         const QString haystack = QString::fromStdU16String(lines.Lines()[line]);
         for (qsizetype at = haystack.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
@@ -47,14 +32,14 @@ std::vector<TTextHit> TTextSearch::PageMatches(const std::u16string& text, int32
             TTextHit hit;
             hit.Page = page;
             hit.Index = static_cast<int32_t>(hits.size());
-            hit.Left = double(box.Left) / Dpi;
-            hit.Top = double(box.Top) / Dpi;
-            hit.Right = double(box.Right) / Dpi;
-            hit.Bottom = double(box.Bottom) / Dpi;
+            constexpr double dpi = TPageTextReader::Dpi;
+            hit.Left = box.Left / dpi;
+            hit.Top = box.Top / dpi;
+            hit.Right = box.Right / dpi;
+            hit.Bottom = box.Bottom / dpi;
             hits.push_back(hit);
         }
     }
-    FSink->Runs.clear();
     FCachedPage = page;
     FCachedText = text;
     FCachedHits = hits;

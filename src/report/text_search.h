@@ -9,23 +9,18 @@
 #include "engine/decode_image_event.h"
 #include "report/text_hit.h"
 
-class TCanvas;
-class TPageSession;
-class TTextRunSink;
+class TPageTextReader;
 
 // Called after each page searched with the pages searched and the pages
 // there are; answering false cancels the search.
 using TSearchProgress = std::function<bool(int32_t searched, int32_t total)>;
 
 // Finds texts in the pages of a report file as they are drawn, macros
-// expanded: each page is replayed onto a surface that draws nothing and
-// keeps the texts. Letters match regardless of case; the texts of a line
+// expanded, as the page text reader reads them. Letters match regardless of case; the texts of a line
 // are joined in reading order, gaps as spaces, so a phrase drawn in pieces
 // is found. Opens the file for itself, next to the preview.
 class TTextSearch {
 public:
-    static constexpr int32_t Dpi = 96;
-
     // Raises EReportError when the file cannot be read or has no pages.
     explicit TTextSearch(const std::string& fileName, TDecodeImageEvent decodeImage = {});
     ~TTextSearch();
@@ -48,10 +43,7 @@ public:
     std::vector<TTextHit> PageMatches(const std::u16string& text, int32_t page);
 
 private:
-    // Declared in this order so that the canvas outlives the session.
-    std::unique_ptr<TTextRunSink> FSink;
-    std::unique_ptr<TCanvas> FCanvas;
-    std::unique_ptr<TPageSession> FSession;
+    std::unique_ptr<TPageTextReader> FReader;
     int32_t FPageCount = 0;
     bool FCancelled = false;
     // The last page searched, so that the next match on it costs no replay.

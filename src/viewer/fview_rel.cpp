@@ -22,14 +22,17 @@
 #include "preview/grid_look.h"
 #include "viewer/application_help.h"
 #include "viewer/command_guard.h"
+#include "viewer/continuous_pages.h"
 #include "viewer/design_font.h"
 #include "report/file_printer_decode_image.h"
 #include "viewer/find_bar.h"
 #include "viewer/help/help_file_location.h"
+#include "viewer/page_selection.h"
 #include "viewer/pdf_export_command.h"
 #include "viewer/qt_preview_scroll_box.h"
 #include "viewer/report_watcher.h"
 #include "viewer/text_finder.h"
+#include "viewer/thumbnails_panel.h"
 #include "viewer/toolbar_glyphs.h"
 
 namespace {
@@ -74,6 +77,8 @@ TfViewRel::TfViewRel(TApplicationHelp& help, const QStringList& arguments, QWidg
 
 TfViewRel::~TfViewRel()
 {
+    // The pool's threads end before the file they read is let go.
+    FContinuous.reset();
     // The preview lets go of its image and scroll box before they go.
     FilePreview.Finish();
     FilePreview.ClearImage();
@@ -303,6 +308,8 @@ void TfViewRel::ReopenAfterFailure(const QString& previousPath, uint16_t previou
     try {
         StartPreview(previousPath);
         FOpenPath = previousPath;
+        // The file may have changed since its thumbnails were drawn.
+        ShowThumbnailsOf(previousPath);
         if (previousPage > 1)
             FilePreview.PrintPage(previousPage);
     } catch (...) {
@@ -314,17 +321,19 @@ void TfViewRel::ReopenAfterFailure(const QString& previousPath, uint16_t previou
 
 void TfViewRel::ShowNoReport()
 {
+    FContinuous->Stop();
     setWindowTitle(AppTitle);
     FStatusPanels[0]->clear();
     edGotoPage->clear();
+    ShowThumbnailsOf(QString());
 }
 
 void TfViewRel::UpdateStatus()
 {
     FStatusPanels[0]->setText(QStringLiteral("Página %1/%2")
-                                  .arg(FilePreview.CurrentPage - FilePreview.FirstPage + 1)
+                                  .arg(ShownPage() - FilePreview.FirstPage + 1)
                                   .arg(FilePreview.GetPageCount()));
-    edGotoPage->setText(QString::number(FilePreview.CurrentPage));
+    edGotoPage->setText(QString::number(ShownPage()));
 }
 
 // The page panel is at least its design width and as wide as the widest
@@ -345,7 +354,13 @@ void TfViewRel::FitStatusPanel()
 
 void TfViewRel::FilePreviewPageChange()
 {
+    // A page drawn behind the continuous view (a reload, a match found)
+    // is brought to its top.
+    if (ContinuousShown() && FilePreview.CurrentPage != ShownPage())
+        ScrollContinuous(FilePreview.CurrentPage);
     UpdateStatus();
+    if (FThumbnails != nullptr)
+        FThumbnails->SetCurrentPage(FilePreview.CurrentPage);
 }
 
 void TfViewRel::MovePage(const std::function<void()>& move)

@@ -12,6 +12,7 @@
 #include "preview/file_preview.h"
 #include "report/file_printer.h"
 
+class QAbstractScrollArea;
 class QAction;
 class QCloseEvent;
 class QContextMenuEvent;
@@ -20,9 +21,11 @@ class QComboBox;
 class QTimer;
 class QWheelEvent;
 class TFindBar;
+class TPageSelection;
 class TPdfExportCommand;
 class TReportWatcher;
 class TTextFinder;
+class TThumbnailsPanel;
 class QDragEnterEvent;
 class QDropEvent;
 class QMimeData;
@@ -34,6 +37,8 @@ class QScrollArea;
 class QStatusBar;
 class QToolButton;
 class TApplicationHelp;
+class TContinuousPages;
+class TContinuousView;
 class TQtPreviewScrollBox;
 
 // The viewer's main window: a toolbar on top, the page preview in the
@@ -115,13 +120,25 @@ public:
     void ShowProperties();
     // F11: the window fills the screen, or stops doing so.
     void ToggleFullScreen();
+    // The pages one under another, or one page at a time.
+    void ToggleContinuous();
+    bool ContinuousShown() const;
+    TContinuousPages& Continuous() { return *FContinuous; }
+    // The page a command works on: the page shown, or the page at the top
+    // of the continuous view.
+    int32_t ShownPage() const;
     // The page's context menu, made anew each time it is asked for.
     std::unique_ptr<QMenu> MakePageMenu();
+    // Ctrl+C: the selected text to the clipboard. Ctrl+A: all of the page.
+    void CopySelection();
+    void SelectWholePage();
 
     TFindBar& FindBar() { return *FFindBar; }
     TTextFinder& Finder() { return *FFinder; }
+    TPageSelection& Selection() { return *FSelection; }
     TPdfExportCommand& PdfExport() { return *FPdfExport; }
     TReportWatcher& Watcher() { return *FWatcher; }
+    TThumbnailsPanel& Thumbnails() { return *FThumbnails; }
     // The report shown now; empty when none is.
     const QString& OpenPath() const { return FOpenPath; }
 
@@ -163,7 +180,7 @@ private:
     bool DesktopEvent(QObject* watched, QEvent* event);
     bool PageKey(const QKeyEvent& event);
     bool WheelZoom(const QWheelEvent& event);
-    bool PanEvent(const QEvent& event);
+    bool PanEvent(QAbstractScrollArea& area, const QEvent& event);
     void SetFitZoom(TFitZoom fit);
     void ApplyFitZoom();
     // After a page change: the fit zoom of the page now shown, when it
@@ -178,6 +195,26 @@ private:
     void CreateActions();
     void NameControls();
     void FindMatch(bool forward);
+    QAction* CreateContinuousView();
+    void ContinuousPageChange(int32_t page);
+    // In the continuous view: scrolls to page n and answers true.
+    bool ScrollContinuous(int32_t n);
+    // Draws the continuous view again at the preview's zoom and frame.
+    void RefreshContinuous();
+    // The thumbnails panel and its toggle in the view menu.
+    void CreateThumbnails(QMenu* view);
+    // The panel lists the report of path (empty: none).
+    void ShowThumbnailsOf(const QString& path);
+    // The selection tool and the copy and select-all commands, for the
+    // Exibir menu in that order.
+    QList<QAction*> CreateSelectionActions();
+    // Mouse and keys that select: a drag with Shift, or with the tool on,
+    // and a double click on a word; a click or Esc lets the selection go.
+    bool SelectEvent(QObject* watched, const QEvent& event);
+    void ScrollTowards(QPoint viewportPoint);
+    QPoint PicturePoint(QPoint viewportPoint) const;
+    void ShowPointer();
+    void ShareSelection();
 
     TApplicationHelp& FHelp;
     uint32_t FHelpContext = 0;
@@ -220,6 +257,7 @@ private:
     // The commands in the order the page's context menu lists them.
     QList<QAction*> FPageMenuActions;
     TFindBar* FFindBar = nullptr;
+    TThumbnailsPanel* FThumbnails = nullptr;
     QTimer* FFitTimer = nullptr;
     TFitZoom FFitZoom = TFitZoom::None;
     int FWheelDelta = 0;
@@ -233,9 +271,21 @@ private:
     // shows is no choice of the user's.
     bool FReloadClamped = false;
     bool FReloading = false;
+    QAction* actSelectTool = nullptr;
+    QAction* actCopy = nullptr;
+    // A selecting drag runs; where the last press of the left button was.
+    bool FSelecting = false;
+    QPoint FClickFrom;
+    // The press now held is a double click's, which selected a word.
+    bool FWordClicked = false;
     std::unique_ptr<TTextFinder> FFinder;
+    std::unique_ptr<TPageSelection> FSelection;
     std::unique_ptr<TPdfExportCommand> FPdfExport;
     std::unique_ptr<TReportWatcher> FWatcher;
+    TContinuousView* FContinuousView = nullptr;
+    QAction* actContinuous = nullptr;
     TFilePrinter FilePrinter;
     TFilePreview FilePreview;
+    // After the preview, so that its pool and threads go first.
+    std::unique_ptr<TContinuousPages> FContinuous;
 };

@@ -14,9 +14,11 @@
 #include <QToolButton>
 
 #include "viewer/command_guard.h"
+#include "viewer/continuous_pages.h"
 #include "viewer/document_properties.h"
 #include "viewer/find_bar.h"
 #include "viewer/fview_rel.h"
+#include "viewer/page_selection.h"
 #include "viewer/report_watcher.h"
 #include "viewer/text_finder.h"
 
@@ -97,6 +99,8 @@ void TfViewRel::CreateActions()
                                [this] { ToggleFullScreen(); });
     actFullScreen->setCheckable(true);
     view->addAction(actFullScreen);
+    view->addAction(CreateContinuousView());
+    CreateThumbnails(view);
     view->addSeparator();
     QAction* find = MakeAction("actFind", QStringLiteral("&Localizar..."), key(QKeySequence::Find),
                                [this] { OpenFindBar(); });
@@ -105,6 +109,9 @@ void TfViewRel::CreateActions()
     QAction* previous = MakeAction("actFindPrevious", QStringLiteral("Localizar &anterior"),
                                    key(QKeySequence::FindPrevious), [this] { FindPrevious(); });
     view->addActions({find, next, previous});
+    view->addSeparator();
+    const QList<QAction*> selection = CreateSelectionActions();
+    view->addActions(selection);
 
     QMenu* go = menuBar()->addMenu(QStringLiteral("&Ir"));
     go->setObjectName(QStringLiteral("mnuIr"));
@@ -129,9 +136,14 @@ void TfViewRel::CreateActions()
                                [this] { sbtnHelpClick(); }, sbtnHelp));
 
     NameControls();
-    FPageMenuActions = {zoomIn, zoomOut, actual, width, whole, properties};
-    scrboxVisualizar->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(scrboxVisualizar->viewport(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    FPageMenuActions = {actCopy, selection.last(), separator, zoomIn, zoomOut, actual, width, whole, properties};
+    // The scroll area takes its viewport's context menu events (the
+    // viewport's own policy is never asked) and gives their places in
+    // viewport coordinates.
+    scrboxVisualizar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(scrboxVisualizar, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         std::unique_ptr<QMenu> menu = MakePageMenu();
         menu->exec(scrboxVisualizar->viewport()->mapToGlobal(at));
     });
@@ -170,11 +182,13 @@ void TfViewRel::CloseReport()
 {
     if (FilePrinter.Printing)
         return;
+    FContinuous->Stop();
     FilePreview.Finish();
     FilePreview.ClearImage();
     FOpenPath.clear();
     FWatcher->Watch(QString());
     FFinder->Reset();
+    FSelection->Reset();
     FFindBar->ShowNotFound(false);
     FFindBar->ShowCount(QString());
     FStatusMessage->clear();

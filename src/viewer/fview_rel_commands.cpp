@@ -27,21 +27,29 @@
 
 void TfViewRel::sbtnFirstPageClick()
 {
+    if (ScrollContinuous(FilePreview.FirstPage))
+        return;
     MovePage([this] { FilePreview.PrintPage(uint16_t(FilePreview.FirstPage)); });
 }
 
 void TfViewRel::sbtnPrevPageClick()
 {
+    if (ScrollContinuous(ShownPage() - FilePreview.PageInc))
+        return;
     MovePage([this] { FilePreview.PrevPage(); });
 }
 
 void TfViewRel::sbtnNextPageClick()
 {
+    if (ScrollContinuous(ShownPage() + FilePreview.PageInc))
+        return;
     MovePage([this] { FilePreview.NextPage(); });
 }
 
 void TfViewRel::sbtnLastPageClick()
 {
+    if (ContinuousShown() && ScrollContinuous(FilePreview.GetPageCount()))
+        return;
     // 99999 as a page number is 34463; the reader brings it down to the
     // last page.
     MovePage([this] { FilePreview.PrintPage(uint16_t(FilePreview.LastPage)); });
@@ -84,7 +92,7 @@ void TfViewRel::GotoPage()
     // With no report open there is no page to go to.
     if (!FilePreview.Started())
         return;
-    int32_t n = FilePreview.CurrentPage;
+    int32_t n = ShownPage();
     bool ok = false;
     const int32_t typed = edGotoPage->text().toInt(&ok, 10);
     if (ok)
@@ -93,6 +101,8 @@ void TfViewRel::GotoPage()
         n = FilePreview.FirstPage;
     else if (n > FilePreview.GetPageCount())
         n = FilePreview.GetPageCount();
+    if (ScrollContinuous(n))
+        return;
     MovePage([this, n] { FilePreview.PrintPage(uint16_t(std::clamp(n, 1, 65535))); });
 }
 
@@ -179,12 +189,16 @@ void TfViewRel::cboxZoomChange()
 void TfViewRel::sbtnRulerClick()
 {
     FilePreview.RulerType = actRuler->isChecked() ? rtBothCm : rtNone;
+    if (ContinuousShown())
+        return RefreshContinuous();
     MovePage([this] { FilePreview.RedrawPage(); });
 }
 
 void TfViewRel::sbtnGridClick()
 {
     ShowGrid(FilePreview, FilePreview.GridHoriz == 0);
+    if (ContinuousShown())
+        return RefreshContinuous();
     MovePage([this] { FilePreview.RedrawPage(); });
 }
 

@@ -2,6 +2,7 @@
 // resized.
 #include <cmath>
 
+#include "viewer/continuous_pages.h"
 #include "viewer/fview_rel.h"
 
 void TfViewRel::sbtnPageWidthClick()
@@ -24,8 +25,12 @@ void TfViewRel::ApplyFitZoom()
 {
     if (FFitZoom == TFitZoom::None || !FilePreview.Started())
         return;
-    // The preview's own readings of -2 and -1: the fits of the page shown.
-    FilePreview.SetZoomFactor(FFitZoom == TFitZoom::PageWidth ? -2 : -1);
+    // The preview's own readings of -2 and -1: the fits of the page shown;
+    // the continuous view measures its own.
+    if (ContinuousShown())
+        FilePreview.SetZoomFactor(FContinuous->FitZoom(FilePreview, FFitZoom == TFitZoom::WholePage));
+    else
+        FilePreview.SetZoomFactor(FFitZoom == TFitZoom::PageWidth ? -2 : -1);
     WriteZoomText();
 }
 
@@ -34,7 +39,7 @@ void TfViewRel::ApplyFitZoom()
 // now. The redraw's own page change finds the zoom fitting and stops.
 void TfViewRel::RefitAfterChange()
 {
-    if (FFitZoom == TFitZoom::None || !FilePreview.Started() || FilePreview.Printing == 0)
+    if (FFitZoom == TFitZoom::None || !FilePreview.Started() || FilePreview.Printing == 0 || ContinuousShown())
         return;
     const double fit =
         FFitZoom == TFitZoom::PageWidth ? FilePreview.PageWidthZoom() : FilePreview.WholePageZoom();

@@ -12,6 +12,7 @@
 #include "viewer/find_bar.h"
 #include "viewer/fview_rel.h"
 #include "viewer/keep_no_user_settings.h"
+#include "viewer/page_selection.h"
 #include "viewer/pdf_export_command.h"
 #include "viewer/report_watcher.h"
 #include "viewer/text_finder.h"
@@ -56,14 +57,18 @@ void TfViewRel::CreateDesktopHabits(QWidget* panel)
     FPdfExport->OnFinished = [this](const QString& message) { FStatusMessage->setText(message); };
     FWatcher = std::make_unique<TReportWatcher>([this] { RunCommand([&] { ReloadReport(); }); });
 
-    // The mark follows the page: placed again after a redraw of its page,
-    // taken away when another page is shown.
+    // The marks follow the page: placed again after a redraw of its page,
+    // taken away when another page is shown. A selection goes at once
+    // with its page or its zoom.
     auto pageChange = FilePreview.OnPageChange;
     FilePreview.OnPageChange = [this, pageChange](TFilePreview* sender) {
         if (pageChange)
             pageChange(sender);
+        if (FSelection)
+            FSelection->PageShown();
         QTimer::singleShot(0, this, [this] {
             FFinder->PageShown();
+            FSelection->PageShown();
             RunCommand([&] { RefitAfterChange(); });
         });
     };

@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include "viewer/command_guard.h"
+#include "viewer/continuous_view.h"
 #include "viewer/fview_rel.h"
 
 namespace {
@@ -25,28 +26,33 @@ bool TfViewRel::DesktopEvent(QObject* watched, QEvent* event)
         return false;
     if (watched == pnlsbtn && event->type() == QEvent::Resize)
         ArrangeToolbar();
-    if (watched == scrboxVisualizar && event->type() == QEvent::Resize && FFitZoom != TFitZoom::None)
+    const bool page = watched == scrboxVisualizar || watched == FContinuousView;
+    if (page && event->type() == QEvent::Resize && FFitZoom != TFitZoom::None)
         FFitTimer->start();
+    if (SelectEvent(watched, *event))
+        return true;
     if (watched == scrboxVisualizar && event->type() == QEvent::KeyPress)
         return PageKey(static_cast<const QKeyEvent&>(*event));
     if (watched == scrboxVisualizar->viewport() && event->type() == QEvent::Wheel)
         return WheelZoom(static_cast<const QWheelEvent&>(*event));
     if (watched == scrboxVisualizar->viewport())
-        return PanEvent(*event);
+        return PanEvent(*scrboxVisualizar, *event);
+    if (FContinuousView != nullptr && watched == FContinuousView->viewport())
+        return PanEvent(*FContinuousView, *event);
     return false;
 }
 
 // Dragging the page with the left button moves it with the pointer, as a
 // hand would move a sheet.
-bool TfViewRel::PanEvent(const QEvent& event)
+bool TfViewRel::PanEvent(QAbstractScrollArea& area, const QEvent& event)
 {
-    QWidget* viewport = scrboxVisualizar->viewport();
+    QWidget* viewport = area.viewport();
     const auto type = event.type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
     const auto& mouse = static_cast<const QMouseEvent&>(event);
-    QScrollBar* horizontal = scrboxVisualizar->horizontalScrollBar();
-    QScrollBar* vertical = scrboxVisualizar->verticalScrollBar();
+    QScrollBar* horizontal = area.horizontalScrollBar();
+    QScrollBar* vertical = area.verticalScrollBar();
     if (type == QEvent::MouseButtonPress && mouse.button() == Qt::LeftButton && mouse.modifiers() == Qt::NoModifier) {
         FPanning = true;
         FPanFrom = mouse.globalPosition().toPoint();

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <string>
 
+#include "viewer/continuous_pages.h"
+#include "viewer/continuous_view.h"
 #include "viewer/find_bar.h"
 #include "viewer/fview_rel.h"
+#include "viewer/page_selection.h"
 #include "viewer/qt_ui_services.h"
 #include "viewer/quiet_ui_scope.h"
 #include "viewer/report_watcher.h"
@@ -16,12 +19,16 @@
 void TfViewRel::ReportOpened()
 {
     FWatcher->Watch(FOpenPath);
+    ShowThumbnailsOf(FOpenPath);
     FFinder->Reset();
+    FSelection->Reset();
     FFindBar->ShowNotFound(false);
     FFindBar->ShowCount(QString());
+    if (ContinuousShown())
+        FContinuous->Show(FilePreview, 1);
     ApplyFitZoom();
     // The page takes the keys, so that Page Down works at once.
-    scrboxVisualizar->setFocus(Qt::OtherFocusReason);
+    (ContinuousShown() ? static_cast<QWidget*>(FContinuousView) : scrboxVisualizar)->setFocus(Qt::OtherFocusReason);
 }
 
 // A reload runs on its own, so whatever goes wrong in it is said in the
@@ -43,8 +50,10 @@ void TfViewRel::ReloadReport()
     const bool movedSince = !FReloadClamped || FilePreview.CurrentPage != FilePreview.GetPageCount();
     if (FilePreview.Started() && movedSince)
         FReloadPage = FilePreview.CurrentPage;
-    QScrollBar* vertical = scrboxVisualizar->verticalScrollBar();
-    QScrollBar* horizontal = scrboxVisualizar->horizontalScrollBar();
+    QAbstractScrollArea* area = ContinuousShown() ? static_cast<QAbstractScrollArea*>(FContinuousView)
+                                                  : static_cast<QAbstractScrollArea*>(scrboxVisualizar);
+    QScrollBar* vertical = area->verticalScrollBar();
+    QScrollBar* horizontal = area->horizontalScrollBar();
     const int top = vertical->value(), left = horizontal->value();
     std::string problem;
     {

@@ -3,14 +3,13 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QScrollArea>
-#include <cmath>
 #include <limits>
 
 #include "platform/base/exceptions.h"
 #include "preview/file_preview.h"
 #include "report/text_search.h"
 #include "report/file_printer_decode_image.h"
-#include "viewer/qt_preview_image.h"
+#include "viewer/page_picture_geometry.h"
 #include "viewer/qt_preview_scroll_box.h"
 
 TTextFinder::TTextFinder(TFilePreview& preview, QWidget* window) : FPreview(preview), FWindow(window) {}
@@ -108,8 +107,7 @@ void TTextFinder::PageShown()
 
 void TTextFinder::PlaceMark()
 {
-    auto* image = dynamic_cast<TQtPreviewImage*>(FPreview.Image());
-    QLabel* label = image ? image->Label() : nullptr;
+    QLabel* label = PictureLabel(FPreview);
     if (!label || !FCurrent) {
         RemoveMark();
         return;
@@ -147,17 +145,10 @@ QWidget* TTextFinder::NewMark(QWidget* label, const QString& name, const QString
     return mark;
 }
 
-// Inches to the picture's pixels as the engine converts them, past the
-// ruler bands; a pixel of room on each side.
+// The matched characters' pixels, with a pixel of room on each side.
 QRect TTextFinder::MarkBox(const TTextHit& hit) const
 {
-    const double zx = FPreview.PixelsPerInchX * FPreview.GetZoomFactor() / 100.0;
-    const double zy = FPreview.PixelsPerInchY * FPreview.GetZoomFactor() / 100.0;
-    const int left = int(std::floor(hit.Left * zx)) + FPreview.RulerWidth() - 1;
-    const int top = int(std::floor(hit.Top * zy)) + FPreview.RulerHeight() - 1;
-    const int right = int(std::ceil(hit.Right * zx)) + FPreview.RulerWidth() + 1;
-    const int bottom = int(std::ceil(hit.Bottom * zy)) + FPreview.RulerHeight() + 1;
-    return QRect(left, top, std::max(right - left, 2), std::max(bottom - top, 2));
+    return PictureBox(FPreview, hit.Left, hit.Top, hit.Right, hit.Bottom, 1);
 }
 
 void TTextFinder::RemoveMark()

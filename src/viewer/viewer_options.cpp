@@ -38,10 +38,10 @@ TViewerOptions ParseViewerOptions(const std::vector<std::string>& arguments)
     for (const std::string& a : arguments) {
         if (a == "--")
             break;
-        if (a == "--help" || a == "-h")
-            return TViewerOptions{TViewerOptions::TAction::Help};
-        if (a == "--version")
-            return TViewerOptions{TViewerOptions::TAction::Version};
+        if (a == "--help" || a == "-h" || a == "--version") {
+            options.Action = a == "--version" ? TViewerOptions::TAction::Version : TViewerOptions::TAction::Help;
+            return options;
+        }
     }
     bool optionsEnd = false;
     for (size_t i = 0; i < arguments.size(); ++i) {

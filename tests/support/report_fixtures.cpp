@@ -47,6 +47,55 @@ TRelFile NumberedPages(int pages, int32_t version)
     return file;
 }
 
+TRelFile ThreeLinesOfText()
+{
+    TRelFile file = NumberedPages(2);
+    TRelBuffer& page = file.Pages[0].Commands;
+    page.Command("DrawTextLeft", {{"Y", 2.0}, {"Text", "geral \xFD$RPCM11"}, {"X", 2.0}});
+    page.Command("DrawTextLeft", {{"Y", 2.0}, {"Text", "Total"}, {"X", 1.0}});
+    page.Command("DrawTextLeft", {{"Y", 3.0}, {"Text", "R$ 1.234,56"}, {"X", 1.0}});
+    return file;
+}
+
+namespace {
+
+TRelOperand I(int64_t v) { return v; }
+
+} // namespace
+
+TRelFile StatefulDensePages(int pages)
+{
+    TRelFile file(2018);
+    const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
+    for (int p = 1; p <= pages; ++p) {
+        TRelBuffer& page = file.AddPage().Commands;
+        if (p % 3 == 1)
+            page.Command("Font", RelFontOperands(faces[p % 3], 0.1 + (p % 4) * 0.02, p % 2, p % 5 == 0));
+        if (p % 4 == 2) {
+            page.Command("Pen", {{"Color", I(0x0000C0 * (p % 3))}, {"Mode", I(4)},
+                                 {"Style", I(p % 5)}, {"Width", 0.01 * (p % 3)}});
+            page.Command("Brush", {{"Color", I(0xF0E0D0 - p)}, {"Style", I(p % 8)}});
+        }
+        if (p == 2)
+            page.Command("NamedValue", {{"Name", std::string("Total")},
+                                        {"Value", std::string("37,370")}});
+        for (int box = 0; box < 3; ++box)
+            page.Command("Rectangle", {{"X1", 0.5}, {"Y1", 0.6 + box * 2.0}, {"X2", 6.0},
+                                       {"Y2", 2.4 + box * 2.0}});
+        for (int line = 0; line < 24; ++line) {
+            const double y = 0.8 + line * 0.25;
+            page.Command("DrawTextLeft", {{"Y", y},
+                                          {"Text", "Page " + std::to_string(p) + " line " +
+                                                       std::to_string(line) +
+                                                       ": total \xFD$RPCV\xFCTotal\xFB"},
+                                          {"X", 0.6}});
+            if (line % 6 == 5)
+                page.Command("Bold", {{"On", I((line / 6) % 2)}});
+        }
+    }
+    return file;
+}
+
 TBytesReader::TBytesReader(std::vector<uint8_t> bytes, TPageWalk walk)
     : Stream(std::move(bytes)), Reader(nullptr, walk)
 {

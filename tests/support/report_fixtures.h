@@ -46,6 +46,15 @@ private:
 // A report file of the given version with `pages` pages; page n is
 // numbered n and holds one left-aligned text "Page n" at (1, 1).
 TRelFile NumberedPages(int pages, int32_t version = 2018);
+// Two numbered pages; page 1 holds three lines of text: "Page 1" one inch
+// down, "Total geral 1" two inches down (drawn in two runs, out of order,
+// the page number from its macro) and "R$ 1.234,56" three inches down.
+TRelFile ThreeLinesOfText();
+
+// Dense pages whose drawing depends on what earlier pages left: the font,
+// pen and brush are set only on some pages, a named value defined on page
+// 2 is shown from then on, and the text cursor runs on from page to page.
+TRelFile StatefulDensePages(int pages);
 
 // A reader over bytes held in memory, through the owner-supplied stream
 // mode. The stream outlives the reader.

@@ -210,6 +210,37 @@ TEST_F(OrvelRelOutput, ABatchConvertsEveryGoodFileAndNamesTheFailures)
     EXPECT_EQ(Names(Dir / "out").size(), 197u);
 }
 
+TEST_F(OrvelRelOutput, InputsOfOneNameInABatchAreRefusedBeforeAnythingIsWritten)
+{
+    TTempFile source(NumberedPages(2));
+    for (const char* folder : {"a", "b"}) {
+        fs::create_directories(Dir / folder);
+        fs::copy_file(source.Path(), Dir / folder / "X.REL");
+    }
+    fs::copy_file(source.Path(), Dir / "b" / "Y.rel");
+    fs::create_directories(Dir / "out");
+    const std::string a = (Dir / "a" / "X.REL").string(), b = (Dir / "b" / "X.REL").string(),
+                      y = (Dir / "b" / "Y.rel").string(), out = " --output-dir " + (Dir / "out").string();
+    const struct {
+        std::string args;
+        std::string first, second;
+    } cases[] = {{"pdf " + y + " " + a + " " + b + out, a, b},
+                 {"pdf " + a + " " + y + " " + a + " --jobs 4" + out, a, a},
+                 {"render --page 1 " + b + " " + a + " --skip-existing" + out, b, a},
+                 {"render --pages 1-2 " + a + " " + b + out, a, b}};
+    for (const auto& c : cases) {
+        const TCliResult r = RunCli(c.args);
+        EXPECT_EQ(r.ExitCode, 64) << c.args << ": " << r.Err;
+        EXPECT_NE(r.Err.find("\"" + c.first + "\" and \"" + c.second + "\" would both be written to"),
+                  std::string::npos)
+            << r.Err;
+        EXPECT_EQ(Names(Dir / "out"), std::vector<std::string>{}) << c.args;
+    }
+    // Names apart are fine.
+    EXPECT_EQ(RunCli("pdf " + a + " " + y + out).ExitCode, 0);
+    EXPECT_EQ(Names(Dir / "out"), (std::vector<std::string>{"X.pdf", "Y.pdf"}));
+}
+
 TEST_F(OrvelRelOutput, RenderBatchesNameEachPictureAfterItsInput)
 {
     TTempFile a(NumberedPages(2)), b(NumberedPages(3));

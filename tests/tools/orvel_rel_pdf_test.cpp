@@ -1,10 +1,11 @@
 // orvel-rel pdf: pages, sizes and texts of the export, ranges, damaged
-// pages with and without --keep-going, and the destination left alone
-// when the export fails.
+// pages with and without --keep-going, the destination left alone when the
+// export fails, and the same bytes from pages drawn on many threads.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "support/bmp_fixtures.h"
@@ -46,6 +47,12 @@ protected:
 
     fs::path Dir;
 };
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 std::string Sample()
 {
@@ -174,6 +181,74 @@ TEST_F(OrvelRelPdf, WithoutKeepGoingAFailedExportLeavesTheDestinationAsItWas)
     EXPECT_EQ(contents.str(), "earlier contents");
     // No temporary file is left beside it.
     EXPECT_EQ(DirNames(), std::vector<std::string>{"out.pdf"});
+}
+
+// A BMP picture of one colour.
+std::vector<uint8_t> Picture(int32_t width, int32_t height, uint32_t rgb)
+{
+    TBmpSpec spec;
+    spec.Width = width;
+    spec.Height = height;
+    spec.BitCount = 24;
+    spec.Pixels = bmpfix::PackRows(std::vector<std::vector<uint32_t>>(height, std::vector<uint32_t>(width, rgb)), 24,
+                                   true);
+    return bmpfix::WriteBmp(spec);
+}
+
+// Three dozen dense pages carrying state from page to page, some with a
+// picture and some filling with a brush pattern used twice on the page.
+TRelFile PicturedDensePages()
+{
+    TRelFile file = StatefulDensePages(36);
+    for (int page : {3, 17, 30})
+        file.Pages[page - 1].Commands.Command(
+            "DrawBitmapRect", {{"Bitmap", TRelGraphic{1, Picture(20 + page, 11, 0x3366CC + page)}},
+                               {"X1", 1.0}, {"Y1", 7.0}, {"X2", 3.0}, {"Y2", 8.0}});
+    for (int page : {5, 6, 22}) {
+        TRelBuffer& commands = file.Pages[page - 1].Commands;
+        commands.Command("BrushPattern", {{"Pattern", TRelGraphic{1, Picture(8, 8, 0x102030 * (page % 4))}}});
+        for (double x : {1.0, 4.0})
+            commands.Command("FillRect", {{"R", TRelRectValue{x, 8.5, x + 2, 9.5}}});
+    }
+    return file;
+}
+
+TEST_F(OrvelRelPdf, PagesDrawnOnManyThreadsMakeTheSamePdf)
+{
+    TRelFile damaged = PicturedDensePages();
+    damaged.Pages[19].Commands.Byte(200);
+    TTempFile good(PicturedDensePages()), bad(damaged);
+    const std::string env = "env SOURCE_DATE_EPOCH=1700000000 ";
+    const struct {
+        const TTempFile& file;
+        const char* options;
+        int exitCode;
+        size_t pages;
+    } cases[] = {{good, "", 0, 36}, {good, "--pages 5-31 --dpi 300", 0, 27}, {bad, "--keep-going", 2, 36},
+                 {bad, "", 1, 0}};
+    for (const auto& c : cases) {
+        const std::string what = c.file.Path() + " " + c.options;
+        const auto run = [&](const char* jobs, const std::string& name) {
+            return RunCliWith(env, "pdf " + c.file.Path() + " " + Out(name) + " " + c.options + " --jobs " + jobs);
+        };
+        const TCliResult one = run("1", "one.pdf"), eight = run("8", "eight.pdf"), again = run("8", "again.pdf");
+        EXPECT_EQ(one.ExitCode, c.exitCode) << what << ": " << one.Err;
+        EXPECT_EQ(eight.ExitCode, c.exitCode) << what << ": " << eight.Err;
+        EXPECT_EQ(again.ExitCode, c.exitCode) << what;
+        // The same failures, named the same way.
+        EXPECT_EQ(eight.Err, one.Err) << what;
+        if (c.exitCode == 1) {
+            EXPECT_NE(eight.Err.find("page 20"), std::string::npos) << eight.Err;
+            EXPECT_EQ(DirNames(), std::vector<std::string>{}) << what;
+            continue;
+        }
+        const std::string bytes = Slurp(Out("one.pdf"));
+        EXPECT_EQ(PdfPageSizes(Out("one.pdf")).size(), c.pages) << what;
+        EXPECT_TRUE(Slurp(Out("eight.pdf")) == bytes) << what << ": pages drawn on 8 threads differ";
+        EXPECT_TRUE(Slurp(Out("again.pdf")) == bytes) << what << ": two runs differ";
+        for (const char* name : {"one.pdf", "eight.pdf", "again.pdf"})
+            fs::remove(Out(name));
+    }
 }
 
 TEST_F(OrvelRelPdf, UnreadableInputsAndDestinationsAreErrors)

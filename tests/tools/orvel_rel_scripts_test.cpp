@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/pdf_probe.h"
@@ -24,6 +26,12 @@ fs::path FiveScripts()
             return p;
     }
     return {};
+}
+
+std::string PdfBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Whether bytes are well-formed UTF-8 (no overlongs, surrogates or values
@@ -113,8 +121,15 @@ TEST_F(OrvelRelScripts, TheExportKeepsEveryWordInLogicalOrder)
     if (!PdfToolsPresent())
         GTEST_SKIP() << "pdfinfo and pdftotext are not installed";
     const std::string out = (Dir / "five.pdf").string();
-    const TCliResult r = RunCli("pdf " + File.string() + " " + out);
+    const std::string env = "env SOURCE_DATE_EPOCH=1700000000 ";
+    const TCliResult r = RunCliWith(env, "pdf " + File.string() + " " + out);
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    // Drawn on a thread of its own and played onto the document, the page
+    // gives the same bytes: the faces found for each script are found
+    // again on the writing thread.
+    const TCliResult threaded = RunCliWith(env, "pdf " + File.string() + " - --jobs 2");
+    ASSERT_EQ(threaded.ExitCode, 0) << threaded.Err;
+    EXPECT_TRUE(threaded.Out == PdfBytes(out)) << "the page drawn on another thread differs";
     // Joined Arabic letters come out of the PDF as their presentation
     // forms, which compatibility decomposition takes back to the letters.
     const std::string text = QString::fromStdString(PdfText(out))

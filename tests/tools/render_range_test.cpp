@@ -16,52 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TRelOperand I(int64_t v) { return v; }
-
-TRelOperands Font(const char* name, double height, int bold, int italic)
-{
-    return {{"Name", std::string(name)}, {"Color", I(0x202020)}, {"Pitch", I(0)},
-            {"Charset", I(1)},           {"Height", height},     {"Bold", I(bold)},
-            {"Italic", I(italic)},       {"Underline", I(0)},    {"StrikeOut", I(0)},
-            {"Rotation", I(0)}};
-}
-
-// Dense pages whose drawing depends on what earlier pages left: the font,
-// pen and brush are set only on some pages, a named value defined on page
-// 2 is shown from then on, and the text cursor runs on from page to page.
-TRelFile StatefulDenseFile(int pages)
-{
-    TRelFile file(2018);
-    const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
-    for (int p = 1; p <= pages; ++p) {
-        TRelBuffer& page = file.AddPage().Commands;
-        if (p % 3 == 1)
-            page.Command("Font", Font(faces[p % 3], 0.1 + (p % 4) * 0.02, p % 2, p % 5 == 0));
-        if (p % 4 == 2) {
-            page.Command("Pen", {{"Color", I(0x0000C0 * (p % 3))}, {"Mode", I(4)},
-                                 {"Style", I(p % 5)}, {"Width", 0.01 * (p % 3)}});
-            page.Command("Brush", {{"Color", I(0xF0E0D0 - p)}, {"Style", I(p % 8)}});
-        }
-        if (p == 2)
-            page.Command("NamedValue", {{"Name", std::string("Total")},
-                                        {"Value", std::string("37,370")}});
-        for (int box = 0; box < 3; ++box)
-            page.Command("Rectangle", {{"X1", 0.5}, {"Y1", 0.6 + box * 2.0}, {"X2", 6.0},
-                                       {"Y2", 2.4 + box * 2.0}});
-        for (int line = 0; line < 24; ++line) {
-            const double y = 0.8 + line * 0.25;
-            page.Command("DrawTextLeft", {{"Y", y},
-                                          {"Text", "Page " + std::to_string(p) + " line " +
-                                                       std::to_string(line) +
-                                                       ": total \xFD$RPCV\xFCTotal\xFB"},
-                                          {"X", 0.6}});
-            if (line % 6 == 5)
-                page.Command("Bold", {{"On", I((line / 6) % 2)}});
-        }
-    }
-    return file;
-}
-
 std::string Contents(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -111,7 +65,7 @@ protected:
 
 TEST_F(RenderRange, AnyNumberOfJobsDrawsTheSamePictures)
 {
-    TTempFile dense(StatefulDenseFile(40));
+    TTempFile dense(StatefulDensePages(40));
     const std::string sample = std::string(ORVEL_BINARY_DIR) + "/samples/sample.rel";
     const std::string showcase = std::string(ORVEL_BINARY_DIR) + "/samples/showcase.rel";
     struct Case {
@@ -145,7 +99,7 @@ TEST_F(RenderRange, AnyNumberOfJobsDrawsTheSamePictures)
 
 TEST_F(RenderRange, PagesCarryTheStateThatThePageBeforeLeft)
 {
-    TTempFile dense(StatefulDenseFile(6));
+    TTempFile dense(StatefulDensePages(6));
     const auto [range, rangeDir] = Render(dense.Path(), "--pages 1-6 --jobs 3", "range");
     ASSERT_EQ(range.ExitCode, 0) << range.Err;
     for (int page : {1, 3}) {
@@ -165,7 +119,7 @@ TEST_F(RenderRange, PagesCarryTheStateThatThePageBeforeLeft)
 
 TEST_F(RenderRange, ADamagedPageEndsTheRangeWhateverTheJobs)
 {
-    TRelFile file = StatefulDenseFile(12);
+    TRelFile file = StatefulDensePages(12);
     file.Pages[7].Commands.Byte(44); // a code outside the table on page 8
     TTempFile damaged(file);
     for (int jobs : {1, 4}) {

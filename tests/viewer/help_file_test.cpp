@@ -94,6 +94,7 @@ TEST(HelpFile, ContentsListTheTopicsUnderTheOverview)
         names.push_back(e.Name);
     EXPECT_EQ(names, (std::vector<std::string>{"Abrir um relatório", "Mover-se entre as páginas", "Zoom",
                                                "Régua e grade", "Imprimir", "Exportar PDF", "Localizar texto",
+                                               "Selecionar e copiar texto",
                                                "Atalhos de teclado e mouse", "Mensagens de erro"}));
     EXPECT_FALSE(help.Index().empty());
 }

@@ -27,14 +27,7 @@ namespace {
 
 class WindowDesktopTest : public WindowTest {
 protected:
-    TfViewRel& Open(const TTempFile& report)
-    {
-        MakeWith(report);
-        Window->resize(750, 448);
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(Window->Preview().Started());
-        return *Window;
-    }
+    TfViewRel& Open(const TTempFile& report) { return OpenAtDesignSize(report); }
     QScrollArea* Area() { return Child<QScrollArea>("scrboxVisualizar"); }
     QScrollBar* Vertical() { return Area()->verticalScrollBar(); }
     QScrollBar* Horizontal() { return Area()->horizontalScrollBar(); }

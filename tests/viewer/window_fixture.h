@@ -159,6 +159,15 @@ protected:
         return *Window;
     }
     TfViewRel& MakeWith(const TTempFile& file) { return Make({QString::fromStdString(file.Path())}); }
+    // The window on the report at its design size, the report open.
+    TfViewRel& OpenAtDesignSize(const TTempFile& report)
+    {
+        MakeWith(report);
+        Window->resize(750, 448);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Window->Preview().Started());
+        return *Window;
+    }
 
     template <class T> T* Child(const char* name)
     {

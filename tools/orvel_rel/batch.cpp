@@ -4,6 +4,7 @@
 #include <atomic>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -41,6 +42,18 @@ std::string BatchOutput(const std::string& folder, const std::string& input, con
     if (dot != std::string::npos && dot > 0)
         base.resize(dot);
     return (folder.empty() || folder.back() == '/' ? folder : folder + "/") + base + extension;
+}
+
+void RefuseSharedOutputs(const std::vector<std::string>& inputs,
+                         const std::function<std::string(const std::string&)>& output)
+{
+    std::map<std::string, const std::string*> writers;
+    for (const std::string& input : inputs) {
+        const auto [it, added] = writers.emplace(output(input), &input);
+        if (!added)
+            throw EUsageError("\"" + InputName(*it->second) + "\" and \"" + InputName(input) + "\" would both be written to \"" +
+                              it->first + "\"");
+    }
 }
 
 int RunBatch(const std::vector<std::string>& inputs, int jobs, const std::function<int(const std::string&)>& work)

@@ -24,6 +24,12 @@ std::vector<std::string> BatchInputs(const TCliArgs& args, std::vector<std::stri
 // by `extension` (".pdf"); standard input is "stdin".
 std::string BatchOutput(const std::string& folder, const std::string& input, const std::string& extension);
 
+// Refuses, as a usage error naming both, two inputs whose outputs would be
+// the same file (a/X.REL and b/X.REL into one folder, or one file named
+// twice): one would overwrite the other.
+void RefuseSharedOutputs(const std::vector<std::string>& inputs,
+                         const std::function<std::string(const std::string&)>& output);
+
 // Runs work on every input, on up to `jobs` threads at once. Each runs with
 // the input as the subject of its messages; an exception it throws is
 // written there and counts as a failure (exit 1), and one failing input

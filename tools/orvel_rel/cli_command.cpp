@@ -305,7 +305,7 @@ std::string JsonText(std::string_view bytes)
     return JsonString(bytes, false);
 }
 
-std::string JsonFileName(std::string_view name)
+std::string JsonUtf8(std::string_view text)
 {
-    return JsonString(name, true);
+    return JsonString(text, true);
 }

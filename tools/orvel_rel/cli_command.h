@@ -90,5 +90,6 @@ std::string JsonText(std::string_view bytes);
 std::string Utf8Text(std::string_view bytes, int codePage);
 std::string QuoteText(std::string_view bytes, int codePage);
 std::string JsonText(std::string_view bytes, int codePage);
-// A file name as a JSON string literal: names are UTF-8 on this system.
-std::string JsonFileName(std::string_view name);
+// UTF-8 text as a JSON string literal: file names on this system, and the
+// names the print system gives.
+std::string JsonUtf8(std::string_view text);

@@ -4,8 +4,10 @@
 
 class TFilePrinter;
 
-// The printer settings of a report header, as stored. The reader skips
-// them while it reads as a preview does; these are read apart.
+// Every field of a report header after the title, as stored, for the
+// dump: the reader keeps its printer settings (TFilePrinter::HeaderSettings),
+// but not the reserved fields, a collation byte other than 0 or 1, or the
+// output file before its macros are expanded.
 struct THeaderFields {
     int16_t PageCount = 0;
     int16_t Reserved1 = 0;

@@ -6,9 +6,9 @@
 
 #include "orvel_rel/batch.h"
 #include "orvel_rel/cli_command.h"
-#include "orvel_rel/header_fields.h"
 #include "platform/text/code_page.h"
 #include "report/file_printer.h"
+#include "report/header_settings.h"
 
 namespace {
 
@@ -48,18 +48,18 @@ std::string Named(const char* name, int32_t value)
     return name != nullptr ? "\"" + std::string(name) + "\"" : std::to_string(value);
 }
 
-std::string InfoJson(TFilePrinter& r, const std::string& input)
+std::string InfoJson(const TFilePrinter& r, const std::string& input)
 {
-    const THeaderFields h = ReadHeaderFields(r, false);
+    const THeaderSettings& h = r.HeaderSettings;
     std::ostringstream out;
-    out << "{\"file\":" << JsonFileName(input) << ",\"version\":" << r.FileVersion
+    out << "{\"file\":" << JsonUtf8(input) << ",\"version\":" << r.FileVersion
         << ",\"title\":" << JsonText(r.Title, TCodePage::SystemAnsi())
         << ",\"pages\":" << r.PageCount << ",\"page_width\":" << FormatFloat(r.PageWidth)
         << ",\"page_height\":" << FormatFloat(r.PageHeight) << ",\"paper\":{\"size\":" << h.PaperSize
         << ",\"width_mm\":" << FormatFloat(h.PaperWidth / 10.0) << ",\"length_mm\":"
         << FormatFloat(h.PaperLength / 10.0) << "},\"orientation\":" << Named(OrientationName(h.Orientation), h.Orientation);
-    if (h.HasJobSettings)
-        out << ",\"source\":" << h.PaperSource << ",\"collate\":" << (h.Collate != 0 ? "true" : "false")
+    if (h.HasSourceCollateDuplex)
+        out << ",\"source\":" << h.PaperSource << ",\"collate\":" << (h.Collate ? "true" : "false")
             << ",\"duplex\":" << Named(DuplexName(h.Duplex), h.Duplex);
     else
         out << ",\"source\":null,\"collate\":null,\"duplex\":null";

@@ -13,6 +13,7 @@
 #include "orvel_rel/cli_command.h"
 #include "orvel_rel/cli_ui.h"
 #include "orvel_rel/page_failures.h"
+#include "orvel_rel/pdf_jobs.h"
 #include "report/file_printer.h"
 #include "report/pdf_export.h"
 #include "report/file_printer_decode_image.h"
@@ -20,11 +21,12 @@
 namespace {
 
 constexpr const char* PdfUsage =
-    "FILE OUT.pdf|- [--pages A-B] [--dpi D] [--keep-going]\n"
+    "FILE OUT.pdf|- [--pages A-B] [--dpi D] [--keep-going] [--jobs N]\n"
     "  orvel-rel pdf FILE... --output-dir DIR [--files-from LIST] [--skip-existing] [--jobs N]";
 
-// Exports one report; the request names its file and output.
-int ExportOne(TPdfExportRequest request, const TCliArgs& args, bool pageProgress)
+// Exports one report, its pages drawn on `pageJobs` threads; the request
+// names its file and output.
+int ExportOne(TPdfExportRequest request, const TCliArgs& args, bool pageProgress, int32_t pageJobs)
 {
     const std::string input = request.FileName;
     request.FileName = ReportInput(input);
@@ -38,7 +40,13 @@ int ExportOne(TPdfExportRequest request, const TCliArgs& args, bool pageProgress
     // A file that cannot be opened is reported with the system's reason
     // before anything is written.
     OpenReport(request.FileName);
-    const TPdfExportResult result = ExportPdf(request);
+    TPdfExportResult result;
+    if (pageJobs > 1) {
+        TPdfJobs pages(request, pageJobs);
+        result = ExportPdf(request, pages);
+    } else {
+        result = ExportPdf(request);
+    }
     ui.EndProgress();
     if (const std::string repeated = result.Repeated.Warning(); !repeated.empty())
         ui.Write("warning: " + repeated);
@@ -77,7 +85,8 @@ int RunPdf(const TCliArgs& args, std::ostream& out, std::ostream& err)
             throw EUsageError("pdf needs FILE OUT.pdf, or --output-dir DIR for several files");
         request.FileName = operands[0];
         request.OutputFile = operands[1];
-        return RunBatch({request.FileName}, 1, [&](const std::string&) { return ExportOne(request, args, true); });
+        return RunBatch({request.FileName}, 1,
+                        [&](const std::string&) { return ExportOne(request, args, true, jobs); });
     }
     if (args.Has("output"))
         throw EUsageError("-o and --output-dir do not go together");
@@ -87,13 +96,17 @@ int RunPdf(const TCliArgs& args, std::ostream& out, std::ostream& err)
     struct stat st {};
     if (stat(folder->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         throw std::runtime_error("the output folder \"" + *folder + "\" does not exist");
+    const auto output = [&](const std::string& input) { return BatchOutput(*folder, input, ".pdf"); };
+    RefuseSharedOutputs(inputs, output);
     if (args.Has("skip-existing"))
-        std::erase_if(inputs, [&](const std::string& in) { return Exists(BatchOutput(*folder, in, ".pdf")); });
-    return RunBatch(inputs, jobs, [&](const std::string& input) {
+        std::erase_if(inputs, [&](const std::string& in) { return Exists(output(in)); });
+    // The jobs go to files, or to the pages of a lone file.
+    const bool alone = inputs.size() == 1;
+    return RunBatch(inputs, alone ? 1 : jobs, [&](const std::string& input) {
         TPdfExportRequest one = request;
         one.FileName = input;
-        one.OutputFile = BatchOutput(*folder, input, ".pdf");
-        return ExportOne(one, args, inputs.size() == 1);
+        one.OutputFile = output(input);
+        return ExportOne(one, args, alone, alone ? jobs : 1);
     });
 }
 
@@ -107,7 +120,7 @@ const TCliRegistration reg(
       {"keep-going", 0, "", "leave a page that cannot be drawn blank, name it at the end\n"
                             "and exit with 2; without it such a page stops the export"},
       kOutputDirOption, kFilesFromOption, kSkipExistingOption,
-      {"jobs", 'j', "N", "with --output-dir, export N files at once"}, kVerboseOption},
+      kJobsOption, kVerboseOption},
      RunPdf, /*UsesPrinters=*/false, /*UsesFonts=*/true});
 
 } // namespace

@@ -2,10 +2,8 @@
 // lists them, the one it chooses by default marked, each with its paper
 // sizes and trays (with the codes report files use for them), duplex,
 // colour and collation, as the device sees them.
-#include <cstdio>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "devices/device_list.h"
@@ -58,25 +56,6 @@ std::vector<TPrinterFacts> ReadPrinters()
         printers.push_back(std::move(facts));
     }
     return printers;
-}
-
-// A JSON string of UTF-8 text, as the print system names things.
-std::string JsonUtf8(std::string_view text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\u%04X", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 const char* YesNo(bool value)

@@ -123,6 +123,7 @@ int RunRender(const TCliArgs& args, std::ostream& out, std::ostream& err)
     const auto output = [&](const std::string& input) {
         return BatchOutput(*folder, input, range.Given ? "-%d.png" : ".png");
     };
+    RefuseSharedOutputs(inputs, output);
     if (args.Has("skip-existing"))
         std::erase_if(inputs, [&](const std::string& input) {
             return std::filesystem::exists(range.Given ? PictureName(output(input), range.First) : output(input));

@@ -16,7 +16,6 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -166,44 +165,24 @@ bool Step(const TRangeJob& job, TRangeWorker& worker, int32_t page, bool draw,
     }
 }
 
-// The scheduler's clock.
-double Seconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// One thread's work: its run, then the parts of other runs that it takes
-// over. Its report replays, without drawing, every page it does not draw.
+// One thread's work over the runs it is given. Its report replays, without
+// drawing, every page it does not draw.
 void RunThread(const TRangeJob& job, size_t run, std::unique_ptr<TRangeWorker>& worker,
                TThreadResult& result)
 {
-    int32_t position = job.First; // the page the report replays next
-    for (;;) {
-        for (int32_t page; (page = job.Runs.Claim(run, Seconds())) != 0; position = page + 1) {
-            for (; position < page; ++position)
-                if (!Step(job, *worker, position, false, result))
-                    return;
-            if (!Step(job, *worker, page, true, result))
-                return;
-        }
-        const std::optional<TRunScheduler::TSteal> steal = job.Runs.Steal(run, position, Seconds());
-        if (!steal)
-            return;
-        if (steal->Fresh) {
-            worker.reset();
-            try {
-                worker = std::make_unique<TRangeWorker>(job.Settings);
-            } catch (const std::exception& e) {
-                job.Error.Note(steal->From,
-                               "page " + std::to_string(steal->From) + ": " + e.what());
-                job.Runs.StopAt(steal->From);
-                return;
-            }
-            position = job.First;
-        }
-        run = steal->Run;
-    }
+    DriveRuns(job.Runs, run, job.First,
+              {[&](int32_t page, bool draw) { return Step(job, *worker, page, draw, result); },
+               [&](int32_t from) {
+                   worker.reset();
+                   try {
+                       worker = std::make_unique<TRangeWorker>(job.Settings);
+                       return true;
+                   } catch (const std::exception& e) {
+                       job.Error.Note(from, "page " + std::to_string(from) + ": " + e.what());
+                       job.Runs.StopAt(from);
+                       return false;
+                   }
+               }});
 }
 
 } // namespace

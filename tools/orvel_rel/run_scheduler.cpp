@@ -1,6 +1,7 @@
 #include "orvel_rel/run_scheduler.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -8,6 +9,12 @@ namespace {
 // A cut must save at least this many of the thief's page drawings: smaller
 // ones would only trade pages back and forth at the end of the range.
 constexpr double kMinGain = 2.0;
+
+// The scheduler's clock.
+double Seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 } // namespace
 
@@ -134,4 +141,27 @@ std::optional<TRunScheduler::TSteal> TRunScheduler::Steal(size_t done, int32_t p
     FRuns[best.Victim].End = best.At;
     FRuns.push_back({best.At, end});
     return TSteal{FRuns.size() - 1, best.At, best.Fresh};
+}
+
+void DriveRuns(TRunScheduler& runs, size_t run, int32_t first, const TRunSteps& steps)
+{
+    int32_t position = first; // the page the report replays next
+    for (;;) {
+        for (int32_t page; (page = runs.Claim(run, Seconds())) != 0; position = page + 1) {
+            for (; position < page; ++position)
+                if (!steps.Step(position, false))
+                    return;
+            if (!steps.Step(page, true))
+                return;
+        }
+        const std::optional<TRunScheduler::TSteal> steal = runs.Steal(run, position, Seconds());
+        if (!steal)
+            return;
+        if (steal->Fresh) {
+            if (!steps.Restart(steal->From))
+                return;
+            position = first;
+        }
+        run = steal->Run;
+    }
 }

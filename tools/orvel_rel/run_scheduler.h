@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -78,3 +79,18 @@ private:
     const double FSkipCost;
     int32_t FStop; // one past the last page handed out
 };
+
+// What a thread does with the pages it is handed.
+struct TRunSteps {
+    // Replays page n, drawn or (to reach the state a later page starts
+    // from) not; false ends the thread.
+    std::function<bool(int32_t page, bool draw)> Step;
+    // Starts the thread's report again from the first page, for a part of
+    // another run that starts at `from`; false ends the thread.
+    std::function<bool(int32_t from)> Restart;
+};
+
+// One thread's work: run `run`, then the parts of other runs that it takes
+// over, replaying without drawing every page it does not draw. `first` is
+// the first page of the range, where a report starts.
+void DriveRuns(TRunScheduler& runs, size_t run, int32_t first, const TRunSteps& steps);

@@ -39,3 +39,14 @@ using TRelOperand = std::variant<int64_t, double, std::string, TRelValueText, TR
 
 // Operands by name, in any order.
 using TRelOperands = std::vector<std::pair<std::string, TRelOperand>>;
+
+// The operands of a Font command: a face at a height in inches, bold and
+// italic or not, in dark grey, in the ANSI character set, neither
+// underlined, struck out nor turned.
+inline TRelOperands RelFontOperands(const std::string& name, double height, bool bold, bool italic)
+{
+    return {{"Name", name},           {"Color", int64_t(0x202020)}, {"Pitch", int64_t(0)},
+            {"Charset", int64_t(1)},  {"Height", height},           {"Bold", int64_t(bold)},
+            {"Italic", int64_t(italic)}, {"Underline", int64_t(0)}, {"StrikeOut", int64_t(0)},
+            {"Rotation", int64_t(0)}};
+}

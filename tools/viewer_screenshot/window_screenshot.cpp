@@ -1,5 +1,6 @@
 #include "viewer_screenshot/window_screenshot.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QFileInfo>
@@ -27,9 +28,9 @@ bool SavePicture(const QPixmap& picture, const QString& path)
 
 } // namespace
 
-void ScheduleScreenshot(TfViewRel& window, const QString& path)
+void ScheduleScreenshot(TfViewRel& window, const QString& path, const QStringList& actions)
 {
-    QTimer::singleShot(800, &window, [&window, path] {
+    QTimer::singleShot(800, &window, [&window, path, actions] {
         // Without a window manager nothing maximizes the window: fill the
         // screen as a maximized window does.
         if (window.screen() != nullptr) {
@@ -40,7 +41,16 @@ void ScheduleScreenshot(TfViewRel& window, const QString& path)
             if (auto* button = window.findChild<QToolButton*>(QString::fromLatin1(name)))
                 button->click();
         }
-        QTimer::singleShot(500, &window, [&window, path] {
+        for (const QString& name : actions) {
+            auto* action = window.findChild<QAction*>(name);
+            if (action == nullptr) {
+                std::fprintf(stderr, "screenshot failed: the window has no action %s\n", name.toLocal8Bit().constData());
+                QCoreApplication::exit(1);
+                return;
+            }
+            action->trigger();
+        }
+        QTimer::singleShot(1500, &window, [&window, path] {
             QScreen* screen = window.screen();
             QPixmap picture = screen != nullptr ? screen->grabWindow(window.winId()) : QPixmap();
             if (picture.isNull())

@@ -7,6 +7,11 @@ TMsgResult TDefaultUI::MessageBox(const std::string& text, const std::string& ca
 {
     (void)icon;
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    return CautiousAnswer(buttons);
+}
+
+TMsgResult CautiousAnswer(TMsgButtons buttons)
+{
     switch (buttons) {
     case TMsgButtons::Ok:
         return TMsgResult::Ok;

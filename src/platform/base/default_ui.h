@@ -1,6 +1,9 @@
 #pragma once
 #include "platform/base/ui_services.h"
 
+// The answer of a box nobody sees: Ok, Cancel or No.
+TMsgResult CautiousAnswer(TMsgButtons buttons);
+
 // The services in place until a program installs its own: no screen, every
 // message and error written to standard error as it is shown, questions
 // answered with their cautious default (Cancel, No), a 96 ppi screen.

@@ -39,10 +39,25 @@ public:
     }
 };
 
-// The installed services; a TDefaultUI until others are installed.
+// The services of the calling thread: its own while a TThreadUIScope
+// lives on it, else the installed ones (a TDefaultUI until others are).
 TUIServices& UI();
 // Installs new services (null: a TDefaultUI) and returns the previous ones.
 std::unique_ptr<TUIServices> InstallUI(std::unique_ptr<TUIServices> services);
+
+// Gives the calling thread services of its own for the scope's lifetime,
+// in place of the installed ones: a thread that draws away from the GUI
+// thread must neither show boxes nor run the GUI's events. Scopes nest.
+class TThreadUIScope {
+public:
+    explicit TThreadUIScope(TUIServices& services);
+    ~TThreadUIScope();
+    TThreadUIScope(const TThreadUIScope&) = delete;
+    TThreadUIScope& operator=(const TThreadUIScope&) = delete;
+
+private:
+    TUIServices* FOuter;
+};
 
 // Shows the hourglass for the lifetime of the object.
 class TBusyCursor {
