@@ -14,6 +14,15 @@ fuzz_build() {
   mapfile -t FUZZ_TARGETS < "$FUZZ_BUILD/fuzz/targets.txt"
 }
 
+# The dictionary of a target: its own, or the report file's for the
+# targets that read whole report files; nothing when there is none.
+fuzz_dict() {
+  case "$1" in
+    report | dump_json | print) [ -f "fuzz/dict/$1.dict" ] && echo "fuzz/dict/$1.dict" || echo "fuzz/dict/report.dict" ;;
+    *) [ -f "fuzz/dict/$1.dict" ] && echo "fuzz/dict/$1.dict" || true ;;
+  esac
+}
+
 # Largest input worth trying per target: a page or a picture, not a library.
 fuzz_max_len() {
   case "$1" in

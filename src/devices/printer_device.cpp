@@ -57,6 +57,20 @@ TRPPrinterDevice::TRPPrinterDevice()
     }
 }
 
+void TRPPrinterDevice::UseStandIn(TStandIn standIn)
+{
+    RequireNoDoc();
+    ReleasePrinter();
+    FSettings.reset();
+    FSettingsDirty = false;
+    FStandIn = std::move(standIn);
+    FPrinterItems.reset();
+    FDefaultPrinter.clear();
+    FSelIndex = -2;
+    FNoPrintersCache = false;
+    ResetPageSize();
+}
+
 TRPPrinterDevice::~TRPPrinterDevice()
 {
     // An open document is abandoned: nothing is submitted and its files
@@ -86,6 +100,12 @@ const TDeviceList* TRPPrinterDevice::GetPrinterList()
     // Built once, in the scheduler's order, and kept for the device's life.
     if (!FPrinterItems) {
         auto list = std::make_unique<TDeviceList>();
+        if (FStandIn) {
+            list->Add(FStandIn->Name, 0, std::make_unique<TRPDeviceItem>(FStandIn->Name, std::nullopt, std::nullopt));
+            FDefaultPrinter = FStandIn->Name;
+            FPrinterItems = std::move(list);
+            return FPrinterItems.get();
+        }
         const TCupsDestinations::TList dests = TCupsDestinations::Read();
         // Without a print system there are no printers, as without a
         // scheduler; the reason is said once, with the list.
@@ -174,9 +194,10 @@ void TRPPrinterDevice::LoadPrinter(int32_t n)
     FSelPort = item.PortName;
     // A destination that is gone stays selected without settings; one whose
     // description cannot be read counts as no printer.
-    FPrinterOpen = TCupsDestinations::Exists(SelDeviceName());
+    FPrinterOpen = FStandIn || TCupsDestinations::Exists(SelDeviceName());
     if (FPrinterOpen) {
-        auto caps = TPrinterCapabilities::Read(SelDeviceName());
+        auto caps = FStandIn ? std::optional(*FStandIn->Capabilities)
+                             : TPrinterCapabilities::Read(SelDeviceName());
         if (caps) {
             FCapabilities = std::make_unique<TPrinterCapabilities>(std::move(*caps));
             if (!FKeepSettings) {

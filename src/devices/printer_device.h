@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +25,22 @@ struct TPrintDialogRequest;
 // CloseDoc sends to CUPS or writes to the output file.
 class TRPPrinterDevice : public TRPBaseDevice {
 public:
+    // A printer of the program's own in place of the scheduler's (for
+    // fuzzing the print path): the only printer listed, with these
+    // capabilities, whose finished documents go to Submit instead of a
+    // queue. A document printed into an output file is still written.
+    struct TStandIn {
+        std::string Name;
+        std::shared_ptr<const TPrinterCapabilities> Capabilities;
+        std::function<void(TPrintDocument& document)> Submit;
+    };
+
     TRPPrinterDevice();
     ~TRPPrinterDevice() override;
+
+    // Puts the stand-in in place of the scheduler's printers, chosen, as
+    // a device starts with the default printer. No document may be open.
+    void UseStandIn(TStandIn standIn);
 
     // The printer canvas, made on the first call and kept with the device.
     TCanvas* GetDrawCanvas() override;
@@ -168,4 +183,5 @@ private:
     bool FNoPrintersCache = false;
     int32_t FJobsSubmitted = 0;
     bool FRawDropWarned = false;
+    std::optional<TStandIn> FStandIn;
 };

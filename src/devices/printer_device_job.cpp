@@ -186,6 +186,11 @@ void TRPPrinterDevice::SubmitDocument(TPrintDocument& document)
     }
     if (!FCapabilities || !FSettings)
         RaiseInvalidPrinter();
+    if (FStandIn) {
+        FStandIn->Submit(document);
+        ++FJobsSubmitted;
+        return;
+    }
     // Pending events run between the jobs; a document abandoned meanwhile
     // (the window closed) stops the submission.
     TJobSubmission submission(SelDeviceName(), *FCapabilities, *FSettings, JobName(DocTitle),

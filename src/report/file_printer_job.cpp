@@ -11,6 +11,8 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/message_hook.h"
 #include "platform/base/ui_services.h"
+#include "platform/canvas/bitmap.h"
+#include "platform/canvas/canvas.h"
 #include "report/file_printer.h"
 #include "report/header_output_file.h"
 
@@ -130,6 +132,11 @@ void TFilePrinter::EndPrintJob(bool failing)
         }
     }
     EndJob();
+    // The device's canvas outlives this report and its next report must
+    // not find this one's pattern there.
+    const TPixelGraphic* pattern = BrushPattern.get();
+    if (TCanvas* canvas = device.GetDrawCanvas(); canvas && canvas->Brush.Bitmap == pattern)
+        DetachBrushPattern(*canvas);
     if (StreamMode != smUser)
         FreeStream();
     if (!FInPrintCommand) {

@@ -95,6 +95,8 @@ const std::vector<TRun>& Runs()
         {"huge_rle_pattern_render", "fuzz/corpus/report/rle-16384-brush-pattern.rel",
          {"--pages", "1-3", "-o", "OUT-%d.png"}, "render", {0}, "", 10, 128},
         {"huge_rle_pattern_pdf", "fuzz/corpus/report/rle-16384-brush-pattern.rel", {"OUT.pdf"}, "pdf", {0}, "", 10, 160},
+        // 4,000 face names that are not installed: one lookup each.
+        {"font_names_4000_render", "font_names_4000.REL", {"--page", "1", "-o", "OUT.png"}, "render", {0}, "", 6},
         // Page sizes no document can have are refused by name, as render
         // refuses them; under --keep-going they fail their page.
         {"page_size_nan_pdf", "pagesize_nan.REL", {"OUT.pdf"}, "pdf", {1},
