@@ -48,7 +48,8 @@ public:
     bool Empty() const { return FSelection.Empty(); }
     QString Text() const;
     const TTextSelection& Selection() const { return FSelection; }
-    // The mark over the picture; none while nothing is selected.
+    // The mark over the single page's picture; none while nothing is
+    // selected, or while the marks go to the continuous view.
     TSelectionOverlay* Mark() const { return FMark; }
     // Called whenever the selection changes.
     std::function<void()> OnChanged;

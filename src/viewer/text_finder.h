@@ -46,7 +46,8 @@ public:
     const std::optional<TTextHit>& Current() const { return FCurrent; }
     // Whether the last search was cancelled.
     bool Cancelled() const { return FCancelled; }
-    // The mark over the page picture; none while nothing is marked.
+    // The mark over the single page's picture; none while nothing is
+    // marked, or while the marks go to the continuous view.
     QWidget* Mark() const { return FMark; }
 
 private:
