@@ -291,8 +291,10 @@ void TCanvasReport::StretchBitmap(TBitmap& bitmap, int32_t x, int32_t y, int32_t
     if (bitmap.Empty())
         return;
     const TRect dest{x, y, AddPx(x, width), AddPx(y, height)};
-    const TRect source{0, 0, bitmap.Width(), bitmap.Height()};
-    GetCanvas().StretchDib(dest, bitmap.Image(), source, TransparentImages != 0 ? SRCAND : SRCCOPY);
+    TCanvas& canvas = GetCanvas();
+    const TPixelGraphic::TShown shown = bitmap.Shown(dest, canvas.Bounds());
+    canvas.StretchDib(shown.Dest, shown.Image, shown.Source,
+                      TransparentImages != 0 ? SRCAND : SRCCOPY);
 }
 
 void TCanvasReport::DrawBitmapScaled(double x, double y, double factorX, double factorY,

@@ -1,27 +1,11 @@
 #include "report/pdf_export.h"
 
 #include <algorithm>
-#include <map>
 
 #include "devices/pdf_device.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/message_hook.h"
 #include "report/pdf_page_run.h"
-
-namespace {
-
-// Remembers which page each record was first met at, and the first page
-// that lands on a record met before.
-void NoteRecord(TPdfExportResult& result, std::map<int32_t, int32_t>& records, int32_t record, int32_t page)
-{
-    const auto [it, added] = records.emplace(record, page);
-    if (!added && result.RepeatedRecordPage == 0) {
-        result.RepeatedRecordPage = page;
-        result.RepeatedRecordOf = it->second;
-    }
-}
-
-} // namespace
 
 std::pair<int32_t, int32_t> ExportedPages(const TPdfExportRequest& request, int32_t count)
 {
@@ -45,13 +29,12 @@ TPdfExportResult ExportPdf(const TPdfExportRequest& request, TPdfPageSource& sou
     TRPPdfDevice pdf(request.OutputFile, request.Dpi);
     pdf.DocTitle = source.Title();
     TPdfExportResult result;
-    std::map<int32_t, int32_t> records; // page record position -> first page
     pdf.OpenDoc();
     try {
         for (int32_t page = first; page <= last; ++page) {
             const TPdfPageOutcome outcome = source.Put(pdf, page);
             if (outcome.Record)
-                NoteRecord(result, records, *outcome.Record, page);
+                result.Repeated.Note(page, *outcome.Record);
             if (outcome.Failure) {
                 if (!request.KeepGoing)
                     throw EReportError("page " + std::to_string(page) + ": " + *outcome.Failure);

@@ -7,6 +7,7 @@
 
 #include "engine/decode_image_event.h"
 #include "report/page_failure.h"
+#include "report/repeated_record.h"
 
 class TPdfPageSource;
 
@@ -31,9 +32,8 @@ struct TPdfExportResult {
     int32_t Pages = 0; // pages in the PDF, blank ones included
     std::vector<TPageFailure> Failures;
     // The first page whose record is one an earlier page already had (a
-    // header counting more pages than the file links); 0 when none.
-    int32_t RepeatedRecordPage = 0;
-    int32_t RepeatedRecordOf = 0; // the earlier page with that record
+    // header counting more pages than the file links).
+    TRepeatedRecord Repeated;
     bool Cancelled = false;
 };
 

@@ -25,7 +25,7 @@ const TBitmap* TPictureCache::Find(int64_t position) const
 
 void TPictureCache::Keep(int64_t position, std::unique_ptr<TBitmap> bitmap)
 {
-    const int64_t bytes = bitmap->Image().sizeInBytes();
+    const int64_t bytes = bitmap->HeldBytes();
     if (bytes > kMaxCachedBytes)
         return;
     if (FBytes + bytes > kMaxCachedBytes)

@@ -158,3 +158,44 @@ TEST(FontThreadScopeDeathTest, WithoutAGuiApplicationAFontRaisesTheFontError)
         },
         testing::ExitedWithCode(3), "");
 }
+
+namespace {
+
+// Face names that are not installed are each asked from fontconfig once,
+// and the styles of such a name are not looked up ahead: a report naming
+// thousands of them costs one lookup each. The face for a character set
+// is remembered per request and set, a request for which none is found
+// as well.
+TEST(FontService, LookupsOfUnknownNamesAndCharsetFacesAreRememberedFoundOrNot)
+{
+    std::mutex lock;
+    std::vector<std::string> asked;
+    {
+        TFontService::TOptions options;
+        options.BeforeLoad = [&](const std::string& what) {
+            std::lock_guard guard(lock);
+            asked.push_back(what);
+        };
+        TFontService service(std::move(options));
+        const TFontThreadScope scope(service);
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < 20; ++i)
+                service.Face("Orvel Absent Face " + std::to_string(i), 400, false, fpDefault);
+        const TFontFace& usual = service.Face("Orvel Absent Face 0", 400, false, fpDefault);
+        for (const uint8_t charset : {uint8_t(128), uint8_t(177), uint8_t(204)}) {
+            const TFontFace* first = service.CharsetFace(usual, "Orvel Absent Face 0", 400, false,
+                                                         fpDefault, charset);
+            EXPECT_EQ(service.CharsetFace(usual, "ORVEL ABSENT FACE 0", 400, false, fpDefault, charset),
+                      first)
+                << "charset " << int(charset);
+        }
+    }  // the service's look-ahead thread has ended
+    std::vector<std::string> absent;
+    for (const std::string& what : asked)
+        if (what.starts_with("Orvel Absent Face"))
+            absent.push_back(what);
+    // 20 faces, then one lookup per character set, none of them repeated.
+    EXPECT_EQ(absent.size(), 23u);
+}
+
+}  // namespace

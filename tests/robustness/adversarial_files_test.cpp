@@ -44,7 +44,7 @@ fs::path WorkDir()
 
 struct TRun {
     std::string Name;
-    std::string File;               // in the corpus folder
+    std::string File;               // in the corpus folder, or from the checkout when it has a folder
     std::vector<std::string> Args;  // after the command's FILE; "OUT" is replaced by a path
     std::string Command = "render";
     std::vector<int> Exits = {0};   // any of these
@@ -65,7 +65,9 @@ ChildProcess::Result RunTool(const TRun& r, std::vector<std::string> args)
     limits.Seconds = ChildProcess::UnderAsan() ? 10 * r.Seconds : r.Seconds;
     if (!ChildProcess::UnderAsan())
         limits.AddressSpaceMb = r.AddressSpaceMb > 0 ? r.AddressSpaceMb : r.BudgetMb + 768;
-    std::vector<std::string> argv = {CliPath(), r.Command, (CorpusDir() / r.File).string()};
+    const fs::path file = r.File.find('/') != std::string::npos ? fs::path(ORVEL_SOURCE_DIR) / r.File
+                                                                  : CorpusDir() / r.File;
+    std::vector<std::string> argv = {CliPath(), r.Command, file.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     return ChildProcess::Run(argv, limits, {"QT_QPA_PLATFORM=offscreen"});
 }
@@ -76,14 +78,23 @@ const std::vector<TRun>& Runs()
         // A value-text chain 10,000 deep: each value refers to the one before.
         {"value_text_chain_render", "vref_chain_10000.REL", {"--page", "1", "-o", "OUT.png"}},
         {"value_text_chain_dump", "vref_chain_10000.REL", {}, "dump"},
-        // A 16384 x 16384 run-length picture whose data is only its end.
-        {"huge_rle_picture_render", "bmp_rle_eob_16384.REL", {"--page", "1", "-o", "OUT.png"}},
+        // A 16384 x 16384 run-length picture whose data is only its end: it
+        // costs what it shows, never its 256 MB of pixels.
+        {"huge_rle_picture_render", "bmp_rle_eob_16384.REL", {"--page", "1", "-o", "OUT.png"}, "render", {0}, "", 10, 128},
+        {"huge_rle_picture_pdf", "bmp_rle_eob_16384.REL", {"OUT.pdf"}, "pdf", {0}, "", 10, 128},
         // ... drawn from 10 and from 200 places on one page.
-        {"huge_rle_picture_10_draws_render", "bmp_rle_eob_ref10.REL", {"--page", "1", "-o", "OUT.png"}},
-        {"huge_rle_picture_10_draws_pdf", "bmp_rle_eob_ref10.REL", {"OUT.pdf"}, "pdf"},
-        {"huge_rle_picture_200_draws_render", "bmp_rle_eob_ref200.REL", {"--page", "1", "-o", "OUT.png"}},
-        {"huge_rle_picture_200_draws_pdf", "bmp_rle_eob_ref200.REL", {"OUT.pdf"}, "pdf", {0}, "", 20},
-        {"huge_rle_picture_8_pages_pdf", "bmp_rle_eob_8pages.REL", {"OUT.pdf"}, "pdf", {0}, "", 20},
+        {"huge_rle_picture_10_draws_render", "bmp_rle_eob_ref10.REL", {"--page", "1", "-o", "OUT.png"}, "render", {0}, "", 10, 128},
+        {"huge_rle_picture_10_draws_pdf", "bmp_rle_eob_ref10.REL", {"OUT.pdf"}, "pdf", {0}, "", 10, 128},
+        {"huge_rle_picture_200_draws_render", "bmp_rle_eob_ref200.REL", {"--page", "1", "-o", "OUT.png"}, "render", {0}, "", 10, 128},
+        {"huge_rle_picture_200_draws_pdf", "bmp_rle_eob_ref200.REL", {"OUT.pdf"}, "pdf", {0}, "", 10, 128},
+        {"huge_rle_picture_8_pages_pdf", "bmp_rle_eob_8pages.REL", {"OUT.pdf"}, "pdf", {0}, "", 10, 128},
+        {"huge_rle_picture_8_pages_jobs_8", "bmp_rle_eob_8pages.REL",
+         {"--pages", "1-8", "--jobs", "8", "-o", "OUT-%d.png"}, "render", {0}, "", 10, 256},
+        // The mutator's finding: such a picture drawn 4 times its size (far
+        // past the page) and used as a brush pattern.
+        {"huge_rle_pattern_render", "fuzz/corpus/report/rle-16384-brush-pattern.rel",
+         {"--pages", "1-3", "-o", "OUT-%d.png"}, "render", {0}, "", 10, 128},
+        {"huge_rle_pattern_pdf", "fuzz/corpus/report/rle-16384-brush-pattern.rel", {"OUT.pdf"}, "pdf", {0}, "", 10, 160},
         // Page sizes no document can have are refused by name, as render
         // refuses them; under --keep-going they fail their page.
         {"page_size_nan_pdf", "pagesize_nan.REL", {"OUT.pdf"}, "pdf", {1},
@@ -94,6 +105,11 @@ const std::vector<TRun>& Runs()
          "the page width of 1000 inches is not a page size"},
         // A header counting 32,767 pages over one page record: said once.
         {"count_over_one_record_pdf", "count_32767_one_page.REL", {"OUT.pdf", "--pages", "1-50"}, "pdf", {0},
+         "warning: page 2 has the page record of page 1"},
+        {"count_over_one_record_render", "count_32767_one_page.REL", {"--pages", "1-50", "-o", "-"}, "render", {0},
+         "warning: page 2 has the page record of page 1"},
+        {"count_over_one_record_render_jobs_4", "count_32767_one_page.REL",
+         {"--pages", "1-50", "--jobs", "4", "-o", "-"}, "render", {0},
          "warning: page 2 has the page record of page 1"},
     };
     return runs;
@@ -136,8 +152,12 @@ TEST_P(AdversarialFile, EndsWithinItsLimit)
     ExpectClean(r, result);
     EXPECT_NE(std::find(r.Exits.begin(), r.Exits.end(), result.ExitCode), r.Exits.end())
         << "exit " << result.ExitCode << "\n" << result.Stderr;
-    if (!r.Message.empty())
-        EXPECT_NE(result.Stderr.find(r.Message), std::string::npos) << result.Stderr;
+    if (!r.Message.empty()) {
+        const size_t at = result.Stderr.find(r.Message);
+        EXPECT_NE(at, std::string::npos) << result.Stderr;
+        EXPECT_EQ(result.Stderr.find(r.Message, at + 1), std::string::npos) << "said more than once\n"
+                                                                           << result.Stderr;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, AdversarialFile, ::testing::ValuesIn(Runs()),

@@ -48,9 +48,8 @@ int ExportOne(TPdfExportRequest request, const TCliArgs& args, bool pageProgress
         result = ExportPdf(request);
     }
     ui.EndProgress();
-    if (result.RepeatedRecordPage != 0)
-        ui.Write("warning: page " + std::to_string(result.RepeatedRecordPage) + " has the page record of page " +
-                 std::to_string(result.RepeatedRecordOf) + "; the file holds fewer pages than its header counts");
+    if (const std::string repeated = result.Repeated.Warning(); !repeated.empty())
+        ui.Write("warning: " + repeated);
     if (args.Has("verbose"))
         ui.Write("wrote " + std::to_string(result.Pages) + (result.Pages == 1 ? " page" : " pages") + " to " +
                  request.OutputFile);

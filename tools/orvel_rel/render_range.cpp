@@ -36,6 +36,8 @@
 #include "platform/canvas/canvas.h"
 #include "platform/render/raster_sink.h"
 #include "platform/text/font_thread_scope.h"
+#include "report/file_printer.h"
+#include "report/repeated_record.h"
 
 namespace {
 
@@ -67,8 +69,8 @@ public:
 
     int32_t PageCount() const { return FSession.PageCount(); }
     // Replays page n onto a white page, or, without draw, onto nothing:
-    // only for the state it leaves.
-    void Replay(int32_t n, bool draw);
+    // only for the state it leaves. Notes the record the page was found at.
+    void Replay(int32_t n, bool draw, TRepeatedRecord& records);
     QImage Picture() const { return FPage.Image().convertToFormat(QImage::Format_RGB32); }
 
 private:
@@ -77,9 +79,10 @@ private:
     TPageSession FSession;
 };
 
-void TRangeWorker::Replay(int32_t n, bool draw)
+void TRangeWorker::Replay(int32_t n, bool draw, TRepeatedRecord& records)
 {
     FSession.Locate(n);
+    records.Note(n, FSession.Report().PagePos);
     const TPagePixels size = FSession.PagePixels();
     FPage.SetSize(size.Width, size.Height);
     if (draw) {
@@ -129,6 +132,7 @@ struct TRangeJob {
 struct TThreadResult {
     std::vector<int32_t> Written;
     std::vector<TPageFailure> Failures;
+    TRepeatedRecord Records;  // of the pages the thread replayed
 };
 
 // Replays one page, drawn or not, and writes its picture. False when the
@@ -139,7 +143,7 @@ bool Step(const TRangeJob& job, TRangeWorker& worker, int32_t page, bool draw,
           TThreadResult& result)
 {
     try {
-        worker.Replay(page, draw);
+        worker.Replay(page, draw, result.Records);
         if (draw && job.Pattern != "-") {
             WritePicture(worker.Picture(), PictureName(job.Pattern, page), job.Format);
             result.Written.push_back(page);
@@ -285,6 +289,13 @@ std::vector<TPageFailure> RenderRange(const std::string& file, const std::string
     }
     workers.clear();
     CliUI().EndProgress();
+    // Every thread walks from the first page, so each meets a repeated
+    // record before the pages it draws; told once, for the earliest page.
+    TRepeatedRecord repeated;
+    for (const TThreadResult& result : results)
+        repeated.Merge(result.Records);
+    if (const std::string warning = repeated.Warning(); !warning.empty())
+        CliUI().Write("warning: " + warning);
     if (!error.Any()) {
         std::vector<TPageFailure> failures;
         for (const TThreadResult& result : results)

@@ -7,6 +7,7 @@
 #include "platform/canvas/canvas.h"
 #include "platform/base/exceptions.h"
 #include "platform/image/image_limits.h"
+#include "platform/image/packed_dib.h"
 #include "platform/base/message_hook.h"
 #include "platform/render/raster_sink.h"
 #include "platform/render/source_rows.h"
@@ -42,21 +43,22 @@ TBitmap::~TBitmap() = default;
 
 int32_t TBitmap::Width() const
 {
-    return FImage.width();
+    return FPacked ? FPacked->Width() : FImage.width();
 }
 
 int32_t TBitmap::Height() const
 {
-    return FImage.height();
+    return FPacked ? FPacked->Height() : FImage.height();
 }
 
 bool TBitmap::Empty() const
 {
-    return FImage.isNull() || FImage.width() == 0 || FImage.height() == 0;
+    return !FPacked && (FImage.isNull() || FImage.width() == 0 || FImage.height() == 0);
 }
 
 void TBitmap::MakeDrawable()
 {
+    Unpack();
     if (FImage.isNull() || Drawable(FImage))
         return;
     FImage = ConvertedImage(FImage, FImage.hasAlphaChannel()
@@ -74,6 +76,7 @@ void TBitmap::SetSize(int32_t width, int32_t height)
         SetImage(QImage());
         return;
     }
+    Unpack();
     if (!ImageSizeAllowed(width, height))
         throw EInvalidGraphic(TransText("Bitmap too large"));
     QImage image(width, height, QImage::Format_RGB32);
@@ -92,7 +95,7 @@ void TBitmap::SetMonochrome(bool on)
     if (on == FMonochrome)
         return;
     FMonochrome = on;
-    if (on && !FImage.isNull()) {
+    if (on && !Empty()) {
         MakeDrawable();
         ReduceToMono(FImage);
     }
@@ -102,6 +105,8 @@ void TBitmap::SetMonochrome(bool on)
 
 TPixelFormat TBitmap::PixelFormat() const
 {
+    if (FPacked)
+        return pf8bit;
     if (FImage.isNull())
         return pfDevice;
     switch (FImage.depth()) {
@@ -120,16 +125,23 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
 
 void TBitmap::LoadFromStream(TStream& stream)
 {
-    QImage image;
+    TBmpPicture picture;
     try {
-        image = ReadBmpImage(stream);
+        picture = ReadBmpPicture(stream);
     } catch (...) {
         Clear();
         FMonochrome = false;
         throw;
     }
-    FMonochrome = image.depth() == 1;
-    SetImage(std::move(image));
+    FMonochrome = picture.Image.depth() == 1;
+    SetImage(std::move(picture.Image));
+    if (picture.Packed && FCanvas) {
+        // A canvas draws on every pixel.
+        FPacked = std::move(picture.Packed);
+        MakeDrawable();
+    } else {
+        FPacked = std::move(picture.Packed);
+    }
     if (FSink)
         FSink->Monochrome = FMonochrome;
 }
@@ -138,22 +150,29 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& dest)
 {
     if (Empty())
         return;
-    const TRect source = Rect(0, 0, Width(), Height());
+    const TShown shown = Shown(dest, canvas.Bounds());
     if (!Transparent) {
-        canvas.StretchDib(dest, FImage, source, canvas.CopyMode);
+        canvas.StretchDib(shown.Dest, shown.Image, shown.Source, canvas.CopyMode);
         return;
     }
     // The colour of the bottom-left pixel is left out.
-    QImage keyed = ConvertedImage(FImage, QImage::Format_ARGB32);
-    const uint32_t key = keyed.pixel(0, keyed.height() - 1) | 0xFF000000u;
+    QImage keyed = ConvertedImage(shown.Image, QImage::Format_ARGB32);
+    const uint32_t key =
+        (FPacked ? PackedBottomLeft() : keyed.pixel(0, keyed.height() - 1)) | 0xFF000000u;
     for (int y = 0; y < keyed.height(); ++y) {
         auto* line = reinterpret_cast<uint32_t*>(keyed.scanLine(y));
         for (int x = 0; x < keyed.width(); ++x)
             if ((line[x] | 0xFF000000u) == key)
                 line[x] = 0;
     }
-    canvas.StretchDib(dest, ConvertedImage(keyed, QImage::Format_ARGB32_Premultiplied), source,
-                      SRCCOPY);
+    canvas.StretchDib(shown.Dest, ConvertedImage(keyed, QImage::Format_ARGB32_Premultiplied),
+                      shown.Source, SRCCOPY);
+}
+
+uint32_t TBitmap::PackedBottomLeft() const
+{
+    const int column = 0, row = FPacked->Height() - 1;
+    return FPacked->Pick({&column, 1}, {&row, 1}).pixel(0, 0);
 }
 
 TCanvas& TBitmap::Canvas()
@@ -171,6 +190,7 @@ TCanvas& TBitmap::Canvas()
 
 void TBitmap::SetImage(QImage image)
 {
+    FPacked.reset();
     FImage = std::move(image);
     if (FCanvas)
         MakeDrawable();
@@ -184,6 +204,12 @@ void TBitmap::Share(const TBitmap& other)
         return;
     FMonochrome = other.FMonochrome;
     SetImage(other.FImage);
+    if (other.FPacked && FCanvas) {
+        FPacked = other.FPacked;
+        MakeDrawable();
+    } else {
+        FPacked = other.FPacked;
+    }
     if (FSink)
         FSink->Monochrome = FMonochrome;
 }
@@ -195,6 +221,12 @@ void TBitmap::Assign(const TBitmap& other)
     FMonochrome = other.FMonochrome;
     Transparent = other.Transparent;
     SetImage(other.FImage.copy());
+    if (other.FPacked && FCanvas) {
+        FPacked = other.FPacked;
+        MakeDrawable();
+    } else {
+        FPacked = other.FPacked;  // never changed: shared, not copied
+    }
     if (FSink)
         FSink->Monochrome = FMonochrome;
 }

@@ -59,6 +59,8 @@ public:
 
 private:
     void MakeDrawable();
+    // The colour of a packed picture's bottom-left pixel (the transparent one).
+    uint32_t PackedBottomLeft() const;
 
     std::unique_ptr<TRasterSink> FSink;
     std::unique_ptr<TCanvas> FCanvas;

@@ -45,19 +45,6 @@ QImage ColourPattern(const QImage& source, bool monochrome, uint32_t text, uint3
     return image;
 }
 
-// The part of a pattern that can show on a surface of the given size (an
-// invalid size: all of it); a huge pattern is not converted whole.
-QImage VisiblePattern(const QImage& source, const QSize& surface)
-{
-    if (!surface.isValid() || (source.width() <= surface.width() && source.height() <= surface.height()))
-        return source;
-    const QImage part = source.copy(0, 0, std::min(source.width(), std::max(surface.width(), 1)),
-                                    std::min(source.height(), std::max(surface.height(), 1)));
-    if (part.isNull())
-        throw EOutOfPictureMemory(surface.width(), surface.height());
-    return part;
-}
-
 }  // namespace
 
 TCanvas::TCanvas() = default;
@@ -102,6 +89,11 @@ CanvasSink& TCanvas::RequireSink()
     return *FSink;
 }
 
+std::optional<QRect> TCanvas::Bounds() const
+{
+    return FSink ? FSink->Bounds() : std::nullopt;
+}
+
 TSinkBrush TCanvas::ResolveBrush()
 {
     TSinkBrush brush;
@@ -110,15 +102,18 @@ TSinkBrush TCanvas::ResolveBrush()
     const TPixelGraphic* bitmap = Brush.Bitmap;
     // A surface that draws nothing needs no pattern pixels.
     if (bitmap && !bitmap->Empty() && !(FSink && FSink->DrawsNothing())) {
-        const QImage& source = bitmap->Image();
-        const bool mono = bitmap->Monochrome() || source.depth() == 1;
         const uint32_t text = ColorToQRgb(TextColor()), back = BkRgb();
         const QSize surface = FSink ? FSink->SurfaceSize().value_or(QSize()) : QSize();
-        if (FPatternSource != bitmap || FPatternKey != source.cacheKey() || FPatternText != text ||
+        const int64_t key = bitmap->PictureKey();
+        if (FPatternSource != bitmap || FPatternKey != key || FPatternText != text ||
             FPatternBack != back || FPatternSurface != surface) {
-            FPatternCache = ColourPattern(VisiblePattern(source, surface), mono, text, back);
+            // A huge pattern is not converted whole: no more of it than
+            // the surface can show.
+            const QImage visible = bitmap->VisiblePart(surface);
+            const bool mono = bitmap->Monochrome() || visible.depth() == 1;
+            FPatternCache = ColourPattern(visible, mono, text, back);
             FPatternSource = bitmap;
-            FPatternKey = source.cacheKey();
+            FPatternKey = key;
             FPatternText = text;
             FPatternBack = back;
             FPatternSurface = surface;

@@ -45,6 +45,8 @@ public:
 
     // The sink, or none.
     CanvasSink* Sink() const { return FSink; }
+    // The device pixels that can show anything, when the sink knows them.
+    std::optional<QRect> Bounds() const;
     bool HandleAllocated() const { return FSink != nullptr; }
     // Binds to a sink the caller keeps alive (none: detach).
     void SetSink(CanvasSink* sink);

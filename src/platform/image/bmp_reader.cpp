@@ -8,6 +8,8 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/image/image_limits.h"
+#include "platform/image/packed_dib.h"
+#include "platform/image/rle_walker.h"
 #include "platform/base/message_hook.h"
 #include "platform/io/byte_reader.h"
 #include "platform/io/stream.h"
@@ -34,7 +36,7 @@ using TBytes = std::span<const uint8_t>;
 
 [[noreturn]] void Refuse(const std::string& why)
 {
-    throw EInvalidGraphic(TransText("Bitmap image is not valid (" + why + ")"));
+    RefuseBitmap(why);
 }
 
 // What the info header says, already checked for sense and limits.
@@ -318,68 +320,31 @@ QImage DecodePaletted(TBytes dib, const TDibHeader& h, size_t start, size_t stri
     return image;
 }
 
-// Run-length rows, bottom-up. Pixels the data never reaches keep index 0;
-// data that ends early ends the picture there, as GDI does. Runs and moves
-// past the picture's edges are refused.
+// Run-length rows, bottom-up; pixels the data never reaches keep index 0.
 QImage DecodeRle(TBytes dib, const TDibHeader& h, size_t pos, const QList<QRgb>& palette,
                  size_t& end)
 {
     QImage image = NewImage(h.Width, h.Height, QImage::Format_Indexed8);
     image.setColorTable(palette);
     image.fill(0);
-    const bool four = h.BitCount == 4;
-    int64_t x = 0;
-    int64_t y = 0;  // rows counted from the bottom
-    auto fits = [&](int64_t count) {
-        if (y >= h.Height || x + count > h.Width)
-            Refuse("an RLE run goes past the image");
-    };
-    auto put = [&](uint8_t index) {
-        image.scanLine(static_cast<int>(h.Height - 1 - y))[x++] = index;
-    };
-    const size_t size = dib.size();
-    while (pos + 2 <= size) {
-        const uint8_t count = dib[pos];
-        const uint8_t value = dib[pos + 1];
-        pos += 2;
-        if (count > 0) {  // encoded run: count pixels of one byte's indices
-            fits(count);
-            for (int i = 0; i < count; ++i)
-                put(four ? ((i & 1) ? value & 0x0F : value >> 4) : value);
-        } else if (value == 0) {  // end of line
-            x = 0;
-            ++y;
-        } else if (value == 1) {  // end of bitmap
-            break;
-        } else if (value == 2) {  // move right and up
-            if (pos + 2 > size) {
-                pos = size;
-                break;
-            }
-            x += dib[pos];
-            y += dib[pos + 1];
-            pos += 2;
-            if (x > h.Width || y > h.Height)
-                Refuse("an RLE move goes past the image");
-        } else {  // absolute run of value pixels, padded to 16 bits
-            fits(value);
-            const size_t bytes = four ? (value + 1u) / 2 : value;
-            for (int i = 0; i < value; ++i) {
-                const size_t at = pos + static_cast<size_t>(four ? i / 2 : i);
-                if (at >= size) {
-                    end = size;
-                    return image;
-                }
-                put(four ? ((i & 1) ? dib[at] & 0x0F : dib[at] >> 4) : dib[at]);
-            }
-            pos += bytes + (bytes & 1);
-        }
-    }
-    end = std::min(pos, size);
+    end = WalkRle(dib, pos, h.Width, h.Height, h.BitCount == 4,
+                  [&](int64_t x, int64_t y, uint8_t index) {
+                      image.scanLine(static_cast<int>(h.Height - 1 - y))[x] = index;
+                  });
     return image;
 }
 
+bool RunLength(const TDibHeader& h)
+{
+    return h.Compression == kBiRle8 || h.Compression == kBiRle4;
+}
+
 }  // namespace
+
+void RefuseBitmap(const std::string& why)
+{
+    throw EInvalidGraphic(TransText("Bitmap image is not valid (" + why + ")"));
+}
 
 TDibImage DecodeDib(std::span<const uint8_t> dib, const TDibOptions& options)
 {
@@ -391,7 +356,7 @@ TDibImage DecodeDib(std::span<const uint8_t> dib, const TDibOptions& options)
     QList<QRgb> palette;
     if (h.BitCount <= 8)
         palette = ReadPalette(dib, h, layout.PaletteEntries);
-    if (h.Compression == kBiRle8 || h.Compression == kBiRle4) {
+    if (RunLength(h)) {
         result.Image = DecodeRle(dib, h, layout.PixelStart, palette, result.PixelEnd);
         return result;
     }
@@ -409,7 +374,16 @@ TDibImage DecodeDib(std::span<const uint8_t> dib, const TDibOptions& options)
     return result;
 }
 
-QImage ReadBmpImage(TStream& stream)
+namespace {
+
+// A BMP file's bytes and where its pixels start.
+struct TBmpFile {
+    std::vector<uint8_t> Data;
+    TDibOptions Options;
+    TBytes Dib() const { return TBytes(Data).subspan(kFileHeaderSize); }
+};
+
+TBmpFile ReadBmpFile(TStream& stream)
 {
     // No valid BMP within our limits is larger than this.
     constexpr int64_t kMaxFileSize = kMaxImagePixels * 4 + (int64_t(1) << 20);
@@ -418,17 +392,41 @@ QImage ReadBmpImage(TStream& stream)
         Refuse("the file is too short");
     if (remaining > kMaxFileSize)
         Refuse("the file is larger than any image we accept");
-    std::vector<uint8_t> data(static_cast<size_t>(remaining));
-    stream.ReadBuffer(data.data(), data.size());
-    if (data[0] != 'B' || data[1] != 'M')
+    TBmpFile file;
+    file.Data.resize(static_cast<size_t>(remaining));
+    stream.ReadBuffer(file.Data.data(), file.Data.size());
+    if (file.Data[0] != 'B' || file.Data[1] != 'M')
         Refuse("no BM signature");
-    const TBytes bytes(data);
-    TDibOptions options;
-    const uint32_t offBits = TByteReader<>(bytes).U32(10);
+    const uint32_t offBits = TByteReader<>(TBytes(file.Data)).U32(10);
     if (offBits != 0) {
         if (offBits < kFileHeaderSize)
             Refuse("the pixel offset lies outside the data");
-        options.PixelOffset = offBits - kFileHeaderSize;
+        file.Options.PixelOffset = offBits - kFileHeaderSize;
     }
-    return DecodeDib(bytes.subspan(kFileHeaderSize), options).Image;
+    return file;
+}
+
+}  // namespace
+
+QImage ReadBmpImage(TStream& stream)
+{
+    const TBmpFile file = ReadBmpFile(stream);
+    return DecodeDib(file.Dib(), file.Options).Image;
+}
+
+TBmpPicture ReadBmpPicture(TStream& stream)
+{
+    const TBmpFile file = ReadBmpFile(stream);
+    const TBytes dib = file.Dib();
+    const TDibHeader h = ReadHeader(dib, false);
+    if (!RunLength(h) || h.Width * h.Height <= kPackedPicturePixels)
+        return {DecodeDib(dib, file.Options).Image, nullptr};
+    const TLayout layout = PlaceTable(dib, h, file.Options);
+    // Walked once now, so that damaged data is refused on loading, as for
+    // any other picture.
+    WalkRle(dib, layout.PixelStart, h.Width, h.Height, h.BitCount == 4,
+            [](int64_t, int64_t, uint8_t) {});
+    return {QImage(), std::make_shared<const TPackedDib>(dib, layout.PixelStart, int(h.Width),
+                                                          int(h.Height), h.BitCount == 4,
+                                                          ReadPalette(dib, h, layout.PaletteEntries))};
 }

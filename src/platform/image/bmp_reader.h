@@ -2,9 +2,11 @@
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 
+class TPackedDib;
 class TStream;
 
 // Reads a Windows BMP file image (file header, info header, palette and
@@ -17,6 +19,19 @@ class TStream;
 // as Format_RGB32, or Format_ARGB32 when bit fields give an alpha channel
 // that is actually used.
 QImage ReadBmpImage(TStream& stream);
+
+// Run-length pictures of more pixels than this are kept packed by
+// ReadBmpPicture: their data may describe far more pixels than it holds.
+constexpr int64_t kPackedPicturePixels = int64_t(4) * 1024 * 1024;
+
+// A BMP file image as ReadBmpImage reads it, except that a large
+// run-length picture comes back packed (and Image null): its data has
+// been checked as ReadBmpImage checks it, but its pixels are not decoded.
+struct TBmpPicture {
+    QImage Image;
+    std::shared_ptr<const TPackedDib> Packed;
+};
+TBmpPicture ReadBmpPicture(TStream& stream);
 
 // A device-independent bitmap decoded from memory.
 struct TDibImage {

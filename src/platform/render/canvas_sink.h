@@ -110,9 +110,12 @@ public:
     // True for a sink that draws nothing at all: the canvas then lays out
     // no glyphs for it, only what moves its own state.
     virtual bool DrawsNothing() const { return false; }
-    // The surface's size in device pixels when it is fixed: a brush pattern
-    // tiles from the origin, so no more of a larger pattern than this shows.
+    // The surface's size in pattern pixels (on a raster, its device
+    // pixels) when it is fixed: a brush pattern tiles from the origin, so
+    // no more of a larger pattern than this shows.
     virtual std::optional<QSize> SurfaceSize() const { return std::nullopt; }
+    // The part of the device pixels that can show anything, when known.
+    virtual std::optional<QRect> Bounds() const { return std::nullopt; }
     virtual void LineTo(const TDrawState& state, TPoint from, TPoint to) = 0;
     virtual void Polyline(const TDrawState& state, std::span<const TPoint> points) = 0;
     virtual void Polygon(const TDrawState& state, std::span<const TPoint> points) = 0;

@@ -29,6 +29,7 @@ public:
     bool Monochrome = false;
     QImage& Image() { return *FImage; }
     std::optional<QSize> SurfaceSize() const override { return FImage->size(); }
+    std::optional<QRect> Bounds() const override { return FImage->rect(); }
 
     void LineTo(const TDrawState& state, TPoint from, TPoint to) override;
     void Polyline(const TDrawState& state, std::span<const TPoint> points) override;

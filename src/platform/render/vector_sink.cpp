@@ -148,6 +148,27 @@ private:
 
 TVectorSink::TVectorSink(QPainter& painter) : FPainter(&painter) {}
 
+std::optional<QRect> TVectorSink::Bounds() const
+{
+    const QPaintDevice* device = FPainter->device();
+    if (!device)
+        return std::nullopt;
+    bool invertible = false;
+    const QTransform back = FPainter->transform().inverted(&invertible);
+    if (!invertible)
+        return std::nullopt;
+    return back.mapRect(QRect(0, 0, device->width(), device->height()));
+}
+
+std::optional<QSize> TVectorSink::SurfaceSize() const
+{
+    const QPaintDevice* device = FPainter->device();
+    if (!device)
+        return std::nullopt;
+    const double scale = PatternScale(*FPainter);
+    return QSize(int(std::ceil(device->width() / scale)), int(std::ceil(device->height() / scale)));
+}
+
 void TVectorSink::LineTo(const TDrawState& state, TPoint from, TPoint to)
 {
     const TPoint points[2] = {from, to};

@@ -12,6 +12,12 @@ class TVectorSink : public CanvasSink {
 public:
     explicit TVectorSink(QPainter& painter);
 
+    // The page in pattern pixels: patterns are drawn scaled to the page's
+    // resolution, so no more of a larger one than this shows.
+    std::optional<QSize> SurfaceSize() const override;
+    // The page, in the drawing's coordinates.
+    std::optional<QRect> Bounds() const override;
+
     void LineTo(const TDrawState& state, TPoint from, TPoint to) override;
     void Polyline(const TDrawState& state, std::span<const TPoint> points) override;
     void Polygon(const TDrawState& state, std::span<const TPoint> points) override;

@@ -10,7 +10,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <tuple>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -342,27 +341,22 @@ const TFontFace* FallbackFaceFor(char32_t code, uint8_t charset)
     return FirstCovering(Fallbacks(lang), code);
 }
 
-const TFontFace* CharsetFaceFor(const TFontFace& usual, const std::string& name, int32_t weight,
-                                bool italic, TFontPitch pitch, uint8_t charset)
+bool CharsetMayNeedFace(const TFontFace& usual, uint8_t charset)
 {
-    const char* lang = LanguageOfCharset(charset);
-    if (!lang || charset == ANSI_CHARSET || usual.Symbol)
-        return nullptr;
-    using TKey = std::tuple<std::string, int32_t, bool, int, uint8_t>;
-    // Never destroyed (see FaceLock); entries are never removed, so the
-    // faces handed out stay valid.
-    static auto& known = *new std::map<TKey, std::optional<TFontFace>>;
-    static auto& lock = *new std::mutex;
-    const TKey key{Lower(name), weight, italic, int(pitch), charset};
-    std::lock_guard guard(lock);
-    auto it = known.find(key);
-    if (it == known.end()) {
-        std::optional<TFontFace> face = CoveringFace(name, weight, italic, pitch, lang);
-        if (face && SameFace(*face, usual))
-            face.reset();
-        it = known.emplace(key, std::move(face)).first;
-    }
-    return it->second ? &*it->second : nullptr;
+    return LanguageOfCharset(charset) != nullptr && charset != ANSI_CHARSET && !usual.Symbol;
+}
+
+std::optional<TFontFace> MatchCharsetFace(const TFontFace& usual, const std::string& name,
+                                          int32_t weight, bool italic, TFontPitch pitch,
+                                          uint8_t charset)
+{
+    if (!CharsetMayNeedFace(usual, charset))
+        return std::nullopt;
+    std::optional<TFontFace> face =
+        CoveringFace(name, weight, italic, pitch, LanguageOfCharset(charset));
+    if (face && SameFace(*face, usual))
+        face.reset();
+    return face;
 }
 
 std::vector<uint8_t> ProbeFaceCharsets(const std::string& name, const TFontFace& face)

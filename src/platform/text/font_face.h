@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,10 +69,17 @@ const TFontFace* FallbackFaceFor(char32_t code, uint8_t charset);
 // the symbol, OEM and Macintosh sets and unknown ones.
 const char* LanguageOfCharset(uint8_t charset);
 
+// Whether a request whose usual face is usual may need another face for a
+// character set: not for ANSI, for sets without a language or for symbol
+// faces, which keep their face.
+bool CharsetMayNeedFace(const TFontFace& usual, uint8_t charset);
+
 // A face that can show a character set, for a request whose usual face
 // cannot (an "MS Gothic" that is not installed, "Arial" asked for
-// Shift-JIS): the first face, in fontconfig's order of preference for the
-// request, that covers the set's language. Null when the usual face covers
-// it or no face does; ANSI requests and symbol faces keep their face.
-const TFontFace* CharsetFaceFor(const TFontFace& usual, const std::string& name, int32_t weight,
-                                bool italic, TFontPitch pitch, uint8_t charset);
+// Shift-JIS), looked up afresh: the first face, in fontconfig's order of
+// preference for the request, that covers the set's language. None when
+// the usual face covers it, no face does, or CharsetMayNeedFace says no.
+// The font service (TFontService::CharsetFace) remembers the answers.
+std::optional<TFontFace> MatchCharsetFace(const TFontFace& usual, const std::string& name,
+                                          int32_t weight, bool italic, TFontPitch pitch,
+                                          uint8_t charset);

@@ -4,6 +4,8 @@
 #include <exception>
 #include <functional>
 
+#include "platform/base/exceptions.h"
+
 #include "platform/text/face_lookahead.h"
 
 namespace {
@@ -23,6 +25,11 @@ std::size_t TFaceRequestHash::operator()(const TFaceRequest& request) const
     key ^= std::size_t(uint32_t(request.Weight)) << 8 ^ std::size_t(request.Italic) << 1 ^
            std::size_t(request.Pitch) << 2;
     return key;
+}
+
+std::size_t TCharsetRequestHash::operator()(const TCharsetRequest& request) const
+{
+    return TFaceRequestHash()(request.Face) ^ std::size_t(request.Charset) << 20;
 }
 
 TFontService::TFontService() : TFontService(TOptions{}) {}
@@ -65,12 +72,73 @@ const TFontFace& TFontService::Face(const std::string& name, int32_t weight, boo
         const auto found = FFaces.find(request);
         if (found != FFaces.end())
             return found->second;
+        const auto failed = FFailed.find(request);
+        if (failed != FFailed.end())
+            throw EFontError(failed->second);
         first = FAsked.insert(request).second;
     }
-    if (first)
-        LookAheadFrom(request, name);
     BeforeLoad(name);
-    return Publish(request, MatchFontFace(name, weight, italic, pitch));
+    std::optional<TFontFace> face;
+    try {
+        face = MatchFontFace(name, weight, italic, pitch);
+    } catch (const EFontError& error) {
+        std::lock_guard guard(FLock);
+        FFailed.try_emplace(request, error.what());
+        throw;
+    }
+    // A name fontconfig does not know gets its default face: the family's
+    // other styles are not worth asking for ahead.
+    if (first && !Unknown(request, *face))
+        LookAheadFrom(request, name);
+    return Publish(request, std::move(*face));
+}
+
+bool TFontService::Unknown(const TFaceRequest& request, const TFontFace& face)
+{
+    if (Lower(face.Family) == request.Family)
+        return false;
+    std::optional<std::string> known;
+    {
+        std::lock_guard guard(FLock);
+        known = FDefaultFamily;
+    }
+    if (!known) {
+        // No face is named so.
+        const std::string nobody = "\x01 no face has this name";
+        BeforeLoad(nobody);
+        std::string family;
+        try {
+            family = MatchFontFace(nobody, 400, false, fpDefault).Family;
+        } catch (const EFontError&) {
+        }
+        std::lock_guard guard(FLock);
+        if (!FDefaultFamily)
+            FDefaultFamily = family;
+        known = FDefaultFamily;
+    }
+    return face.Family == *known;
+}
+
+const TFontFace* TFontService::CharsetFace(const TFontFace& usual, const std::string& name,
+                                           int32_t weight, bool italic, TFontPitch pitch,
+                                           uint8_t charset)
+{
+    if (!CharsetMayNeedFace(usual, charset))
+        return nullptr;
+    const TCharsetRequest request{{Lower(name), weight, italic, pitch}, charset};
+    {
+        std::lock_guard guard(FLock);
+        const auto found = FCharsetFaces.find(request);
+        if (found != FCharsetFaces.end())
+            return found->second ? &*found->second : nullptr;
+    }
+    BeforeLoad(name);
+    std::optional<TFontFace> face = MatchCharsetFace(usual, name, weight, italic, pitch, charset);
+    std::lock_guard guard(FLock);
+    // The first answer stored is the one every thread uses; elements keep
+    // their address when the map grows.
+    const auto& stored = FCharsetFaces.try_emplace(request, std::move(face)).first->second;
+    return stored ? &*stored : nullptr;
 }
 
 const TFontFace& TFontService::Publish(const TFaceRequest& request, TFontFace face)

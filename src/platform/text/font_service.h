@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -28,8 +29,22 @@ struct TFaceRequestHash {
     std::size_t operator()(const TFaceRequest& request) const;
 };
 
+// A request for a face that shows a character set.
+struct TCharsetRequest {
+    TFaceRequest Face;
+    uint8_t Charset = 0;
+
+    friend bool operator==(const TCharsetRequest&, const TCharsetRequest&) = default;
+};
+struct TCharsetRequestHash {
+    std::size_t operator()(const TCharsetRequest& request) const;
+};
+
 // The owner of everything fonts share between threads: the faces fontconfig
-// chose per request and the character sets per face name. What a thread
+// chose per request, the faces for character sets per request and set,
+// and the character sets per face name. Lookups that find nothing are
+// remembered as well as those that do, so that a report naming thousands
+// of faces that are not installed asks fontconfig once for each. What a thread
 // realises (face prototypes, realised fonts) lives in the thread's
 // TFontThreadScope, which names the service it draws from.
 //
@@ -60,9 +75,16 @@ public:
     static TFontService& Process();
 
     // The face for a description, looked up once; references stay valid
-    // for the life of the service. Raises EFontError when there is none.
+    // for the life of the service. Raises EFontError when there is none
+    // (each time, from one lookup).
     const TFontFace& Face(const std::string& name, int32_t weight, bool italic,
                           TFontPitch pitch);
+    // The face that shows a character set for a request whose usual face
+    // cannot (MatchCharsetFace), looked up once per request and set;
+    // null when there is none. Pointers stay valid for the life of the
+    // service.
+    const TFontFace* CharsetFace(const TFontFace& usual, const std::string& name, int32_t weight,
+                                 bool italic, TFontPitch pitch, uint8_t charset);
     // The character sets of a face name (FaceCharsets), asked once per name.
     std::vector<uint8_t> Charsets(const std::string& name);
 
@@ -83,10 +105,16 @@ private:
     const TFontFace& Publish(const TFaceRequest& request, TFontFace face);
     // The family's other styles, the first time the family is asked for.
     void LookAheadFrom(const TFaceRequest& request, const std::string& name);
+    // Whether face is what fontconfig gives for a name it does not know
+    // (its default face), asked for a name that is not its family.
+    bool Unknown(const TFaceRequest& request, const TFontFace& face);
 
     TOptions FOptions;
     mutable std::mutex FLock;  // guards the tables below, never held while looking up
     std::unordered_map<TFaceRequest, TFontFace, TFaceRequestHash> FFaces;
+    std::unordered_map<TFaceRequest, std::string, TFaceRequestHash> FFailed;  // error messages
+    std::unordered_map<TCharsetRequest, std::optional<TFontFace>, TCharsetRequestHash> FCharsetFaces;
+    std::optional<std::string> FDefaultFamily;  // of the face for an unknown name
     std::unordered_set<TFaceRequest, TFaceRequestHash> FAsked;
     std::unordered_map<std::string, std::vector<uint8_t>> FCharsets;
     std::shared_ptr<std::atomic<std::size_t>> FLivePrototypes =

@@ -51,8 +51,8 @@ TRealizedFont::TRealizedFont(const TLogFont& logFont, TFontThreadScope& scope)
     // A face that cannot show the font's character set gives way, before
     // any glyph is taken from it, to one that can.
     const uint8_t charset = TCodePage::CharsetOf(TCodePage::ForCharset(FLogFont.Charset));
-    const TFontFace* covering = CharsetFaceFor(usual, FLogFont.FaceName, weight,
-                                               FLogFont.Italic, FLogFont.Pitch, charset);
+    const TFontFace* covering = scope.Service().CharsetFace(usual, FLogFont.FaceName, weight,
+                                                            FLogFont.Italic, FLogFont.Pitch, charset);
     const TFontFace& face = covering ? *covering : usual;
     FFamily = face.Family;
     std::string lower = FLogFont.FaceName;
