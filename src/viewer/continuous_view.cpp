@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -64,7 +65,52 @@ void TContinuousView::Reset(int32_t pageCount, TPagePixels size, int32_t keepPag
 
 void TContinuousView::Clear()
 {
+    FMarks.ClearSelection();
+    FMarks.ClearMatches();
     Reset(0, {}, 0);
+}
+
+QPoint TContinuousView::PageOrigin(int32_t page) const
+{
+    if (page < 1 || page > FLayout.PageCount())
+        return {};
+    return QPoint(int(FLayout.Left(page, ContentWidth()) - ViewLeft()), int(FLayout.Top(page) - ViewTop()));
+}
+
+int32_t TContinuousView::PageUnder(QPoint viewportPoint) const
+{
+    return FLayout.PageAt(ViewTop() + viewportPoint.y());
+}
+
+void TContinuousView::EnsureVisible(int32_t page, const QRect& box, int margin)
+{
+    if (page < 1 || page > FLayout.PageCount())
+        return;
+    // The box in the layout's pixels, and the scroll that shows it: the
+    // bar moves only when the box lies outside what is in sight.
+    const int64_t left = FLayout.Left(page, ContentWidth()) + box.left();
+    const int64_t top = FLayout.Top(page) + box.top();
+    const auto bring = [margin](QScrollBar* bar, int64_t from, int64_t extent, int64_t seen) {
+        const int64_t at = bar->value();
+        if (from - margin < at)
+            bar->setValue(ClampToInt(from - margin));
+        else if (from + extent + margin > at + seen)
+            bar->setValue(ClampToInt(std::min(from - margin, from + extent + margin - seen)));
+    };
+    bring(verticalScrollBar(), top, box.height(), viewport()->height());
+    bring(horizontalScrollBar(), left, box.width(), viewport()->width());
+}
+
+void TContinuousView::SetSelectionMark(int32_t page, const QRegion& boxes)
+{
+    FMarks.SetSelection(page, boxes);
+    viewport()->update();
+}
+
+void TContinuousView::SetMatchMarks(int32_t page, std::vector<QRect> others, const QRect& current)
+{
+    FMarks.SetMatches(page, std::move(others), current);
+    viewport()->update();
 }
 
 void TContinuousView::SetPicture(int32_t page, const QImage& picture)
@@ -127,6 +173,13 @@ int64_t TContinuousView::ViewTop() const
 int64_t TContinuousView::ViewLeft() const
 {
     return horizontalScrollBar()->value();
+}
+
+// The width the pages are centred in: the viewport's, or the widest
+// page's with its gaps when that is wider.
+int64_t TContinuousView::ContentWidth() const
+{
+    return std::max<int64_t>(viewport()->width(), FLayout.Width());
 }
 
 void TContinuousView::UpdateBars()
@@ -199,13 +252,12 @@ void TContinuousView::paintEvent(QPaintEvent* event)
     painter.fillRect(event->rect(), FBackground);
     if (FLayout.PageCount() == 0)
         return;
-    const int64_t top = ViewTop(), left = ViewLeft();
+    const int64_t top = ViewTop();
     const int32_t first = FLayout.PageAt(top + event->rect().top());
     const int32_t last = FLayout.LastPageIn(top + event->rect().top(), top + event->rect().bottom() + 1);
-    const int64_t width = std::max<int64_t>(viewport()->width(), FLayout.Width());
     for (int32_t p = first; p <= last; ++p) {
         const TPagePixels size = FLayout.Size(p);
-        const QRect place(int(FLayout.Left(p, width) - left), int(FLayout.Top(p) - top), size.Width, size.Height);
+        const QRect place(PageOrigin(p), QSize(size.Width, size.Height));
         const auto found = FPictures.find(p);
         if (found != FPictures.end()) {
             painter.drawImage(place.topLeft(), found->second);
@@ -215,6 +267,7 @@ void TContinuousView::paintEvent(QPaintEvent* event)
             painter.setPen(Qt::black);
             painter.drawRect(place.adjusted(0, 0, -1, -1));
         }
+        FMarks.Paint(painter, p, place.topLeft(), palette());
     }
 }
 
@@ -275,7 +328,7 @@ void TContinuousView::KeepPointUnder(const QPointF& pointer, const std::function
         change();
         return;
     }
-    const auto width = [&] { return std::max<int64_t>(viewport()->width(), FLayout.Width()); };
+    const auto width = [&] { return ContentWidth(); };
     const TPagePixels before = FLayout.Size(page);
     const double shareY = before.Height > 0 ? double(y - FLayout.Top(page)) / before.Height : 0;
     const double shareX =

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "preview/continuous_layout.h"
+#include "viewer/page_marks.h"
 
 // The pages of a report one under another, scrolled as one long sheet.
 // The view paints the pictures it has been given and asks, whenever what
@@ -33,7 +34,7 @@ public:
     void SetPicture(int32_t page, const QImage& picture);
     // A page that could not be drawn shows blank.
     void SetFailed(int32_t page);
-    // No pages at all.
+    // No pages at all, and no marks.
     void Clear();
 
     // The current page: the page at the top of the view (the last page
@@ -47,6 +48,21 @@ public:
     // The picture held of a page; null when none is.
     QImage Picture(int32_t page) const;
     const std::vector<int32_t>& Wanted() const { return FWanted; }
+
+    // Where a page's picture has its top-left corner, in the viewport's
+    // pixels; pointer positions become points of a page's picture, and
+    // marks are painted, from there.
+    QPoint PageOrigin(int32_t page) const;
+    // The page under a point of the viewport (a gap counts to the page
+    // after it); 0 with no pages.
+    int32_t PageUnder(QPoint viewportPoint) const;
+    // Scrolls as little as it takes to bring a box of a page's picture in
+    // sight, with margin pixels around it where there is room.
+    void EnsureVisible(int32_t page, const QRect& box, int margin);
+    // The highlights over the pages, in their pictures' pixels.
+    const TPageMarks& Marks() const { return FMarks; }
+    void SetSelectionMark(int32_t page, const QRegion& boxes);
+    void SetMatchMarks(int32_t page, std::vector<QRect> others, const QRect& current);
     void SetBackground(const QColor& color)
     {
         FBackground = color;
@@ -75,9 +91,11 @@ private:
     void Want();
     int64_t ViewTop() const;
     int64_t ViewLeft() const;
+    int64_t ContentWidth() const;
 
     TContinuousLayout FLayout;
     std::map<int32_t, QImage> FPictures;
+    TPageMarks FMarks;
     std::vector<int32_t> FWanted;
     int32_t FTopPage = 0;
     // The page last scrolled to, and the scroll position that took it.

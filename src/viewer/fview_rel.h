@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -127,6 +128,9 @@ public:
     // The page a command works on: the page shown, or the page at the top
     // of the continuous view.
     int32_t ShownPage() const;
+    // The view that shows the pages now: the continuous view or the single
+    // page's scroll box.
+    QAbstractScrollArea* PageArea() const;
     // The page's context menu, made anew each time it is asked for.
     std::unique_ptr<QMenu> MakePageMenu();
     // Ctrl+C: the selected text to the clipboard. Ctrl+A: all of the page.
@@ -212,7 +216,10 @@ private:
     // and a double click on a word; a click or Esc lets the selection go.
     bool SelectEvent(QObject* watched, const QEvent& event);
     void ScrollTowards(QPoint viewportPoint);
-    QPoint PicturePoint(QPoint viewportPoint) const;
+    // A point of the page view's viewport: the page under it, and the
+    // place it is on a page, in inches from its top-left corner.
+    int32_t PageUnder(QPoint viewportPoint) const;
+    QPointF InchesOn(int32_t page, QPoint viewportPoint) const;
     void ShowPointer();
     void ShareSelection();
 

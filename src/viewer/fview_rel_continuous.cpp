@@ -15,6 +15,8 @@
 #include "viewer/continuous_pages.h"
 #include "viewer/continuous_view.h"
 #include "viewer/fview_rel.h"
+#include "viewer/page_selection.h"
+#include "viewer/text_finder.h"
 #include "viewer/thumbnails_panel.h"
 
 QAction* TfViewRel::CreateContinuousView()
@@ -57,8 +59,20 @@ int32_t TfViewRel::ShownPage() const
     return FilePreview.CurrentPage;
 }
 
+QAbstractScrollArea* TfViewRel::PageArea() const
+{
+    return ContinuousShown() ? static_cast<QAbstractScrollArea*>(FContinuousView)
+                             : static_cast<QAbstractScrollArea*>(scrboxVisualizar);
+}
+
 void TfViewRel::ToggleContinuous()
 {
+    // The marks of the selection and of the find go over the view shown;
+    // whatever no longer fits it (another page of the single view) goes.
+    const auto marksTo = [this](TContinuousView* view) {
+        FSelection->ShowIn(view);
+        FFinder->ShowIn(view);
+    };
     if (ContinuousShown()) {
         scrboxVisualizar->hide();
         FContinuousView->show();
@@ -70,11 +84,13 @@ void TfViewRel::ToggleContinuous()
             FContinuous->Show(FilePreview, page);
             FContinuousView->ScrollToPage(page);
         }
+        marksTo(FContinuousView);
         ApplyFitZoom();
         return;
     }
     const int32_t page = ShownPage();
     FilePreview.OnZoomChange = nullptr;
+    marksTo(nullptr);
     FContinuous->Stop();
     FContinuousView->hide();
     scrboxVisualizar->show();
@@ -86,10 +102,15 @@ void TfViewRel::ToggleContinuous()
     }
 }
 
+// The marks are placed anew for the frame drawn (its rulers move the
+// page); a selection goes with the zoom.
 void TfViewRel::RefreshContinuous()
 {
-    if (ContinuousShown() && FilePreview.Started())
-        FContinuous->Show(FilePreview, FContinuousView->TopPage());
+    if (!ContinuousShown() || !FilePreview.Started())
+        return;
+    FContinuous->Show(FilePreview, FContinuousView->TopPage());
+    FSelection->PageShown();
+    FFinder->PageShown();
 }
 
 // The page at the top of the view is the preview's page too; a page that

@@ -50,7 +50,7 @@ void TfViewRel::CreateDesktopHabits(QWidget* panel)
     CreateToolbarOverflow();
     FFindBar->OnClose = [this] {
         FFinder->Reset();
-        scrboxVisualizar->setFocus(Qt::OtherFocusReason);
+        PageArea()->setFocus(Qt::OtherFocusReason);
     };
     FFinder = std::make_unique<TTextFinder>(FilePreview, this);
     FPdfExport = std::make_unique<TPdfExportCommand>(FilePreview, this);

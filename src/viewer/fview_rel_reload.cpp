@@ -50,8 +50,7 @@ void TfViewRel::ReloadReport()
     const bool movedSince = !FReloadClamped || FilePreview.CurrentPage != FilePreview.GetPageCount();
     if (FilePreview.Started() && movedSince)
         FReloadPage = FilePreview.CurrentPage;
-    QAbstractScrollArea* area = ContinuousShown() ? static_cast<QAbstractScrollArea*>(FContinuousView)
-                                                  : static_cast<QAbstractScrollArea*>(scrboxVisualizar);
+    QAbstractScrollArea* area = PageArea();
     QScrollBar* vertical = area->verticalScrollBar();
     QScrollBar* horizontal = area->horizontalScrollBar();
     const int top = vertical->value(), left = horizontal->value();

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "viewer/command_guard.h"
+#include "viewer/continuous_view.h"
 #include "viewer/fview_rel.h"
 #include "viewer/page_picture_geometry.h"
 #include "viewer/page_selection.h"
@@ -38,34 +39,46 @@ void TfViewRel::CopySelection()
         QApplication::clipboard()->setText(FSelection->Text());
 }
 
+// The page shown, or the page at the top of the continuous view.
 void TfViewRel::SelectWholePage()
 {
-    FSelection->SelectPage();
+    FSelection->SelectPage(ShownPage());
 }
 
-// The pointer over the page says what a drag does there.
+// The pointer over the pages says what a drag does there.
 void TfViewRel::ShowPointer()
 {
-    QWidget* viewport = scrboxVisualizar->viewport();
-    if (actSelectTool->isChecked() || FSelecting)
-        viewport->setCursor(Qt::IBeamCursor);
-    else
-        viewport->unsetCursor();
+    for (QWidget* viewport : {scrboxVisualizar->viewport(), FContinuousView->viewport()}) {
+        if (actSelectTool->isChecked() || FSelecting)
+            viewport->setCursor(Qt::IBeamCursor);
+        else
+            viewport->unsetCursor();
+    }
 }
 
-QPoint TfViewRel::PicturePoint(QPoint viewportPoint) const
+int32_t TfViewRel::PageUnder(QPoint viewportPoint) const
 {
+    return ContinuousShown() ? FContinuousView->PageUnder(viewportPoint) : FilePreview.CurrentPage;
+}
+
+// The continuous view places each page's picture itself; the single
+// page's picture is a label inside the scroll box.
+QPointF TfViewRel::InchesOn(int32_t page, QPoint viewportPoint) const
+{
+    if (ContinuousShown())
+        return PagePoint(FilePreview, viewportPoint - FContinuousView->PageOrigin(page));
     const QLabel* label = PictureLabel(FilePreview);
-    return label ? label->mapFrom(scrboxVisualizar->viewport(), viewportPoint) : viewportPoint;
+    return PagePoint(FilePreview, label ? label->mapFrom(scrboxVisualizar->viewport(), viewportPoint) : viewportPoint);
 }
 
 // A drag past the edge of the view scrolls the page on under it.
 void TfViewRel::ScrollTowards(QPoint viewportPoint)
 {
-    const QRect inside = scrboxVisualizar->viewport()->rect();
+    QAbstractScrollArea* area = PageArea();
+    const QRect inside = area->viewport()->rect();
     const auto past = [](int at, int low, int high) { return at < low ? at - low : at > high ? at - high : 0; };
-    QScrollBar* horizontal = scrboxVisualizar->horizontalScrollBar();
-    QScrollBar* vertical = scrboxVisualizar->verticalScrollBar();
+    QScrollBar* horizontal = area->horizontalScrollBar();
+    QScrollBar* vertical = area->verticalScrollBar();
     horizontal->setValue(horizontal->value() + past(viewportPoint.x(), inside.left(), inside.right()));
     vertical->setValue(vertical->value() + past(viewportPoint.y(), inside.top(), inside.bottom()));
 }
@@ -75,14 +88,15 @@ bool TfViewRel::SelectEvent(QObject* watched, const QEvent& event)
     if (!FSelection)
         return false;
     const auto type = event.type();
-    if (watched == scrboxVisualizar && type == QEvent::KeyPress) {
+    QAbstractScrollArea* area = PageArea();
+    if (watched == area && type == QEvent::KeyPress) {
         const auto& key = static_cast<const QKeyEvent&>(event);
         if (key.key() != Qt::Key_Escape || key.modifiers() != Qt::NoModifier || FSelection->Empty())
             return false;
         FSelection->Clear();
         return true;
     }
-    if (watched != scrboxVisualizar->viewport() ||
+    if (watched != area->viewport() ||
         (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease &&
          type != QEvent::MouseButtonDblClick))
         return false;
@@ -92,7 +106,10 @@ bool TfViewRel::SelectEvent(QObject* watched, const QEvent& event)
     // whatever a drag would do.
     if (type == QEvent::MouseButtonDblClick && mouse.button() == Qt::LeftButton && FilePreview.Started()) {
         FWordClicked = true;
-        RunCommand([&] { FSelection->SelectWord(PicturePoint(at)); });
+        RunCommand([&] {
+            const int32_t page = PageUnder(at);
+            FSelection->SelectWord(page, InchesOn(page, at));
+        });
         return true;
     }
     if (type == QEvent::MouseButtonPress && mouse.button() == Qt::LeftButton) {
@@ -103,12 +120,16 @@ bool TfViewRel::SelectEvent(QObject* watched, const QEvent& event)
             return false;
         FSelecting = true;
         ShowPointer();
-        RunCommand([&] { FSelection->Press(PicturePoint(at)); });
+        RunCommand([&] {
+            const int32_t page = PageUnder(at);
+            FSelection->Press(page, InchesOn(page, at));
+        });
         return true;
     }
     if (type == QEvent::MouseMove && FSelecting) {
         ScrollTowards(at);
-        RunCommand([&] { FSelection->Move(PicturePoint(at)); });
+        // The drag selects on the page it began on, wherever it goes.
+        RunCommand([&] { FSelection->Move(InchesOn(FSelection->Selection().Page(), at)); });
         return true;
     }
     if (type != QEvent::MouseButtonRelease || mouse.button() != Qt::LeftButton)

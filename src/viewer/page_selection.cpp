@@ -6,6 +6,7 @@
 #include "preview/file_preview.h"
 #include "report/file_printer_decode_image.h"
 #include "report/page_text_reader.h"
+#include "viewer/continuous_view.h"
 #include "viewer/page_picture_geometry.h"
 #include "viewer/selection_overlay.h"
 
@@ -13,6 +14,8 @@ TPageSelection::TPageSelection(TFilePreview& preview) : FPreview(preview) {}
 
 TPageSelection::~TPageSelection()
 {
+    // The view may be gone already with the window's widgets.
+    FView = nullptr;
     RemoveMark();
 }
 
@@ -31,47 +34,51 @@ std::shared_ptr<const TPageText> TPageSelection::PageText(int32_t page)
     return FText;
 }
 
-void TPageSelection::SelectOnPage(const std::function<void(int32_t, std::shared_ptr<const TPageText>)>& select)
+void TPageSelection::ShowIn(TContinuousView* view)
 {
-    if (!FPreview.Started())
+    if (view == FView)
         return;
-    const int32_t page = FPreview.CurrentPage;
-    select(page, PageText(page));
+    RemoveMark();
+    FView = view;
+    PageShown();
+}
+
+void TPageSelection::SelectOnPage(int32_t page,
+                                  const std::function<void(std::shared_ptr<const TPageText>)>& select)
+{
+    if (!FPreview.Started() || page < 1)
+        return;
+    select(PageText(page));
     FFile = FPreview.FileName;
     FZoom = FPreview.GetZoomFactor();
     Changed();
 }
 
-void TPageSelection::Press(QPoint at)
+void TPageSelection::Press(int32_t page, QPointF inches)
 {
-    const QPointF inches = PagePoint(FPreview, at);
-    SelectOnPage([&](int32_t page, std::shared_ptr<const TPageText> text) {
+    SelectOnPage(page, [&](std::shared_ptr<const TPageText> text) {
         FSelection.Begin(page, std::move(text), inches.x(), inches.y());
     });
 }
 
-void TPageSelection::Move(QPoint at)
+void TPageSelection::Move(QPointF inches)
 {
     if (FSelection.Page() == 0 || Stale())
         return;
-    const QPointF inches = PagePoint(FPreview, at);
     FSelection.ExtendTo(inches.x(), inches.y());
     Changed();
 }
 
-void TPageSelection::SelectWord(QPoint at)
+void TPageSelection::SelectWord(int32_t page, QPointF inches)
 {
-    const QPointF inches = PagePoint(FPreview, at);
-    SelectOnPage([&](int32_t page, std::shared_ptr<const TPageText> text) {
+    SelectOnPage(page, [&](std::shared_ptr<const TPageText> text) {
         FSelection.SelectWord(page, std::move(text), inches.x(), inches.y());
     });
 }
 
-void TPageSelection::SelectPage()
+void TPageSelection::SelectPage(int32_t page)
 {
-    SelectOnPage([&](int32_t page, std::shared_ptr<const TPageText> text) {
-        FSelection.SelectAll(page, std::move(text));
-    });
+    SelectOnPage(page, [&](std::shared_ptr<const TPageText> text) { FSelection.SelectAll(page, std::move(text)); });
 }
 
 void TPageSelection::Clear()
@@ -92,10 +99,12 @@ void TPageSelection::Reset()
     Clear();
 }
 
+// The continuous view shows every page, so there only the file and the
+// zoom count.
 bool TPageSelection::Stale() const
 {
-    return !FPreview.Started() || FPreview.CurrentPage != FSelection.Page() || FPreview.FileName != FFile ||
-           FPreview.GetZoomFactor() != FZoom;
+    return !FPreview.Started() || (FView == nullptr && FPreview.CurrentPage != FSelection.Page()) ||
+           FPreview.FileName != FFile || FPreview.GetZoomFactor() != FZoom;
 }
 
 void TPageSelection::PageShown()
@@ -120,19 +129,11 @@ void TPageSelection::Changed()
         OnChanged();
 }
 
-void TPageSelection::PlaceMark()
+// Neighbouring boxes of a line become one, so that the region is made of
+// a few boxes a line instead of one a character. The boxes are in the
+// pixels of the page's picture, which both views draw alike.
+QRegion TPageSelection::MarkBoxes() const
 {
-    QLabel* label = PictureLabel(FPreview);
-    if (label == nullptr || FSelection.Empty()) {
-        RemoveMark();
-        return;
-    }
-    if (FMark && FMark->parentWidget() != label)
-        RemoveMark();
-    if (!FMark)
-        FMark = new TSelectionOverlay(label);
-    // Neighbouring boxes of a line become one, so that the region is made
-    // of a few boxes a line instead of one a character.
     QList<QRect> joined;
     for (const TInchBox& box : FSelection.Boxes()) {
         const QRect pixels = PictureBox(FPreview, box.Left, box.Top, box.Right, box.Bottom);
@@ -146,8 +147,30 @@ void TPageSelection::PlaceMark()
     QRegion boxes;
     for (const QRect& box : joined)
         boxes += box;
+    return boxes;
+}
+
+void TPageSelection::PlaceMark()
+{
+    if (FSelection.Empty()) {
+        RemoveMark();
+        return;
+    }
+    if (FView != nullptr) {
+        FView->SetSelectionMark(FSelection.Page(), MarkBoxes());
+        return;
+    }
+    QLabel* label = PictureLabel(FPreview);
+    if (label == nullptr) {
+        RemoveMark();
+        return;
+    }
+    if (FMark && FMark->parentWidget() != label)
+        RemoveMark();
+    if (!FMark)
+        FMark = new TSelectionOverlay(label);
     FMark->setGeometry(label->rect());
-    FMark->SetBoxes(boxes);
+    FMark->SetBoxes(MarkBoxes());
     FMark->show();
     FMark->raise();
 }
@@ -156,4 +179,6 @@ void TPageSelection::RemoveMark()
 {
     delete FMark.data();
     FMark = nullptr;
+    if (FView != nullptr)
+        FView->SetSelectionMark(0, {});
 }

@@ -3,13 +3,7 @@
 #include <QPainter>
 #include <QPalette>
 
-namespace {
-
-// How much of the highlight covers the page: enough to see, little
-// enough to read through.
-constexpr int HighlightAlpha = 110;
-
-} // namespace
+#include "viewer/page_marks.h"
 
 TSelectionOverlay::TSelectionOverlay(QWidget* picture) : QWidget(picture)
 {
@@ -27,8 +21,6 @@ void TSelectionOverlay::SetBoxes(const QRegion& boxes)
 void TSelectionOverlay::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    QColor highlight = palette().color(QPalette::Active, QPalette::Highlight);
-    highlight.setAlpha(HighlightAlpha);
     painter.setClipRegion(FBoxes);
-    painter.fillRect(rect(), highlight);
+    painter.fillRect(rect(), TPageMarks::SelectionColor(palette()));
 }

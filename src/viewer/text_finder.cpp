@@ -4,19 +4,45 @@
 #include <QProgressDialog>
 #include <QScrollArea>
 #include <limits>
+#include <utility>
 
 #include "platform/base/exceptions.h"
 #include "preview/file_preview.h"
 #include "report/text_search.h"
 #include "report/file_printer_decode_image.h"
+#include "viewer/continuous_view.h"
+#include "viewer/page_marks.h"
 #include "viewer/page_picture_geometry.h"
 #include "viewer/qt_preview_scroll_box.h"
 
 TTextFinder::TTextFinder(TFilePreview& preview, QWidget* window) : FPreview(preview), FWindow(window) {}
 
+namespace {
+
+// Room kept around a match brought in sight.
+constexpr int SightMargin = 40;
+
+QString Css(const QColor& color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+}
+
+} // namespace
+
 TTextFinder::~TTextFinder()
 {
+    // The view may be gone already with the window's widgets.
+    FView = nullptr;
     RemoveMark();
+}
+
+void TTextFinder::ShowIn(TContinuousView* view)
+{
+    if (view == FView)
+        return;
+    RemoveMark();
+    FView = view;
+    PageShown();
 }
 
 void TTextFinder::Reset()
@@ -87,6 +113,8 @@ bool TTextFinder::Find(const QString& text, bool forward)
     if (FPreview.CurrentPage != hit->Page)
         FPreview.PrintPage(static_cast<uint16_t>(hit->Page));
     PlaceMark();
+    if (FView != nullptr)
+        FView->EnsureVisible(hit->Page, MarkBox(*hit), SightMargin);
     return true;
 }
 
@@ -99,7 +127,7 @@ QString TTextFinder::CountText() const
 
 void TTextFinder::PageShown()
 {
-    if (FCurrent && FPreview.Started() && FPreview.CurrentPage == FCurrent->Page)
+    if (FCurrent && FPreview.Started() && (FView != nullptr || FPreview.CurrentPage == FCurrent->Page))
         PlaceMark();
     else
         RemoveMark();
@@ -107,6 +135,15 @@ void TTextFinder::PageShown()
 
 void TTextFinder::PlaceMark()
 {
+    if (FView != nullptr && FCurrent) {
+        std::vector<QRect> others;
+        for (const TTextHit& hit : FPageHits) {
+            if (hit.Index != FCurrent->Index)
+                others.push_back(MarkBox(hit));
+        }
+        FView->SetMatchMarks(FCurrent->Page, std::move(others), MarkBox(*FCurrent));
+        return;
+    }
     QLabel* label = PictureLabel(FPreview);
     if (!label || !FCurrent) {
         RemoveMark();
@@ -120,15 +157,15 @@ void TTextFinder::PlaceMark()
         if (hit.Index == FCurrent->Index)
             continue;
         QWidget* other = NewMark(label, QStringLiteral("FindMarkOther"),
-                                 QStringLiteral("background-color: rgba(255, 230, 0, 60);"));
+                                 QStringLiteral("background-color: %1;").arg(Css(TPageMarks::OtherMatchColor())));
         other->setGeometry(MarkBox(hit));
         other->show();
         FOtherMarks.push_back(other);
     }
     if (!FMark)
         FMark = NewMark(label, QStringLiteral("FindMark"),
-                        QStringLiteral("background-color: rgba(255, 200, 0, 90);"
-                                       "border: 1px solid rgb(230, 120, 0);"));
+                        QStringLiteral("background-color: %1;border: 1px solid %2;")
+                            .arg(Css(TPageMarks::MatchColor()), Css(TPageMarks::MatchBorderColor())));
     FMark->setGeometry(MarkBox(*FCurrent));
     FMark->show();
     FMark->raise();
@@ -156,6 +193,8 @@ void TTextFinder::RemoveMark()
     delete FMark.data();
     FMark = nullptr;
     RemoveOtherMarks();
+    if (FView != nullptr)
+        FView->SetMatchMarks(0, {}, {});
 }
 
 void TTextFinder::RemoveOtherMarks()

@@ -9,13 +9,15 @@
 #include "report/text_hit.h"
 
 class QWidget;
+class TContinuousView;
 class TFilePreview;
 class TTextSearch;
 
 // The window's find: searches the open report from the page shown on (or
 // from just after the match marked), goes to the page of the match and
-// marks its box over the page picture. A long search shows its progress
-// and Esc cancels it.
+// marks its box over the page picture, in the single page or in the
+// continuous view, and brings it in sight. A long search shows its
+// progress and Esc cancels it.
 class TTextFinder {
 public:
     // Searches longer than this show a progress dialog.
@@ -32,6 +34,10 @@ public:
     QString CountText() const;
     // The marks of the page's other matches.
     const std::vector<QPointer<QWidget>>& OtherMarks() const { return FOtherMarks; }
+    // Where the marks go: over the continuous view's page while that view
+    // is shown, over the single page's picture when view is null. There
+    // they stay with their page while the pages scroll.
+    void ShowIn(TContinuousView* view);
     // Forgets the file searched and the match (another file, a reload).
     void Reset();
     // Puts the mark over the page again after the page was drawn anew, or
@@ -40,7 +46,8 @@ public:
     const std::optional<TTextHit>& Current() const { return FCurrent; }
     // Whether the last search was cancelled.
     bool Cancelled() const { return FCancelled; }
-    // The mark over the page picture; none while nothing is marked.
+    // The mark over the single page's picture; none while nothing is
+    // marked, or while the marks go to the continuous view.
     QWidget* Mark() const { return FMark; }
 
 private:
@@ -62,4 +69,5 @@ private:
     // Every match of the marked one's page, and their marks.
     std::vector<TTextHit> FPageHits;
     std::vector<QPointer<QWidget>> FOtherMarks;
+    TContinuousView* FView = nullptr;
 };
