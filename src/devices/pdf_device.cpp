@@ -93,8 +93,13 @@ void TRPPdfDevice::OpenDocAndPage()
 
 void TRPPdfDevice::StartPdfPage()
 {
+    const TPageGeometry page = PageGeometry();
     if (FRecording && InJob) {
         auto drawing = std::make_shared<TSinkTape>();
+        // The page is decided as the document's page will answer.
+        const QSize pixels = TPrintDocument::PagePixels(page);
+        drawing->SetSurface(TVectorSink::SurfaceSizeOf(pixels, page.Dpi),
+                            TVectorSink::BoundsOf(pixels, TPrintDocument::PageTransform(page)));
         FSteps.Steps.push_back({true, 0, 0, drawing});
         FCanvas.SetSink(drawing.get());
         FCanvas.Refresh();
@@ -103,6 +108,14 @@ void TRPPdfDevice::StartPdfPage()
     }
     if (!FDocument)
         throw EReportError(TransText("Invalid method call.  Device is not printing."));
+    FDocument->StartPage(page);
+    FCanvas.SetSink(FDocument->Sink());
+    FCanvas.Refresh();
+    ++FPages;
+}
+
+TPageGeometry TRPPdfDevice::PageGeometry() const
+{
     TPageGeometry page;
     page.Dpi = FDpi;
     page.Landscape = FPageWidthIn > FPageHeightIn;
@@ -110,10 +123,7 @@ void TRPPdfDevice::StartPdfPage()
     page.LengthMm = std::max(FPageWidthIn, FPageHeightIn) * MmPerInch;
     page.PhysicalWidthPx = FPageWidthPx;
     page.PhysicalHeightPx = FPageHeightPx;
-    FDocument->StartPage(page);
-    FCanvas.SetSink(FDocument->Sink());
-    FCanvas.Refresh();
-    ++FPages;
+    return page;
 }
 
 void TRPPdfDevice::NextSheet()

@@ -9,6 +9,7 @@
 
 class TPrintDocument;
 class TSinkTape;
+struct TPageGeometry;
 
 // What a recording PDF device was asked to do since it was last taken:
 // page sizes set and pages started, each page with its drawing.
@@ -74,6 +75,8 @@ public:
 
 private:
     void StartPdfPage();
+    // The page about to start, as the document sets it up.
+    TPageGeometry PageGeometry() const;
 
     std::string FOutputFile;
     int32_t FDpi;

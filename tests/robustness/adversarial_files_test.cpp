@@ -95,6 +95,12 @@ const std::vector<TRun>& Runs()
         {"huge_rle_pattern_render", "fuzz/corpus/report/rle-16384-brush-pattern.rel",
          {"--pages", "1-3", "-o", "OUT-%d.png"}, "render", {0}, "", 10, 128},
         {"huge_rle_pattern_pdf", "fuzz/corpus/report/rle-16384-brush-pattern.rel", {"OUT.pdf"}, "pdf", {0}, "", 10, 160},
+        // ... and on 8 threads: the pages a thread only walks past, and the
+        // pages it records for the writer, cost no more than drawing them.
+        {"huge_rle_pattern_pdf_jobs_8", "fuzz/corpus/report/rle-16384-brush-pattern.rel",
+         {"OUT.pdf", "--jobs", "8"}, "pdf", {0}, "", 10, 160},
+        {"huge_rle_pattern_render_jobs_8", "fuzz/corpus/report/rle-16384-brush-pattern.rel",
+         {"--pages", "1-3", "--jobs", "8", "-o", "OUT-%d.png"}, "render", {0}, "", 10, 128},
         // 4,000 face names that are not installed: one lookup each.
         {"font_names_4000_render", "font_names_4000.REL", {"--page", "1", "-o", "OUT.png"}, "render", {0}, "", 6},
         // Page sizes no document can have are refused by name, as render

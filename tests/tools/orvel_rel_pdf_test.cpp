@@ -219,17 +219,20 @@ TEST_F(OrvelRelPdf, PagesDrawnOnManyThreadsMakeTheSamePdf)
     damaged.Pages[19].Commands.Byte(200);
     TTempFile good(PicturedDensePages()), bad(damaged);
     const std::string env = "env SOURCE_DATE_EPOCH=1700000000 ";
+    // A picture far larger than the page, drawn past it and used as a
+    // pattern: how much of it a page shows is decided as the writer would.
+    const std::string hugePicture = std::string(ORVEL_SOURCE_DIR) + "/fuzz/corpus/report/rle-16384-brush-pattern.rel";
     const struct {
-        const TTempFile& file;
+        std::string file;
         const char* options;
         int exitCode;
         size_t pages;
-    } cases[] = {{good, "", 0, 36}, {good, "--pages 5-31 --dpi 300", 0, 27}, {bad, "--keep-going", 2, 36},
-                 {bad, "", 1, 0}};
+    } cases[] = {{good.Path(), "", 0, 36}, {good.Path(), "--pages 5-31 --dpi 300", 0, 27},
+                 {bad.Path(), "--keep-going", 2, 36}, {bad.Path(), "", 1, 0}, {hugePicture, "", 0, 3}};
     for (const auto& c : cases) {
-        const std::string what = c.file.Path() + " " + c.options;
+        const std::string what = c.file + " " + c.options;
         const auto run = [&](const char* jobs, const std::string& name) {
-            return RunCliWith(env, "pdf " + c.file.Path() + " " + Out(name) + " " + c.options + " --jobs " + jobs);
+            return RunCliWith(env, "pdf " + c.file + " " + Out(name) + " " + c.options + " --jobs " + jobs);
         };
         const TCliResult one = run("1", "one.pdf"), eight = run("8", "eight.pdf"), again = run("8", "again.pdf");
         EXPECT_EQ(one.ExitCode, c.exitCode) << what << ": " << one.Err;

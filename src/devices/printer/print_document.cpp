@@ -16,6 +16,14 @@ std::string Reason(const QIODevice& file)
     return file.errorString().toStdString();
 }
 
+QPageLayout LayoutOf(const TPageGeometry& geometry)
+{
+    const QPageSize size(QSizeF(geometry.WidthMm, geometry.LengthMm), QPageSize::Millimeter, QString(),
+                         QPageSize::ExactMatch);
+    return QPageLayout(size, geometry.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+
 } // namespace
 
 TPrintDocument::TPrintDocument(std::optional<std::string> outputFile) : FOutputFile(std::move(outputFile))
@@ -45,12 +53,19 @@ TPrintDocument::~TPrintDocument()
         FPainter->end();
 }
 
+QSize TPrintDocument::PagePixels(const TPageGeometry& geometry)
+{
+    return LayoutOf(geometry).paintRectPixels(geometry.Dpi).size();
+}
+
+QTransform TPrintDocument::PageTransform(const TPageGeometry& geometry)
+{
+    return QTransform::fromTranslate(geometry.MarginsPx.Left, geometry.MarginsPx.Top);
+}
+
 void TPrintDocument::SetLayout(const TPageGeometry& geometry)
 {
-    const QPageSize size(QSizeF(geometry.WidthMm, geometry.LengthMm), QPageSize::Millimeter, QString(),
-                         QPageSize::ExactMatch);
-    FWriter->setPageLayout(QPageLayout(size, geometry.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                       QMarginsF(0, 0, 0, 0)));
+    FWriter->setPageLayout(LayoutOf(geometry));
 }
 
 void TPrintDocument::StartRun(const TPageGeometry& geometry)
@@ -110,8 +125,7 @@ void TPrintDocument::StartPage(const TPageGeometry& geometry)
         SetLayout(geometry);
         FWriter->newPage();
     }
-    FPainter->resetTransform();
-    FPainter->translate(geometry.MarginsPx.Left, geometry.MarginsPx.Top);
+    FPainter->setTransform(PageTransform(geometry));
     ++FRuns.back()->Pages;
     ++FPages;
 }

@@ -44,6 +44,10 @@ public:
     // The title the PDF files carry, UTF-8; set before the first page.
     void SetTitle(std::string title) { FTitle = std::move(title); }
     void StartPage(const TPageGeometry& geometry);
+    // The device pixels of a page of geometry, and how its drawing is
+    // placed on them, as StartPage sets its page up.
+    static QSize PagePixels(const TPageGeometry& geometry);
+    static QTransform PageTransform(const TPageGeometry& geometry);
     // The sink of the page being drawn; none before the first page.
     CanvasSink* Sink() { return FSink.get(); }
     // Bytes for the printer, kept with the run they arrive in.

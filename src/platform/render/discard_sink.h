@@ -8,6 +8,8 @@
 class TDiscardSink : public CanvasSink {
 public:
     bool DrawsNothing() const override { return true; }
+    // Nothing can show: a large picture need not be decoded to be skipped.
+    std::optional<QRect> Bounds() const override { return QRect(); }
     void LineTo(const TDrawState&, TPoint, TPoint) override {}
     void Polyline(const TDrawState&, std::span<const TPoint>) override {}
     void Polygon(const TDrawState&, std::span<const TPoint>) override {}

@@ -19,6 +19,16 @@ public:
     bool Empty() const { return FCalls.empty(); }
     // About how many bytes the calls hold, pictures included.
     std::size_t Bytes() const { return FBytes; }
+    // The surface the calls are meant for, as the sink that plays them
+    // will answer it: how much of a large picture or pattern is drawn is
+    // decided while recording, and must be decided as on that sink.
+    void SetSurface(std::optional<QSize> size, std::optional<QRect> bounds)
+    {
+        FSurfaceSize = size;
+        FBounds = bounds;
+    }
+    std::optional<QSize> SurfaceSize() const override { return FSurfaceSize; }
+    std::optional<QRect> Bounds() const override { return FBounds; }
 
     void MoveTo(const TDrawState& state, TPoint to) override;
     void LineTo(const TDrawState& state, TPoint from, TPoint to) override;
@@ -54,4 +64,6 @@ private:
 
     std::vector<TCall> FCalls;
     std::size_t FBytes = 0;
+    std::optional<QSize> FSurfaceSize;
+    std::optional<QRect> FBounds;
 };

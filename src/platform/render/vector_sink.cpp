@@ -37,11 +37,15 @@ std::optional<uint32_t> OnPaper(TPenMode mode, uint32_t rgb)
 
 // Hatches and patterns are scaled so that they look on paper as they do on
 // a screen of 96 pixels per inch.
+double PatternScaleAt(int dpi)
+{
+    return std::max(1.0, dpi / 96.0);
+}
+
 double PatternScale(const QPainter& painter)
 {
     const QPaintDevice* device = painter.device();
-    const int dpi = device ? device->logicalDpiX() : 96;
-    return std::max(1.0, dpi / 96.0);
+    return PatternScaleAt(device ? device->logicalDpiX() : 96);
 }
 
 QImage HatchTile(const uint8_t* rows, uint32_t ink, std::optional<uint32_t> back)
@@ -153,11 +157,7 @@ std::optional<QRect> TVectorSink::Bounds() const
     const QPaintDevice* device = FPainter->device();
     if (!device)
         return std::nullopt;
-    bool invertible = false;
-    const QTransform back = FPainter->transform().inverted(&invertible);
-    if (!invertible)
-        return std::nullopt;
-    return back.mapRect(QRect(0, 0, device->width(), device->height()));
+    return BoundsOf(QSize(device->width(), device->height()), FPainter->transform());
 }
 
 std::optional<QSize> TVectorSink::SurfaceSize() const
@@ -165,8 +165,22 @@ std::optional<QSize> TVectorSink::SurfaceSize() const
     const QPaintDevice* device = FPainter->device();
     if (!device)
         return std::nullopt;
-    const double scale = PatternScale(*FPainter);
-    return QSize(int(std::ceil(device->width() / scale)), int(std::ceil(device->height() / scale)));
+    return SurfaceSizeOf(QSize(device->width(), device->height()), device->logicalDpiX());
+}
+
+std::optional<QRect> TVectorSink::BoundsOf(QSize pixels, const QTransform& transform)
+{
+    bool invertible = false;
+    const QTransform back = transform.inverted(&invertible);
+    if (!invertible)
+        return std::nullopt;
+    return back.mapRect(QRect(QPoint(0, 0), pixels));
+}
+
+QSize TVectorSink::SurfaceSizeOf(QSize pixels, int dpi)
+{
+    const double scale = PatternScaleAt(dpi);
+    return QSize(int(std::ceil(pixels.width() / scale)), int(std::ceil(pixels.height() / scale)));
 }
 
 void TVectorSink::LineTo(const TDrawState& state, TPoint from, TPoint to)

@@ -17,6 +17,11 @@ public:
     std::optional<QSize> SurfaceSize() const override;
     // The page, in the drawing's coordinates.
     std::optional<QRect> Bounds() const override;
+    // What a vector sink answers for a page of `pixels` device pixels at
+    // dpi, drawn through transform: for a recording that a vector sink
+    // receives later, so that what is drawn is decided as it would be.
+    static std::optional<QRect> BoundsOf(QSize pixels, const QTransform& transform);
+    static QSize SurfaceSizeOf(QSize pixels, int dpi);
 
     void LineTo(const TDrawState& state, TPoint from, TPoint to) override;
     void Polyline(const TDrawState& state, std::span<const TPoint> points) override;
