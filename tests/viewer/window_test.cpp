@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QUrl>
+#include <mutex>
 #include <set>
 #include <QTimer>
 
@@ -261,10 +262,12 @@ public:
     {
         qtHookData[AddQObject] = FPreviousAdd;
         qtHookData[RemoveQObject] = FPreviousRemove;
+        const std::lock_guard<std::mutex> lock(Guard());
         Objects().clear();
     }
     template <class T> int Count() const
     {
+        const std::lock_guard<std::mutex> lock(Guard());
         int n = 0;
         for (QObject* object : Objects())
             n += qobject_cast<T*>(object) != nullptr;
@@ -279,8 +282,23 @@ private:
         static std::set<QObject*> objects;
         return objects;
     }
-    static void Added(QObject* object) { Objects().insert(object); }
-    static void Removed(QObject* object) { Objects().erase(object); }
+    // Objects are made and destroyed on Qt's own threads too (the file
+    // dialog's folder reader), so the set is only touched under its lock.
+    static std::mutex& Guard()
+    {
+        static std::mutex guard;
+        return guard;
+    }
+    static void Added(QObject* object)
+    {
+        const std::lock_guard<std::mutex> lock(Guard());
+        Objects().insert(object);
+    }
+    static void Removed(QObject* object)
+    {
+        const std::lock_guard<std::mutex> lock(Guard());
+        Objects().erase(object);
+    }
     quintptr FPreviousAdd, FPreviousRemove;
 };
 
