@@ -159,7 +159,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     (void)argc;
     (void)argv;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     MakeFuzzGuiApplication();
     std::snprintf(gInputPath, sizeof gInputPath, "/tmp/orvel-fuzz-dump-%d.rel", static_cast<int>(::getpid()));
     std::atexit([] { ::unlink(InputPath()); });

@@ -16,7 +16,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     (void)argc;
     (void)argv;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     MakeFuzzGuiApplication();
     return 0;
 }

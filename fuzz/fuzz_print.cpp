@@ -94,7 +94,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     (void)argc;
     (void)argv;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     MakeFuzzGuiApplication();
     InstallUI(std::make_unique<TQuietUI>());
     TRPPrinterDevice* printer = SharedPrinterDevice();
