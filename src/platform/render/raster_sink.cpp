@@ -398,18 +398,27 @@ template <class Put>
 void ForEachStretched(TRasterCompositor& work, const TStretch& map, TSourceRows& source, Put put)
 {
     const QRegion area = work.Visible().intersected(map.Dest);
+    const int width = source.Width(), height = source.Height();
+    // The source column of each destination column is the same on every
+    // row: worked out once per rectangle, not once per pixel (-1: outside).
+    std::vector<int> columns;
     for (const QRect& r : area) {
         work.Touch(r);
+        columns.resize(size_t(r.width()));
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const int sx = map.SourceX(x);
+            columns[size_t(x - r.left())] = sx >= 0 && sx < width ? sx : -1;
+        }
         for (int y = r.top(); y <= r.bottom(); ++y) {
             const int sy = map.SourceY(y);
-            if (sy < 0 || sy >= source.Height())
+            if (sy < 0 || sy >= height)
                 continue;
             const uint32_t* line = source.Row(sy);
             uint32_t* p = work.Pixel(r.left(), y);
-            for (int x = r.left(); x <= r.right(); ++x, ++p) {
-                const int sx = map.SourceX(x);
-                if (sx >= 0 && sx < source.Width())
-                    put(p, x, y, line[sx]);
+            const int* sx = columns.data();
+            for (int x = r.left(); x <= r.right(); ++x, ++p, ++sx) {
+                if (*sx >= 0)
+                    put(p, x, y, line[*sx]);
             }
         }
     }
@@ -430,16 +439,25 @@ void TRasterSink::StretchDib(const TDrawState& state, const TRect& dest, const Q
     const bool alpha = source.Format() == QImage::Format_ARGB32 && (rop == SRCCOPY);
     const auto brush = BrushPaint(state);
     const bool usesPattern = RopUsesPattern(rop);
-    ForEachStretched(work, map, source, [&](uint32_t* p, int x, int y, uint32_t s) {
-        if (alpha) {
+    // One loop per kind of operation, so that no pixel asks which it is.
+    if (alpha) {
+        ForEachStretched(work, map, source, [&](uint32_t* p, int, int, uint32_t s) {
             *p = Blend(s, *p | 0xFF000000u);
-            return;
-        }
-        uint32_t pat = 0;
-        if (usesPattern && brush)
-            pat = brush->At(x, y).value_or(state.BkColor);
-        *p = 0xFF000000u | ApplyRop3(rop, pat & 0xFFFFFF, s & 0xFFFFFF, *p & 0xFFFFFF);
-    });
+        });
+    } else if (rop == SRCCOPY) {
+        ForEachStretched(work, map, source, [&](uint32_t* p, int, int, uint32_t s) {
+            *p = 0xFF000000u | s;
+        });
+    } else if (usesPattern && brush) {
+        ForEachStretched(work, map, source, [&](uint32_t* p, int x, int y, uint32_t s) {
+            const uint32_t pat = brush->At(x, y).value_or(state.BkColor);
+            *p = 0xFF000000u | ApplyRop3(rop, pat & 0xFFFFFF, s & 0xFFFFFF, *p & 0xFFFFFF);
+        });
+    } else {
+        ForEachStretched(work, map, source, [&](uint32_t* p, int, int, uint32_t s) {
+            *p = 0xFF000000u | ApplyRop3(rop, 0, s & 0xFFFFFF, *p & 0xFFFFFF);
+        });
+    }
 }
 
 void TRasterSink::BrushCopy(const TDrawState& state, const TRect& dest, const QImage& image,
