@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <system_error>
 
 #include "engine/date_time_format.h"
 #include "platform/text/font_thread_scope.h"
@@ -33,8 +34,18 @@ std::size_t Bytes(const TPagePicture& picture)
 TPagePicturePool::TPagePicturePool(TPagePoolSettings settings, TReadyEvent onReady)
     : FSettings(Checked(std::move(settings))), FOnReady(std::move(onReady)), FReceiver(std::make_unique<QObject>())
 {
-    for (int32_t k = 0; k < FSettings.Threads; ++k)
-        FThreads.emplace_back([this] { Run(); });
+    FThreads.reserve(size_t(FSettings.Threads));
+    // Fewer threads than asked for when the system gives no more (no
+    // memory for a stack, a process limit); none at all is an error.
+    for (int32_t k = 0; k < FSettings.Threads; ++k) {
+        try {
+            FThreads.emplace_back([this] { Run(); });
+        } catch (const std::system_error&) {
+            if (FThreads.empty())
+                throw;
+            break;
+        }
+    }
 }
 
 TPagePicturePool::~TPagePicturePool()

@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "robustness/child_process.h"
+#include "support/report_fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -198,6 +200,66 @@ TEST(AdversarialMemory, APictureWithoutMemoryFailsItsPage)
         failed += named ? 1 : 0;
     }
     EXPECT_EQ(result.ExitCode == 2, failed > 0) << result.Stderr;
+}
+
+// With fewer threads than asked for, or none, --jobs runs are shared among
+// those the system gives, or done on the calling thread: the pictures, the
+// PDF and the batch's PDFs are those of one job, exit 0. Every new thread's
+// stack is as large as the stack limit: 4 GB stacks do not fit in a 3 GB
+// address space (no thread at all), a few 1 GB ones fit in 4 GB.
+TEST(AdversarialThreads, JobsWithFewOrNoThreadsAreDoneAll)
+{
+    if (CliPath().empty())
+        GTEST_SKIP() << "no tool";
+    if (ChildProcess::UnderAsan())
+        GTEST_SKIP() << "an address-space limit cannot be used under ASan";
+    const fs::path dir = WorkDir() / "no-threads";
+    fs::create_directories(dir / "one");
+    TTempFile a(NumberedPages(8)), b(NumberedPages(3));
+    const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "SOURCE_DATE_EPOCH=1700000000"};
+    const auto run = [&](const std::string& out, std::vector<std::string> args, int64_t stackMb,
+                         int64_t addressSpaceMb) {
+        for (std::string& arg : args)
+            if (arg.find("OUT") != std::string::npos)
+                arg.replace(arg.find("OUT"), 3, (dir / out).string());
+        std::vector<std::string> argv = {CliPath()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ChildProcess::Limits limits;
+        limits.StackMb = stackMb;
+        limits.AddressSpaceMb = addressSpaceMb;
+        return ChildProcess::Run(argv, limits, env);
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> jobs;  // with "--jobs N" at the end
+        std::vector<std::string> outputs;
+    } cases[] = {
+        {"render", {"render", a.Path(), "--pages", "1-8", "-o", "OUT/p-%d.png", "--jobs", "8"}, {"p-1.png", "p-8.png"}},
+        {"pdf", {"pdf", a.Path(), "OUT/a.pdf", "--jobs", "8"}, {"a.pdf"}},
+        {"batch", {"pdf", a.Path(), b.Path(), "--output-dir", "OUT", "--jobs", "4"},
+         {fs::path(a.Path()).stem().string() + ".pdf", fs::path(b.Path()).stem().string() + ".pdf"}}};
+    for (const auto& c : cases) {
+        std::vector<std::string> one(c.jobs.begin(), c.jobs.end() - 2);
+        const ChildProcess::Result single = run("one", one, 0, 0);
+        ASSERT_EQ(single.ExitCode, 0) << c.name << ": " << single.Stderr;
+        for (const auto [stackMb, addressSpaceMb] : {std::pair{4096, 3072}, std::pair{1024, 4096}}) {
+            const std::string what = std::string(c.name) + " with " + std::to_string(stackMb) + " MB stacks";
+            fs::remove_all(dir / "none");
+            fs::create_directories(dir / "none");
+            const ChildProcess::Result starved = run("none", c.jobs, stackMb, addressSpaceMb);
+            ASSERT_FALSE(starved.Signaled) << what << ": signal " << starved.Signal << "\n" << starved.Stderr;
+            EXPECT_EQ(starved.ExitCode, 0) << what << ": " << starved.Stderr;
+            for (const std::string& name : c.outputs) {
+                const auto bytes = [](const fs::path& path) {
+                    std::ifstream in(path, std::ios::binary);
+                    return std::string(std::istreambuf_iterator<char>(in), {});
+                };
+                const std::string expected = bytes(dir / "one" / name);
+                EXPECT_FALSE(expected.empty()) << what << ": " << name;
+                EXPECT_TRUE(bytes(dir / "none" / name) == expected) << what << ": " << name << " differs";
+            }
+        }
+    }
 }
 
 std::string PdfText(const fs::path& pdf)

@@ -96,6 +96,11 @@ ChildProcess::Result ChildProcess::Run(const std::vector<std::string>& argv, con
             struct rlimit as = {bytes, bytes};
             setrlimit(RLIMIT_AS, &as);
         }
+        if (limits.StackMb > 0) {
+            rlim_t bytes = rlim_t(limits.StackMb) << 20;
+            struct rlimit stack = {bytes, bytes};
+            setrlimit(RLIMIT_STACK, &stack);
+        }
         execve(args[0], args.data(), env.data());
         _exit(127);
     }

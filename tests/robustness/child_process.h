@@ -10,6 +10,7 @@ class ChildProcess {
 public:
     struct Limits {
         int64_t AddressSpaceMb = 0;  // RLIMIT_AS; 0 = none (never under ASan)
+        int64_t StackMb = 0;         // RLIMIT_STACK, also each new thread's stack; 0 = inherited
         int Seconds = 30;            // wall clock before the child is killed
     };
 

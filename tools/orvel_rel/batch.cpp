@@ -6,6 +6,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "orvel_rel/cli_command.h"
@@ -60,7 +61,10 @@ int RunBatch(const std::vector<std::string>& inputs, int jobs, const std::functi
 {
     TCliUI& ui = CliUI();
     const size_t count = inputs.size();
-    std::vector<int> codes(count, kExitOk);
+    // A file counts as failed until its work has answered: one in hand on
+    // a thread that ends by an exception of its own (no memory for a
+    // message) or one never reached is named in the summary.
+    std::vector<int> codes(count, kExitFileError);
     std::atomic<size_t> next{0}, done{0};
     auto worker = [&] {
         for (size_t i; (i = next++) < count;) {
@@ -82,12 +86,28 @@ int RunBatch(const std::vector<std::string>& inputs, int jobs, const std::functi
         worker();
     } else {
         std::vector<std::jthread> pool;
-        for (size_t t = 0; t < threads; ++t)
-            pool.emplace_back([&] {
-                // Fonts made on a thread go with it.
-                const TFontThreadScope fonts;
-                worker();
-            });
+        pool.reserve(threads);
+        // The files are taken one by one by whichever threads the system
+        // gives (no memory for a stack, a process limit); with none, by
+        // this one.
+        for (size_t t = 0; t < threads; ++t) {
+            try {
+                pool.emplace_back([&] {
+                    try {
+                        // Fonts made on a thread go with it.
+                        const TFontThreadScope fonts;
+                        worker();
+                    } catch (const std::exception&) {
+                        // The file in hand stays failed; the other
+                        // threads go on with the rest.
+                    }
+                });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        if (pool.empty())
+            worker();
     }
     ui.EndProgress();
     if (count == 1)

@@ -41,12 +41,19 @@ int ExportOne(TPdfExportRequest request, const TCliArgs& args, bool pageProgress
     // before anything is written.
     OpenReport(request.FileName);
     TPdfExportResult result;
-    if (pageJobs > 1) {
-        TPdfJobs pages(request, pageJobs);
-        result = ExportPdf(request, pages);
-    } else {
-        result = ExportPdf(request);
+    bool oneThread = pageJobs <= 1;
+    if (!oneThread) {
+        try {
+            TPdfJobs pages(request, pageJobs);
+            result = ExportPdf(request, pages);
+        } catch (const TPdfJobs::ENoThreads&) {
+            // No thread to be had: nothing is written yet, and this one
+            // draws the pages.
+            oneThread = true;
+        }
     }
+    if (oneThread)
+        result = ExportPdf(request);
     ui.EndProgress();
     if (const std::string repeated = result.Repeated.Warning(); !repeated.empty())
         ui.Write("warning: " + repeated);

@@ -1,6 +1,7 @@
 #include "orvel_rel/pdf_jobs.h"
 
 #include <exception>
+#include <system_error>
 
 #include "platform/base/exceptions.h"
 #include "platform/text/font_thread_scope.h"
@@ -64,22 +65,52 @@ void TPdfJobs::Start()
 {
     const auto [first, last] = ExportedPages(FRequest, FPageCount);
     FFirst = first;
-    const std::vector<int32_t> starts = TRunScheduler::BalancedStarts(first, last, FJobs, kSkipCost);
+    // The threads are made first and wait until the runs are cut: when the
+    // system gives fewer threads than asked for (no memory for a stack, a
+    // process limit), the pages are shared among those it gave.
+    const size_t wanted = TRunScheduler::BalancedStarts(first, last, FJobs, kSkipCost).size();
+    FThreads.reserve(wanted);
+    for (size_t k = 0; k < wanted; ++k) {
+        try {
+            FThreads.emplace_back([this, k] {
+                if (AwaitRun(k))
+                    RunThread(k, FWorkers[k]);
+            });
+        } catch (const std::system_error& e) {
+            if (k == 0)
+                throw ENoThreads(e.what());
+            break;
+        }
+    }
+    const std::vector<int32_t> starts =
+        TRunScheduler::BalancedStarts(first, last, int32_t(FThreads.size()), kSkipCost);
     FRuns.emplace(first, last, starts, kSkipCost);
     while (FWorkers.size() < starts.size())
         FWorkers.push_back(std::make_unique<TWorker>(FRequest, FStartDateTime));
+    std::lock_guard guard(FLock);
     FRunning = int32_t(starts.size());
-    for (size_t k = 0; k < starts.size(); ++k)
-        FThreads.emplace_back([this, k] { RunThread(k, FWorkers[k]); });
+    FRunCount = starts.size();
+    FChanged.notify_all();
+}
+
+bool TPdfJobs::AwaitRun(size_t run)
+{
+    std::unique_lock lock(FLock);
+    FChanged.wait(lock, [&] { return FStopping || FRunCount > 0; });
+    return !FStopping && run < FRunCount;
 }
 
 void TPdfJobs::RunThread(size_t run, std::unique_ptr<TWorker>& worker)
 {
-    {
+    int32_t at = FFirst; // the page in hand
+    try {
         // Fonts and faces made on the thread go with its scope.
         const TFontThreadScope fonts;
         DriveRuns(*FRuns, run, FFirst,
-                  {[&](int32_t page, bool draw) { return Step(*worker, page, draw); },
+                  {[&](int32_t page, bool draw) {
+                       at = page;
+                       return Step(*worker, page, draw);
+                   },
                    [&](int32_t from) {
                        worker.reset();
                        try {
@@ -91,6 +122,16 @@ void TPdfJobs::RunThread(size_t run, std::unique_ptr<TWorker>& worker)
                        }
                    }});
         worker.reset();
+    } catch (const std::exception& e) {
+        // An exception outside a page's own handling (no memory for its
+        // failure note or for the thread's font scope): no page from the
+        // one in hand comes, and the writer is told.
+        worker.reset();
+        try {
+            Fail(at, PageMessage(at, e.what()));
+        } catch (const std::exception&) {
+            Fail(at, std::string());
+        }
     }
     std::lock_guard guard(FLock);
     --FRunning;
@@ -135,12 +176,18 @@ bool TPdfJobs::WaitForRoom(int32_t page)
     return !FStopping;
 }
 
-void TPdfJobs::Fail(int32_t page, const std::string& message)
+void TPdfJobs::Fail(int32_t page, const std::string& message) noexcept
 {
     {
         std::lock_guard guard(FLock);
-        if (!FBroken || page < FBroken->first)
-            FBroken = {page, message};
+        if (!FBroken || page < FBroken->first) {
+            // Without memory for the message the page still fails.
+            try {
+                FBroken = {page, message};
+            } catch (const std::exception&) {
+                FBroken.emplace(page, std::string());
+            }
+        }
     }
     FRuns->StopAt(page);
     FChanged.notify_all();

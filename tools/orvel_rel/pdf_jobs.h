@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,13 @@
 // wait while the pages recorded ahead of the writer hold too much memory.
 class TPdfJobs : public TPdfPageSource {
 public:
+    // The system gave not one thread (no memory for a stack, a process
+    // limit); thrown by the first Put, before any page is written.
+    class ENoThreads : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
     // Opens the file on the calling thread, so that a file that cannot be
     // read is reported once; the threads start with the first page asked for.
     TPdfJobs(const TPdfExportRequest& request, int32_t jobs);
@@ -44,12 +52,15 @@ private:
     };
 
     void Start();
+    // Waits until the runs are cut; whether thread `run` has one to draw
+    // (false too when the export is stopping).
+    bool AwaitRun(size_t run);
     void RunThread(size_t run, std::unique_ptr<TWorker>& worker);
     bool Step(TWorker& worker, int32_t page, bool draw);
     // Waits while the pages kept hold too much, unless the page is the
     // writer's next; false when the export is stopping.
     bool WaitForRoom(int32_t page);
-    void Fail(int32_t page, const std::string& message);
+    void Fail(int32_t page, const std::string& message) noexcept;
 
     TPdfExportRequest FRequest;
     int32_t FJobs;
@@ -67,6 +78,7 @@ private:
     std::size_t FKeptBytes = 0;
     int32_t FNext = 0; // the page the writer waits for
     int32_t FRunning = 0; // threads still working
+    size_t FRunCount = 0; // runs cut, one per thread that draws; 0 until then
     bool FStopping = false;
     // A thread that could not go on: no page from this one on comes.
     std::optional<std::pair<int32_t, std::string>> FBroken;

@@ -25,6 +25,7 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "engine/date_time_format.h"
@@ -133,6 +134,7 @@ struct TThreadResult {
     std::vector<int32_t> Written;
     std::vector<TPageFailure> Failures;
     TRepeatedRecord Records;  // of the pages the thread replayed
+    int32_t At = 0;           // the page in hand
 };
 
 // Replays one page, drawn or not, and writes its picture. False when the
@@ -142,6 +144,7 @@ struct TThreadResult {
 bool Step(const TRangeJob& job, TRangeWorker& worker, int32_t page, bool draw,
           TThreadResult& result)
 {
+    result.At = page;
     try {
         worker.Replay(page, draw, result.Records);
         if (draw && job.Pattern != "-") {
@@ -183,6 +186,20 @@ void RunThread(const TRangeJob& job, size_t run, std::unique_ptr<TRangeWorker>& 
                        return false;
                    }
                }});
+}
+
+// A thread ended by an exception outside a page's own handling (no memory
+// for its failure note or for its font scope): no page from the one it had
+// in hand is drawn, and the range fails there.
+void ThreadFailed(const TRangeJob& job, const TThreadResult& result, const std::exception& e) noexcept
+{
+    const int32_t page = std::max(result.At, job.First);
+    job.Runs.StopAt(page);
+    try {
+        job.Error.Note(page, "page " + std::to_string(page) + ": " + e.what());
+    } catch (const std::exception&) {
+        job.Error.Note(page, std::string());
+    }
 }
 
 } // namespace
@@ -276,16 +293,31 @@ std::vector<TPageFailure> RenderRange(const std::string& file, const std::string
         RunThread(rangeJob, 0, workers[0], results[0]);
     } else {
         std::vector<std::thread> threads;
+        threads.reserve(starts.size());
+        // A run whose thread the system cannot give (no memory for a
+        // stack, a process limit) is drawn here once the others are done:
+        // what is left of it, for the others may have taken its end.
+        std::vector<size_t> unstarted;
         for (size_t k = 0; k < starts.size(); ++k) {
-            threads.emplace_back([&, k] {
-                // Fonts and faces made on the thread go with its scope.
-                const TFontThreadScope fonts;
-                RunThread(rangeJob, k, workers[k], results[k]);
-                workers[k].reset();
-            });
+            try {
+                threads.emplace_back([&, k] {
+                    try {
+                        // Fonts and faces made on the thread go with its scope.
+                        const TFontThreadScope fonts;
+                        RunThread(rangeJob, k, workers[k], results[k]);
+                    } catch (const std::exception& e) {
+                        ThreadFailed(rangeJob, results[k], e);
+                    }
+                    workers[k].reset();
+                });
+            } catch (const std::system_error&) {
+                unstarted.push_back(k);
+            }
         }
         for (std::thread& t : threads)
             t.join();
+        for (size_t k : unstarted)
+            RunThread(rangeJob, k, workers[k], results[k]);
     }
     workers.clear();
     CliUI().EndProgress();

@@ -72,6 +72,10 @@ int FcWeightOf(int32_t weight)
 FcPattern* RequestPattern(const std::string& name, int32_t weight, bool italic, TFontPitch pitch)
 {
     FcPattern* pattern = FcPatternCreate();
+    // Fontconfig answers a failed allocation with a null pattern, which
+    // none of its calls below may be given.
+    if (!pattern)
+        throw EFontError("Not enough memory to look up the font \"" + name + "\"");
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     const std::string twin = Substitute(name);
     if (twin != name)
