@@ -92,39 +92,35 @@ void Count(benchmark::State& state, const TPagePicturePool& pool)
     state.counters["peak_rss_MB"] = PeakResidentMegabytes();
 }
 
+// Draws all the pages on a fresh pool per iteration, `step` pages asked
+// for at a time, then reads the counters from the last pool.
+void MeasurePages(benchmark::State& state, int32_t step)
+{
+    std::unique_ptr<TPagePicturePool> pool;
+    int64_t ready = 0;
+    for (auto _ : state) {
+        pool.reset();
+        ready = 0;
+        pool = std::make_unique<TPagePicturePool>(
+            Settings(int32_t(state.range(0))),
+            [&ready](const TPagePictureRequest&) { ++ready; });
+        for (int32_t first = 1; first <= Pages; first += step)
+            DrawPages(*pool, ready, first, std::min(Pages, first + step - 1));
+    }
+    Count(state, *pool);
+}
+
 // A screenful at a time, as the panel asks while it is scrolled down: the
 // pictures that left the screen are spare, so memory stays flat.
 void BM_Thumbnails1000PagesScrolled(benchmark::State& state)
 {
-    std::unique_ptr<TPagePicturePool> pool;
-    int64_t ready = 0;
-    for (auto _ : state) {
-        pool.reset();
-        ready = 0;
-        pool = std::make_unique<TPagePicturePool>(
-            Settings(int32_t(state.range(0))),
-            [&ready](const TPagePictureRequest&) { ++ready; });
-        for (int32_t first = 1; first <= Pages; first += InSight)
-            DrawPages(*pool, ready, first, std::min(Pages, first + InSight - 1));
-    }
-    Count(state, *pool);
+    MeasurePages(state, InSight);
 }
 BENCHMARK(BM_Thumbnails1000PagesScrolled)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-
 void BM_Thumbnails1000PagesAtOnce(benchmark::State& state)
 {
-    std::unique_ptr<TPagePicturePool> pool;
-    int64_t ready = 0;
-    for (auto _ : state) {
-        pool.reset();
-        ready = 0;
-        pool = std::make_unique<TPagePicturePool>(
-            Settings(int32_t(state.range(0))),
-            [&ready](const TPagePictureRequest&) { ++ready; });
-        DrawPages(*pool, ready, 1, Pages);
-    }
-    Count(state, *pool);
+    MeasurePages(state, Pages);
 }
 BENCHMARK(BM_Thumbnails1000PagesAtOnce)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
