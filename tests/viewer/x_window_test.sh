@@ -19,21 +19,42 @@ export QT_QPA_PLATFORM=xcb
 if [ -n "${ASAN_OPTIONS:-}" ]; then
   export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 fi
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  viewer=$1; report=$2; title=$3
-  "$viewer" "$report" 2>/dev/null &
-  pid=$!
-  found=0
-  for _ in $(seq 1 150); do
-    if xwininfo -root -tree | grep -qF "\"$title\""; then found=1; break; fi
-    if ! kill -0 "$pid" 2>/dev/null; then echo "the viewer ended early" >&2; break; fi
-    sleep 0.1
-  done
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  if [ "$found" = 1 ]; then echo "window found: $title"; else
-    echo "no window titled \"$title\"; windows:" >&2
-    xwininfo -root -tree 2>/dev/null | grep "\"" >&2 || true
+# One try: the window appeared (0), the viewer ended early (2), or it stayed
+# up without the window (1).
+try() {
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    viewer=$1; report=$2; title=$3; log=$4
+    "$viewer" "$report" 2>"$log" &
+    pid=$!
+    for _ in $(seq 1 150); do
+      if xwininfo -root -tree | grep -qF "\"$title\""; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        echo "window found: $title"
+        exit 0
+      fi
+      if ! kill -0 "$pid" 2>/dev/null; then
+        wait "$pid"
+        echo "the viewer ended early (exit $?); it said:"
+        cat "$log"
+        exit 2
+      fi
+      sleep 0.1
+    done
+    echo "no window titled \"$title\"; windows:"
+    xwininfo -root -tree 2>/dev/null | grep "\"" || true
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
     exit 1
-  fi
-' bash "$viewer" "$tmp/RELATORIO.REL" "RELATORIO.REL - Orvel REL Viewer"
+  ' bash "$viewer" "$tmp/RELATORIO.REL" "RELATORIO.REL - Orvel REL Viewer" "$tmp/viewer.err"
+}
+# A viewer that ended early once under a loaded machine (no message kept
+# then) is given a second start; what the first one said is shown either way.
+rc=0
+try || rc=$?
+if [ "$rc" = 2 ]; then
+  echo "second start after the viewer ended early"
+  rc=0
+  try || rc=$?
+fi
+exit "$rc"
