@@ -298,6 +298,7 @@ std::vector<TPageFailure> RenderRange(const std::string& file, const std::string
         // stack, a process limit) is drawn here once the others are done:
         // what is left of it, for the others may have taken its end.
         std::vector<size_t> unstarted;
+        unstarted.reserve(starts.size());  // noting one must not throw
         for (size_t k = 0; k < starts.size(); ++k) {
             try {
                 threads.emplace_back([&, k] {
